@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "foundation/FCLock.h"
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
+#include "platform/bridge/EditorBridge.h"
 #include "platform/kernel/GlobalMemory.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/MessageBoxScript.h"
@@ -347,6 +349,71 @@ TEST_F(LayouterLoop, DroppedFilesOutsideThePicturesWarnOnceAndTheOthersArePlaced
         },
         FCRect(0, 0, 400, 300)));
     EXPECT_TRUE(layerInUse(second)) << "the layout's own layers stay as the layouter leaves them";
+}
+
+// What the editor program would read off the clipboard: a text in a
+// format, or the packed picture; "" when it is not there.
+std::string clipboardBlock(pf::UINT format) {
+    std::string bytes;
+    if (pf::OpenClipboard(nullptr) == 0) return bytes;
+    if (const pf::HGLOBAL block = pf::GetClipboardData(format)) {
+        const auto* data = static_cast<const char*>(pf::GlobalLock(block));
+        bytes.assign(data, pf::GlobalSize(block));
+        pf::GlobalUnlock(block);
+    }
+    pf::CloseClipboard();
+    return bytes;
+}
+
+TEST_F(LayouterLoop, ALayoutDraggedOutGoesToTheEditorWithItsPicture) {
+    std::string text;
+    std::string picture;
+    pf::LPARAM ticks = 0;
+    pf::WPARAM size = 0;
+    attachEditor([&](pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) -> std::optional<pf::LRESULT> {
+        if (message == 0x8015) {
+            text = clipboardBlock(pf::RegisterClipboardFormatA("LayouterLocalText"));
+            text.resize(std::strlen(text.c_str()));
+            ticks = lParam;
+            return 12346;
+        }
+        if (message == 0x8016) {
+            picture = platform::EditorBridge::dibToPng(clipboardBlock(pf::CF_DIB));
+            size = wParam;
+        }
+        return 0;
+    });
+    pf::RECT game{};
+    EXPECT_TRUE(layouter([&] {
+        paletteLayout("1" + colourItem(610, 100, 100, 160, 120));
+        EXPECT_TRUE(host::test::serveUntil([&] { return layerInUse(lidOf(610)); }));
+        ASSERT_TRUE(waitRunning());
+        // The toolbar's drag-out button (38 from the right; beyond the test
+        // host's 640 x 480, so the click is posted), then the button let go
+        // outside the game's window.
+        const pf::LPARAM button = pf::MAKELPARAM(800 - 38 + 4, 3 + 4);
+        pf::PostMessageA(viewport().getHwnd(), pf::WM_LBUTTONDOWN, pf::MK_LBUTTON, button);
+        pf::PostMessageA(viewport().getHwnd(), pf::WM_LBUTTONUP, 0, button);
+        ASSERT_TRUE(host::test::serveUntil([&] { return viewport().isDragging(); })) << "no drag window";
+        pf::GetWindowRect(pf::GetAncestor(viewport().getHwnd(), pf::GA_ROOT), &game);
+        const pf::POINT outside{game.right + 20, game.top + 30};
+        pf::routeMouse(pf::WM_MOUSEMOVE, outside);
+        pf::PostMessageA(viewport().getHwnd(), pf::WM_LBUTTONUP, 0, 0);
+        EXPECT_TRUE(host::test::serveUntil([&] { return !picture.empty(); })) << "the editor got no picture";
+        ASSERT_TRUE(waitRunning());
+    }));
+    // The text: the ticks, the drop point and the layout, as python3 reads it.
+    const std::string expected = std::to_string(static_cast<unsigned long>(ticks)) + "," +
+                                 std::to_string(game.right + 20) + "," + std::to_string(game.top + 30) + ",1,0,610,";
+    EXPECT_EQ(text.substr(0, expected.size()), expected) << text;
+    const std::string fields = host::test::commandOutput(
+        "/usr/bin/python3 -c \"import sys; f = sys.argv[1].split(','); print(len(f), f[3], f[5])\" '" + text + "'");
+    EXPECT_EQ(fields, "20 1 610\n") << "ticks, x, y and one item record of 17 fields";
+    EXPECT_EQ(size, static_cast<pf::WPARAM>(108 << 16 | 144));
+    drive_.writeFile("out.png", picture);
+    const std::string png = drive_.hostPath("out.png");
+    EXPECT_EQ(std::system(("pngcheck -q '" + png + "' >/dev/null").c_str()), 0) << "pngcheck refuses it";
+    EXPECT_EQ(host::test::commandOutput("identify -format '%w x %h' '" + png + "'"), "144 x 108");
 }
 
 }  // namespace
