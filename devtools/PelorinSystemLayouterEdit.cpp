@@ -607,11 +607,11 @@ void LayouterSession::onCommand(int id) {
         updateButtons();
         break;
     case kMenuFill: {
+        // The chooser answers 0x00RRGGBB, as a colour layer takes it.
         std::uint32_t colour = 0;
         if (system_.chooseColor(viewport_.getDisplayHwnd(), colour, nullptr)) {
-            const pf::ULONG rgb = ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
             manager_.rememberState(true);
-            if (system_.layouterDropCgNotify(&manager_, nullptr, kEditToolbar, 0, rgb)) {
+            if (system_.layouterDropCgNotify(&manager_, nullptr, kEditToolbar, 0, colour)) {
                 manager_.commitUndo(kEditToolbar, kButtonUndo, kButtonRedo);
             } else {
                 manager_.discardPending();

@@ -351,6 +351,32 @@ TEST_F(LayouterLoop, DroppedFilesOutsideThePicturesWarnOnceAndTheOthersArePlaced
     EXPECT_TRUE(layerInUse(second)) << "the layout's own layers stay as the layouter leaves them";
 }
 
+TEST_F(LayouterLoop, TheFillButtonAddsAColourLayer) {
+    const int lid = lidOf(616);
+    DialogScript::instance().expect(179).setText(1091, "FF8000").press(pf::IDOK);
+    pointAtNewPicture();
+    EXPECT_TRUE(layouter([&] {
+        // The tool menu's check (38 from the right, 17 down), then its fill
+        // button, third on the menu 35 from the right, 4 below the toolbar;
+        // both beyond the test host's 640 x 480, so the clicks are posted.
+        const auto post = [&](int x, int y) {
+            pf::PostMessageA(viewport().getHwnd(), pf::WM_LBUTTONDOWN, pf::MK_LBUTTON, pf::MAKELPARAM(x, y));
+            pf::PostMessageA(viewport().getHwnd(), pf::WM_LBUTTONUP, 0, pf::MAKELPARAM(x, y));
+        };
+        post(800 - 38 + 4, 17 + 4);
+        ASSERT_TRUE(host::test::serveUntil([&] { return layerInUse(210); })) << "the tool menu did not open";
+        ASSERT_TRUE(waitRunning());
+        post(800 - 35 + 4, 36 + 26 + 4);
+        // Between the background's row and the end: a new layer, 616.
+        dragNewPictureTo(420, 120);
+        EXPECT_TRUE(host::test::serveUntil([&] { return layerInUse(lid); })) << "no colour layer";
+        ASSERT_TRUE(waitRunning());
+    }));
+    EXPECT_TRUE(layerInUse(lid));
+    FCRect rect = layerRect(lid);
+    EXPECT_EQ(rect, FCRect(0, 0, 800, 600)) << "a colour layer covers the window";
+}
+
 // What the editor program would read off the clipboard: a text in a
 // format, or the packed picture; "" when it is not there.
 std::string clipboardBlock(pf::UINT format) {
