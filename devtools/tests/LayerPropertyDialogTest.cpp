@@ -255,6 +255,7 @@ TEST_F(LayerPropertyDialog, APictureFromThePaletteAndTheLayoutThatEndsTheDialog)
         pf::SendMessageA(dialog, FCLayerViewport::kPictureDropped, 0, 7);
     };
     std::string otherSize;
+    std::string comma;
     std::string layoutBefore;
     std::string layoutAfter;
     onScenario([&] {
@@ -266,6 +267,13 @@ TEST_F(LayerPropertyDialog, APictureFromThePaletteAndTheLayoutThatEndsTheDialog)
         .expect(kPropertyDialog)
         .call([&](pf::HWND dialog) { drop(dialog, "7,0,0,U:\\game\\res\\g\\ev\\00\\0022.gyu"); })
         .call([&](pf::HWND dialog) { otherSize = propertyText(dialog, 1001); })
+        .call([&](pf::HWND dialog) {
+            // A path with "," (the last field takes it whole) names no
+            // picture a layout can hold: the same message, nothing changed.
+            pf::SetDlgItemTextA(dialog, 1001, "");
+            drop(dialog, "7,0,0,U:\\game\\res\\g\\ev\\00\\0021.gyu,x");
+            comma = propertyText(dialog, 1001);
+        })
         .call([&](pf::HWND dialog) { drop(dialog, "7,0,0,U:\\game\\res\\g\\ev\\00\\0021.gyu"); })
         .call([&](pf::HWND dialog) {
             // Its watch fires once with nothing arrived, then again once the
@@ -282,6 +290,7 @@ TEST_F(LayerPropertyDialog, APictureFromThePaletteAndTheLayoutThatEndsTheDialog)
         layoutAfter = text.getText();
     });
     EXPECT_EQ(otherSize, "サイズや変形の可否が異なる画像はドロップできません");
+    EXPECT_EQ(comma, otherSize);
     ASSERT_NE(layouter_->getItem(610), nullptr);
     EXPECT_STREQ(layouter_->getItem(610)->source.getText(), "21") << layoutBefore << "\n" << layoutAfter;
     EXPECT_NE(layoutBefore, layoutAfter);

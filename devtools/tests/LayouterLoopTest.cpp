@@ -38,6 +38,7 @@
 #include "surface/FCVSurface24.h"
 #include "surface/UxLayerSurface.h"
 #include "system/PelorinSystem.h"
+#include "system/SystemServices.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
 #include "widgets/tests/LanguageBundleScope.h"
@@ -375,6 +376,31 @@ TEST_F(LayouterLoop, TheFillButtonAddsAColourLayer) {
     EXPECT_TRUE(layerInUse(lid));
     FCRect rect = layerRect(lid);
     EXPECT_EQ(rect, FCRect(0, 0, 800, 600)) << "a colour layer covers the window";
+}
+
+TEST_F(LayouterLoop, ExtendedCommand59RunsTheLayouterOnlyInItsMode) {
+    manager_->getHostBlock().editorMode = 1;
+    onScenario([&] { SystemServices::runPositionEditor(*owner_, 0, 0, 800, 600); });
+    EXPECT_FALSE(layerInUse(kToolbar)) << "the position editor's mode: no layouter";
+    manager_->getHostBlock().editorMode = 2;
+    bool quit = false;
+    playWhile(
+        finished_,
+        [&] {
+            try {
+                SystemServices::runPositionEditor(*owner_, 0, 0, 800, 600);
+            } catch (const ExitScenarioException&) {
+                quit = true;
+            }
+        },
+        [&] {
+            ASSERT_TRUE(waitRunning());
+            EXPECT_TRUE(layerInUse(kToolbar));
+            manager_->requestQuit();
+        },
+        "the layouter");
+    EXPECT_TRUE(quit);
+    EXPECT_FALSE(layerInUse(kToolbar));
 }
 
 // What the editor program would read off the clipboard: a text in a
