@@ -4538,8 +4538,9 @@ public:
     // area.
     void ldfPrint(FCPrintArea* area, const char* text, int x, int y, int width, int height);
     // A text printed into the area; a rectangle given, with the main view,
-    // becomes the area's rectangle cut to the view, the print position
-    // going back to its start when the area's layout homes it.
+    // becomes the area's rectangle cut to the insertion screen's text layer
+    // (219) while it stands, else to the view, the print position back at
+    // its start.
     void ldfPrint(FCPrintArea* area, const char* text, const FCRect* rect);
     // The layer chooser (template 168) over every script layer id, grouped
     // by purpose (the layouter's own tree in editor mode 2): the chosen
