@@ -4,6 +4,7 @@
 
 #include "devtools/EdUndoHistory.h"
 #include "devtools/PelorinDramaticHtml.h"
+#include "foundation/FCRect.h"
 #include "foundation/FCString.h"
 #include "system/PelorinSystem.h"
 #include "system/SystemServices.h"
@@ -80,6 +81,13 @@ std::unique_ptr<SystemServices::DramaticHtml> makeDevtoolsDramaticHtml() {
 
 std::unique_ptr<SystemServices::EdHistoryStore> makeDevtoolsEdHistory() { return std::make_unique<EdUndoHistory>(); }
 
+// Extended command 59's editor over the placement area: the layouter, only
+// in the layouter's editor mode.
+void runDevtoolsLayouter(PelorinSystem& system, int x, int y, int width, int height) {
+    if (!system.isLayouterMode()) return;
+    system.edit(FCRect(x, y, x + width, y + height));
+}
+
 }  // namespace
 
 void DevtoolsStartup::install() {
@@ -90,4 +98,5 @@ void DevtoolsStartup::install() {
     SystemServices::installZoomSnap(&runDevtoolsZoomSnap);
     SystemServices::installDramaticHtmlMaker(&makeDevtoolsDramaticHtml);
     SystemServices::installEdHistoryStoreMaker(&makeDevtoolsEdHistory);
+    SystemServices::installPositionEditor(&runDevtoolsLayouter);
 }

@@ -89,6 +89,11 @@ public:
     void show(PelorinSystem& system, bool draw) const;
     // show (system, true) unless the item's layer is a slot already in use.
     void showIfUnused(PelorinSystem& system) const;
+    // Rebuilt from its previous record and a dropped file: the record read
+    // again, the rectangles fitted to the new picture's size, the source its
+    // number (or its path, for an item shown from a file). Without a path a
+    // colour (0x00RRGGBB) over the whole window.
+    void setFromDrop(PelorinSystem& system, FCString& record, const char* path, pf::ULONG colour);
 
     // The links, keyed by the linked layer (lid).
     UxPosInt* findLink(int layer);

@@ -3,6 +3,7 @@
 
 #include "foundation/FCRect.h"
 #include "system/PelorinSystem.h"
+#include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCPrintArea.h"
 
@@ -31,6 +32,8 @@ constexpr const char* kLayouterHints[] = {
     "",
 };
 constexpr int kLayouterHintCount = static_cast<int>(std::size(kLayouterHints));
+// The insertion screen's text layer, which a rectangle is cut to.
+constexpr int kLayouterTextLayer = 219;
 
 }  // namespace
 
@@ -47,13 +50,16 @@ void PelorinSystem::ldfPrint(FCPrintArea* area, const char* text, int x, int y, 
 
 void PelorinSystem::ldfPrint(FCPrintArea* area, const char* text, const FCRect* rect) {
     if (area == nullptr) return;
-    const FCLayerViewport* viewport = debugViewport();
+    FCLayerViewport* viewport = debugViewport();
     if (rect != nullptr && viewport != nullptr) {
+        // Cut to the insertion screen's text layer while it stands, else to
+        // the view.
+        FCRect bounds(0, 0, viewport->getClientWidth(), viewport->getClientHeight());
+        if (viewport->isLayerInUse(kLayouterTextLayer)) viewport->getLayer(kLayouterTextLayer)->getRects(nullptr, &bounds);
         FCRect inside(*rect);
-        const FCRect view(0, 0, viewport->getClientWidth(), viewport->getClientHeight());
-        static_cast<void>(inside.intersect(view));
+        static_cast<void>(inside.intersect(bounds));
         area->setArea(inside);
-        area->homeIfAutoHome();
+        area->home();
     }
     if (text != nullptr && text[0] != '\0') area->print(text, nullptr, nullptr, nullptr, 0);
 }

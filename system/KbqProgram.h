@@ -28,6 +28,11 @@ public:
     int getCount() const { return count_; }
     CMD_DATA* getRecords() { return records_.get(); }
     LocalPosCorrector& corrector() { return corrector_; }
+    // The records deleted: none left, the count 0.
+    void release() {
+        records_.reset();
+        count_ = 0;
+    }
 
 private:
     PelorinSystem& owner_;

@@ -4630,8 +4630,9 @@ public:
     // area.
     void ldfPrint(FCPrintArea* area, const char* text, int x, int y, int width, int height);
     // A text printed into the area; a rectangle given, with the main view,
-    // becomes the area's rectangle cut to the view, the print position
-    // going back to its start when the area's layout homes it.
+    // becomes the area's rectangle cut to the insertion screen's text layer
+    // (219) while it stands, else to the view, the print position back at
+    // its start.
     void ldfPrint(FCPrintArea* area, const char* text, const FCRect* rect);
     // The layer chooser (template 168) over every script layer id, grouped
     // by purpose (the layouter's own tree in editor mode 2): the chosen
@@ -4650,6 +4651,53 @@ public:
     // (devtools/PelorinSystemLayerFreeList.cpp).
     int ldfGetLayerId(LayoutItemManager* manager);
     static pf::INT_PTR GetLayerIdProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
+    // The layouter's main loop over the main view (editor mode 2): rect is
+    // where a picture dropped with the register dialog is placed. It ends
+    // only through an exception (devtools/PelorinSystemLayouterEdit.cpp).
+    unsigned long edit(const FCRect& rect);
+    // Message 0x801F with wParam and lParam sent to the editor program's
+    // window (null: the one the frame names); -1 without one (its warning
+    // shown with flag bit 0), else 0 and the answer kept when asked
+    // (devtools/PelorinSystemEditorCall.cpp).
+    int callEditor(pf::HWND window, unsigned long flags, pf::WPARAM wParam, pf::LPARAM lParam, long* answer);
+    // The layer property dialog (template 183) over the manager's current
+    // layer, and its position text (devtools/PelorinSystemEdRMenu.cpp).
+    static pf::INT_PTR EdRMenuProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
+    void drawLayerPos(pf::HWND dialog, int lid);
+    // Dropping pictures into the layout (devtools/PelorinSystemLayouterDrop*.cpp):
+    // the insertion screen of a dropped file, or with no path of a colour
+    // (0x00RRGGBB); false when cancelled or without a view.
+    bool layouterDropCgNotify(LayoutItemManager* manager, const char* path, int iconLayer, int dropLayer,
+                              pf::ULONG colour);
+    // The register dialog (167), then the picture put into the area.
+    void layouterCreateLayerFromDropCg(LayoutItemManager* manager, const char* path, const FCRect& area,
+                                       int iconLayer, int dropLayer);
+    int layouterRegisterCg(const char* path);
+    // The insertion screen's rows: {vlid, lid}, (-2, -2) empty.
+    static constexpr int kLdfRows = 257;
+    // Where a dragged thumbnail lies: 0 nowhere, 1 in row upper, 2 between
+    // rows upper and lower (-2: the end), 3 on the end or the screen.
+    int ldfGetIndexes(const FCRect& dragged, int& upper, int& lower, const UxPairInt* rows);
+    int ldfPosition2index(int x, int y);
+    static int ldfIndex2lid(int row, const UxPairInt* rows);
+    static int ldfIndex2vlid(int row, const UxPairInt* rows);
+    // A new layer between two rows' script ids (lower -2: the end): 1
+    // placed, 0 not, -1 no free id between them.
+    int ldfSetLayer(LayoutItemManager* manager, int upperVlid, int lowerVlid, const char* path, pf::ULONG colour,
+                    int kind);
+    // The free script id a new layer between two lids takes, or -1.
+    int ldfInsertVlid(LayoutItemManager* manager, int upperLid, int lowerLid);
+    // The dropped picture put on one script layer; false without change.
+    bool ldfSetLayer(LayoutItemManager* manager, int vlid, const char* path, pf::ULONG colour, int kind);
+    // True for a path inside the game's "res\g\"; id the file name's number.
+    bool ldfIsContorlCg(const char* path, int* id);
+    void ldfSetPosition(int lid);
+    void ldfClearPosition(pf::ULONG fade);
+    int ldfClear();
+    void ldfCreateThumbnail(int layer, int lid, const FCRect* dest, const FCRect* source, pf::COLORREF frame);
+    void ldfCreateThumbnail(int layer, FCVSurface24& picture, const FCRect* dest, const FCRect* source,
+                            pf::COLORREF frame);
+    void ldfPrintList(FCPrintArea* area, const char* text, int row, int x, int y, pf::COLORREF colour);
     // Sub-command 42's viewers, only in an editor mode: groups of four
     // fields, each followed by "." (system/PelorinSystemViewers.cpp).
     void liteDrawCharacters(const FCString& list);

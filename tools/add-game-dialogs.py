@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Adds the game program's own dialog templates (160, 161, 180, 181, 182, 188, 202,
-206, 207, 208, 212, 911) the layouter's (167, 168, 169, 171, 172, 173, 176, 177, 184) and the actions' (215, 217, 219) to the three
-language bundles, in the style the bundles are written in. Templates that a bundle holds already
+206, 207, 208, 212, 911) the layouter's (167, 168, 169, 171, 172, 173, 176, 177, 183, 184) and the actions' (215, 217, 219)
+to the three language bundles, in the style the bundles are written in. Templates that a bundle holds already
 are left as they are."""
 import json
 import os
@@ -220,9 +220,15 @@ def watch_templates(t):
 # Per language: the texts of the layouter's dialogs: the question (169), the
 # links (171), the follow ratio (173), the name (176), the load dialog (177),
 # the area comment (184), the register dialog (167), the layer chooser
-# (168) and the free-layer list (172).
+# (168), the free-layer list (172) and the layer properties (183).
 LAYOUTER_TEXTS = {
-    "jp": {"question": "確認", "first": "はい(&Y)", "second": "いいえ(&N)", "ratio": "追従率",
+    "jp": {
+           "props": "レイヤーのプロパティ", "propclose": "閉じる", "propreset": "等倍に戻す", "propremove": "削除",
+           "proplinks": "リンク...", "propout": "画面外", "propleft": "左", "propcentre": "中央", "propright": "右",
+           "proptop": "上", "propbottom": "下", "propcopy": "コピー", "proppaste": "貼り付け", "propregister": "登録",
+           "proptemp": "一時登録", "propdelete": "削除", "propcomment": "コメント...", "propmark": "マーク",
+           "propzoom": "サイズ:", "propopacity": "不透明度:",
+           "question": "確認", "first": "はい(&Y)", "second": "いいえ(&N)", "ratio": "追従率",
            "horizontal": "横:", "vertical": "縦:", "name": "名前", "memo": "エリアのコメント",
            "links": "リンクの設定", "load": "配置のロード", "all": "すべて(&A)", "newest": "最新の10件(&N)",
            "filter": "説明で絞り込む(&F)", "apply": "適用(&P)", "delete": "削除(&D)",
@@ -232,7 +238,13 @@ LAYOUTER_TEXTS = {
            "ratiohelp": "元になるレイヤーが移動したとき、このレイヤーがどの程度移動するのかを、100%が1024になる値で指定します。"
                         "例えば、この値に512が指定された場合、元になるレイヤーが左に200ピクセル移動すると、このレイヤーも左に100ピクセル移動します。"
                         "-512なら右に100ピクセル移動します。\n背景に立ちキャラを関連づける場合、-75%が標準的です。"},
-    "en": {"question": "Confirm", "first": "&Yes", "second": "&No", "ratio": "Follow ratio",
+    "en": {
+           "props": "Layer properties", "propclose": "Close", "propreset": "Actual size", "propremove": "Remove",
+           "proplinks": "Links...", "propout": "Off", "propleft": "Left", "propcentre": "Centre", "propright": "Right",
+           "proptop": "Top", "propbottom": "Bottom", "propcopy": "Copy", "proppaste": "Paste", "propregister": "Register",
+           "proptemp": "Keep for now", "propdelete": "Delete", "propcomment": "Comment...", "propmark": "Mark",
+           "propzoom": "Size:", "propopacity": "Opacity:",
+           "question": "Confirm", "first": "&Yes", "second": "&No", "ratio": "Follow ratio",
            "horizontal": "Across:", "vertical": "Down:", "name": "Name", "memo": "Area comment",
            "links": "Links", "load": "Load an arrangement", "all": "&All", "newest": "&Newest 10",
            "filter": "&Filter by explanation", "apply": "A&pply", "delete": "&Delete",
@@ -242,7 +254,13 @@ LAYOUTER_TEXTS = {
            "ratiohelp": "How far this layer moves when the layer it follows moves, as a value where 1024 is 100%. "
                         "With 512, when the followed layer moves 200 pixels left, this layer moves 100 pixels left; "
                         "with -512 it moves 100 pixels right.\nFor a standing character over a background, -75% is usual."},
-    "cns": {"question": "确认", "first": "是(&Y)", "second": "否(&N)", "ratio": "跟随比例",
+    "cns": {
+            "props": "图层属性", "propclose": "关闭", "propreset": "恢复原尺寸", "propremove": "删除",
+            "proplinks": "链接...", "propout": "画面外", "propleft": "左", "propcentre": "居中", "propright": "右",
+            "proptop": "上", "propbottom": "下", "propcopy": "复制", "proppaste": "粘贴", "propregister": "登记",
+            "proptemp": "临时登记", "propdelete": "删除", "propcomment": "注释...", "propmark": "标记",
+            "propzoom": "尺寸:", "propopacity": "不透明度:",
+            "question": "确认", "first": "是(&Y)", "second": "否(&N)", "ratio": "跟随比例",
             "horizontal": "横:", "vertical": "纵:", "name": "名称", "memo": "区域注释",
             "links": "链接设置", "load": "载入布局", "all": "全部(&A)", "newest": "最新10项(&N)",
             "filter": "按说明筛选(&F)", "apply": "应用(&P)", "delete": "删除(&D)",
@@ -316,6 +334,38 @@ def layouter_templates(t, common):
             item(1101, "SysTreeView32", [7, 7, 186, 190],
                  "TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP"),
             item(1022, "BUTTON", [7, 202, 186, 10], "BS_AUTOCHECKBOX | WS_TABSTOP", t["showall"])] + ok_cancel(86, 219)},
+        "183": {"caption": t["props"], "style": FRAME, "rect": [0, 0, 330, 250], "items": [
+            item(1091, "STATIC", [7, 7, 150, 10], "SS_NOPREFIX"),
+            item(1001, "RICHEDIT50W", [7, 20, 150, 14], "ES_READONLY | WS_BORDER"),
+            item(1092, "STATIC", [7, 38, 150, 24], "SS_NOPREFIX"),
+            item(1113, "BUTTON", [163, 7, 60, 10], "BS_AUTOCHECKBOX | WS_DISABLED", t["propmark"]),
+            item(1015, "BUTTON", [7, 66, 28, 14], PUSH, t["propout"]),
+            item(1016, "BUTTON", [37, 66, 28, 14], PUSH, t["propleft"]),
+            item(1017, "BUTTON", [67, 66, 28, 14], PUSH, t["propcentre"]),
+            item(1018, "BUTTON", [97, 66, 28, 14], PUSH, t["propright"]),
+            item(1019, "BUTTON", [127, 66, 28, 14], PUSH, t["propout"]),
+            item(1020, "BUTTON", [7, 84, 28, 14], PUSH, t["proptop"]),
+            item(1021, "BUTTON", [37, 84, 28, 14], PUSH, t["propbottom"]),
+            item(1022, "BUTTON", [67, 84, 20, 14], PUSH, "<"),
+            item(1023, "BUTTON", [89, 84, 20, 14], PUSH, ">"),
+            item(1024, "BUTTON", [111, 84, 20, 14], PUSH, "^"),
+            item(1025, "BUTTON", [133, 84, 20, 14], PUSH, "v"),
+            item(1027, "BUTTON", [7, 102, 50, 14], PUSH, t["propcopy"]),
+            item(1028, "BUTTON", [60, 102, 50, 14], PUSH, t["proppaste"]),
+            item(-1, "STATIC", [7, 122, 40, 10], None, t["propzoom"]),
+            item(1093, "EDIT", [50, 120, 50, 14], "ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP"),
+            item(1120, "STATIC", [104, 122, 100, 10], "SS_NOPREFIX"),
+            item(-1, "STATIC", [7, 142, 40, 10], None, t["propopacity"]),
+            item(1122, "msctls_trackbar32", [50, 140, 105, 16], "TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP"),
+            item(1100, "SysListView32", [163, 20, 160, 140], "LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP"),
+            item(1029, "BUTTON", [163, 164, 38, 14], PUSH, t["propregister"]),
+            item(1030, "BUTTON", [203, 164, 38, 14], PUSH, t["proptemp"]),
+            item(1031, "BUTTON", [243, 164, 38, 14], PUSH, t["propdelete"]),
+            item(1032, "BUTTON", [283, 164, 40, 14], PUSH, t["propcomment"]),
+            item(1012, "BUTTON", [7, 229, 60, 14], PUSH, t["propreset"]),
+            item(1013, "BUTTON", [70, 229, 50, 14], PUSH, t["propremove"]),
+            item(1014, "BUTTON", [123, 229, 50, 14], PUSH, t["proplinks"]),
+            item(1011, "BUTTON", [273, 229, 50, 14], DEFPUSH, t["propclose"])]},
         "172": {"caption": t["freelist"], "style": FRAME + " | WS_THICKFRAME", "rect": [0, 0, 340, 200], "items": [
             item(1100, "SysListView32", [7, 7, 200, 186], "LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP"),
             item(1010, "STATIC", [213, 7, 120, 90], "SS_BITMAP | SS_CENTERIMAGE | WS_BORDER")] + ok_cancel(226, 179)},
