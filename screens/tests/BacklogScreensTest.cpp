@@ -418,6 +418,47 @@ TEST_F(LayoutBacklog, BlocksMoveByHalfAPageAndByTheWheel) {
     EXPECT_EQ(inputCounts(), before);
 }
 
+// The bar of the blocks at x 380 to 396, its track 280 high: a press at
+// either end moves the knob there and the page with it.
+TEST_F(LayoutBacklog, ThePageFollowsTheBar) {
+    std::string blocks = "backlog.blocks=7\n";
+    for (int n = 0; n < 7; ++n) {
+        const std::string key = "backlog.block." + std::to_string(n);
+        blocks += key + ".layer=6\n" + key + ".area=0," + std::to_string(n * 40) + ",360,40\n";
+    }
+    layout(1, 300, blocks);
+    // The blocks' text, left of the bar.
+    const auto pageSum = [&] {
+        FCLock hold(viewport().getViewportLock());
+        const FCVSurface* page = viewport().getLayer(kText)->getSurface().surface8();
+        std::uint64_t sum = 0;
+        for (int y = 0; y < page->getHeight(); ++y)
+            for (int x = 0; x < 360; ++x) sum = sum * 31 + page->getPixel(x, y);
+        return sum;
+    };
+    EXPECT_FALSE(backlog([&] {
+        ASSERT_TRUE(waitRunning());
+        ASSERT_TRUE(host::test::serveUntil([&] { return barValue() == 23; }));
+        const std::uint64_t newest = pageSum();
+        struct Press {
+            const char* label;
+            int y;
+            int value;
+            bool newestPage;
+        };
+        for (const Press& press : {Press{"the track's top", 2, 0, false}, Press{"the track's bottom", 277, 23, true},
+                                   Press{"the top again", 1, 0, false}}) {
+            routeClick(388, press.y, false, true);
+            EXPECT_TRUE(host::test::serveUntil([&] { return (pageSum() == newest) == press.newestPage; }))
+                << "the page follows a press on " << press.label;
+            ASSERT_TRUE(waitRunning());
+            EXPECT_EQ(barValue(), press.value) << press.label;
+        }
+        key(27);
+    }));
+    EXPECT_FALSE(layerInUse(kBg));
+}
+
 TEST_F(LayoutBacklog, LinesThatFitHaveNoBarAndTheWheelTowardsNewerCloses) {
     onScenario([&] {
         PelorinPrintManager::of(*owner_)->historyData().clear();
