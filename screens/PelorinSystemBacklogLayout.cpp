@@ -20,6 +20,7 @@
 #include "message/BacklogBlockDraw.h"
 #include "message/PelorinPrintManager.h"
 #include "platform/windows/Keyboard.h"
+#include "screens/BacklogInput.h"
 #include "screens/BacklogLineScroller.h"
 #include "screens/PelorinSelectView.h"
 #include "system/PelorinSystem.h"
@@ -31,9 +32,10 @@
 
 namespace {
 
+using namespace backlog_input;
+
 constexpr int kBacklogViewId = 104;
 constexpr int kBacklogViewMode = 5;
-constexpr int kBacklogOpenSound = 6;
 constexpr int kBacklogNoticeDelay = 500;
 // The areas are linked with the scenario's object of this name.
 constexpr char kBacklogAreaLink[] = "hit";
@@ -49,19 +51,9 @@ constexpr int kBlockPanelLook = 1;
 constexpr pf::ULONG kBlockFirstPrint = 0x80;
 // Voices replayed from a layout backlog stop the one playing this way.
 constexpr int kLayoutStopMode = -1;
-// The input wait and its kinds (bits 16 to 19).
+// The input wait.
 constexpr int kLayoutWaitFlags = 7;
-constexpr int kKindChosen = 0;
-constexpr int kKindChanged = 1;
-constexpr int kKindKey = 2;
-constexpr int kKindDragEnd = 6;
-constexpr int kKindClose = 7;
-constexpr int kKindWheel = 8;
 constexpr int kScrollerSlot = 0;
-
-int resultKind(int input) { return (input >> 16) & 0xF; }
-int resultLayer(int input) { return (input >> 8) & 0xFF; }
-int resultItem(int input) { return input & 0xFF; }
 
 // One opening of the layout backlog; the types' loops below.
 class BacklogLayoutScreen {
@@ -358,7 +350,7 @@ void PelorinSystem::backlog_1(int /*x*/, int /*y*/) {
         ~NoticeGuard() { end(); }
     } notice{*this};
     enterDelayNotify(kLayerDelayNotify, kBacklogNoticeDelay);
-    SystemEffectGuard sound(*this, getSystemSE(kBacklogOpenSound), false);
+    SystemEffectGuard sound(*this, getSystemSE(kOpenSound), false);
     UxIgnoreDoSkip realTimes(&asyncSubsystem());
     if (!view->loadLayout(kBacklogViewId, history2File_.getText())) return;
     LocalHolder holder(*this, false);
