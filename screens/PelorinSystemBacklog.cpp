@@ -14,6 +14,7 @@
 #include "message/PelorinPrintManager.h"
 #include "platform/windows/Keyboard.h"
 #include "surface/UxLayerSurface.h"
+#include "screens/BacklogInput.h"
 #include "system/PelorinSystem.h"
 #include "viewport/FCLayerSelectItem.h"
 #include "viewport/FCLayerSurface.h"
@@ -21,8 +22,8 @@
 
 namespace {
 
-// The system sound of the backlog opening.
-constexpr int kBacklogOpenSound = 6;
+using namespace backlog_input;
+
 // Show modes of the background: at once, fade, delta animation.
 constexpr int kBacklogShowAtOnce = 0;
 constexpr int kBacklogShowFade = 1;
@@ -37,18 +38,9 @@ constexpr int kBacklogFadeSlot = 7;
 constexpr int kBacklogPlainStopMode = -3;
 // The input wait: navigation, the queue kept, no key release.
 constexpr int kBacklogWaitFlags = 7;
-// Kinds of the wait's result (bits 16 to 19).
-constexpr int kKindChosen = 0;
-constexpr int kKindKey = 2;
-constexpr int kKindNotice = 3;
-constexpr int kKindClose = 7;
-constexpr int kKindWheel = 8;
-constexpr int kNoticeEnvVoice = 255;
 // The line items' looks after a print.
 constexpr int kLineMarked = 1;
 constexpr int kLinePlain = 0;
-
-int resultKind(int input) { return (input >> 16) & 0xF; }
 
 // One opening of the built-in screen.
 class BacklogPlainScreen {
@@ -86,7 +78,7 @@ private:
 };
 
 void BacklogPlainScreen::run(int x, int y) {
-    SystemEffectGuard sound(system_, system_.getSystemSE(kBacklogOpenSound), true);
+    SystemEffectGuard sound(system_, system_.getSystemSE(kOpenSound), true);
     // The layers go last, after the line items and after input is back.
     struct LayersGuard {
         BacklogPlainScreen& screen;

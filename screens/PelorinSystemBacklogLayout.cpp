@@ -20,6 +20,7 @@
 #include "message/BacklogBlockDraw.h"
 #include "message/PelorinPrintManager.h"
 #include "platform/windows/Keyboard.h"
+#include "screens/BacklogInput.h"
 #include "screens/BacklogLineScroller.h"
 #include "screens/PelorinSelectView.h"
 #include "system/PelorinSystem.h"
@@ -31,9 +32,10 @@
 
 namespace {
 
+using namespace backlog_input;
+
 constexpr int kBacklogViewId = 104;
 constexpr int kBacklogViewMode = 5;
-constexpr int kLayoutBacklogOpenSound = 6;
 constexpr int kBacklogNoticeDelay = 500;
 // The areas are linked with the scenario's object of this name.
 constexpr char kBacklogAreaLink[] = "hit";
@@ -49,19 +51,9 @@ constexpr int kBlockPanelLook = 1;
 constexpr pf::ULONG kBlockFirstPrint = 0x80;
 // Voices replayed from a layout backlog stop the one playing this way.
 constexpr int kLayoutStopMode = -1;
-// The input wait and its kinds (bits 16 to 19).
+// The input wait.
 constexpr int kLayoutWaitFlags = 7;
-constexpr int kLayoutKindChosen = 0;
-constexpr int kKindChanged = 1;
-constexpr int kLayoutKindKey = 2;
-constexpr int kKindDragEnd = 6;
-constexpr int kLayoutKindClose = 7;
-constexpr int kLayoutKindWheel = 8;
 constexpr int kScrollerSlot = 0;
-
-int layoutResultKind(int input) { return (input >> 16) & 0xF; }
-int resultLayer(int input) { return (input >> 8) & 0xFF; }
-int resultItem(int input) { return input & 0xFF; }
 
 // One opening of the layout backlog; the types' loops below.
 class BacklogLayoutScreen {
@@ -88,12 +80,12 @@ private:
     // The common keys: Esc and Backspace, a close request or a failed wait.
     static bool closes(int input);
     bool isClose(int input) const {
-        return layoutResultKind(input) == kLayoutKindChosen && resultItem(input) == settings_.idClose &&
+        return resultKind(input) == kKindChosen && resultItem(input) == settings_.idClose &&
                settings_.idClose != BacklogSettings::kUnset;
     }
     bool isSlider(int input) const {
-        const int kind = layoutResultKind(input);
-        return (kind == kLayoutKindChosen || kind == kKindChanged || kind == kKindDragEnd) &&
+        const int kind = resultKind(input);
+        return (kind == kKindChosen || kind == kKindChanged || kind == kKindDragEnd) &&
                view_.isBacklogSlider(resultLayer(input), resultItem(input));
     }
     int wait() { return viewport_.waitInput(-1, kLayoutWaitFlags, 0, 0, nullptr, nullptr); }
@@ -131,9 +123,9 @@ public:
 
 bool BacklogLayoutScreen::closes(int input) {
     if (input < 0) return true;
-    const int kind = layoutResultKind(input);
-    if (kind == kLayoutKindClose) return true;
-    return kind == kLayoutKindKey && (resultItem(input) == pf::VK_ESCAPE || resultItem(input) == pf::VK_BACK);
+    const int kind = resultKind(input);
+    if (kind == kKindClose) return true;
+    return kind == kKindKey && (resultItem(input) == pf::VK_ESCAPE || resultItem(input) == pf::VK_BACK);
 }
 
 void BacklogLayoutScreen::prepareAreas() {
@@ -207,13 +199,13 @@ void BacklogLayoutScreen::runBlocks() {
 
 bool BacklogLayoutScreen::blockStep(int input) {
     if (closes(input) || isClose(input)) return false;
-    const int kind = layoutResultKind(input);
-    if (kind == kLayoutKindKey) {
+    const int kind = resultKind(input);
+    if (kind == kKindKey) {
         if (resultItem(input) == pf::VK_PRIOR) printBlocks(1, -(rows_ / 2));
         if (resultItem(input) == pf::VK_NEXT) printBlocks(1, rows_ / 2);
         return true;
     }
-    if (kind == kLayoutKindWheel) {
+    if (kind == kKindWheel) {
         printBlocks(1, resultItem(input) != 0 ? -1 : 1);
         return true;
     }
@@ -226,7 +218,7 @@ bool BacklogLayoutScreen::blockStep(int input) {
         if (delta != 0) printBlocks(1, delta);
         return true;
     }
-    if (kind != kLayoutKindChosen) return true;
+    if (kind != kKindChosen) return true;
     for (const BacklogBlockDraw& draw : blocks_) {
         if (draw.block == nullptr || draw.item == nullptr || draw.item->getIndex() != resultItem(input) ||
             draw.item->getLayer() == nullptr || draw.item->getLayer()->getIndex() != resultLayer(input))
@@ -293,13 +285,13 @@ void BacklogLayoutScreen::runLines() {
 
 bool BacklogLayoutScreen::lineStep(int input) {
     if (closes(input) || isClose(input)) return false;
-    const int kind = layoutResultKind(input);
-    if (kind == kLayoutKindKey) {
+    const int kind = resultKind(input);
+    if (kind == kKindKey) {
         if (resultItem(input) == pf::VK_PRIOR) command(TmAsyncPrintHistory::kScrollBy, -pageStep_);
         if (resultItem(input) == pf::VK_NEXT) command(TmAsyncPrintHistory::kScrollBy, pageStep_);
         return true;
     }
-    if (kind == kLayoutKindWheel) {
+    if (kind == kKindWheel) {
         if (resultItem(input) != 0) {
             command(TmAsyncPrintHistory::kScrollBy, -1);
             return true;
@@ -317,7 +309,7 @@ bool BacklogLayoutScreen::lineStep(int input) {
         command(TmAsyncPrintHistory::kJump, value);
         return true;
     }
-    if (kind != kLayoutKindChosen) return true;
+    if (kind != kKindChosen) return true;
     const int item = resultItem(input);
     const auto is = [&](int id) { return id != BacklogSettings::kUnset && item == id; };
     if (is(settings_.idLineUp)) command(TmAsyncPrintHistory::kScrollBy, -1);
@@ -358,7 +350,7 @@ void PelorinSystem::backlog_1(int /*x*/, int /*y*/) {
         ~NoticeGuard() { end(); }
     } notice{*this};
     enterDelayNotify(kLayerDelayNotify, kBacklogNoticeDelay);
-    SystemEffectGuard sound(*this, getSystemSE(kLayoutBacklogOpenSound), false);
+    SystemEffectGuard sound(*this, getSystemSE(kOpenSound), false);
     UxIgnoreDoSkip realTimes(&asyncSubsystem());
     if (!view->loadLayout(kBacklogViewId, history2File_.getText())) return;
     LocalHolder holder(*this, false);

@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "screens/BacklogJumpState.h"
 #include "screens/CgModeManager.h"
 #include "screens/PelorinConfigViewParam.h"
+#include "screens/PelorinHelpViewParam.h"
 #include "screens/PelorinInfoDialogState.h"
 #include "screens/PelorinSaveDataViewParam.h"
 #include "screens/PelorinSelectView.h"
@@ -39,7 +41,11 @@ void ScreensStartup::install() {
     SystemServices::installBacklogScreen([](PelorinSystem& system, int variant, const char*, int x, int y) {
         if (variant == 0) system.backlog_0(x, y);
         if (variant == 1) system.backlog_1(x, y);
+        if (variant == 2) system.backlog_2(x, y);
+        if (variant == 3) system.backlog_3(x, y);
     });
+    SystemServices::installJumpBacklogStateMaker(&BacklogJumpState::make);
+    SystemServices::installHelpScreen(&PelorinHelpViewParam::run);
     SystemServices::installUserDialog(
         [](PelorinSystem& system, const PelorinDialogParam& dialog, int flags, int timeout, int fadeSlot) {
             return system.showDialog(dialog, flags, timeout, fadeSlot);

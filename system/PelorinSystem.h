@@ -99,6 +99,8 @@ class UxLayerSurface;
 class UxAsyncEffectGroup;
 class UxSystemSE;
 class UxZpw;
+class MessageContainer;
+class FCLSIVScrollBar;
 
 class PelorinSystem : public UxAdvSystem {
 public:
@@ -1683,6 +1685,39 @@ public:
     // The voice of a history line played again for its character, the
     // voice now playing stopped first with the stop mode.
     void backlogReplayVoice(int character, int voice, int stopMode);
+    // The backlogs with jump back (PelorinSystemBacklogJump.cpp): rows of
+    // the jump history (2) or of the message history (3), each with its
+    // load button. A row is a view index, 0 the top row; the rows show the
+    // history indices up to the last index, the bottom row's.
+    void backlog_2(int x, int y);
+    void backlog_3(int x, int y);
+    bool bl2_isValidViewIndex(int row) const;
+    int bl2_viewIndex2HistoryIndex(int row) const;
+    // The first row whose rectangle holds the point; -1 for none.
+    int bl2_point2ViewIndex(const FCPoint& point) const;
+    int bl2_point2HistoryIndex(const FCPoint& point) const;
+    // One row drawn from its history index (out of range: emptied); with
+    // delta kAllRows every row, else the last index moved by delta within
+    // the history: false when it stays.
+    static constexpr int kAllRows = -12345;
+    void bl2_print(int row, int index);
+    bool bl2_print(int delta);
+    void bl3_print(int row, MessageContainer* entry);
+    bool bl3_print(int delta);
+    // The bar's knob at the value, and its value, held within the message
+    // history (nothing, 0 without a bar).
+    void bl3_setSliderValue(FCLSIVScrollBar* bar, int value);
+    int bl3_getSliderValue(FCLSIVScrollBar* bar) const;
+    // A row's jump back: the jump history's record of the index (its
+    // scenario position restored through LogLoadException), or the engine
+    // state saved with the message of the index (LoadException); nothing
+    // when there is none to go to.
+    void bl2_jumpBack(int index);
+    void bl3_jumpBack(int index);
+    // A message's voice can be replayed: its character has voices on and
+    // the voice file is there.
+    bool bl3_canReplay(const MessageContainer& entry) const;
+    SystemServices::JumpBacklogState* jumpBacklogState() { return history2_.get(); }
 
     // ---- Run framing: file choosers, the cursor and movie stills
     //      (PelorinSystemChoosers.cpp) ----
@@ -5006,6 +5041,7 @@ public:
     EdZoomSnap& edZoomSnap() { return edZoomSnap_; }
 
 private:
+    std::unique_ptr<SystemServices::JumpBacklogState> history2_;
     std::unique_ptr<SystemServices::CgMode> cgModes_[kCgModeManagers];
     // The registers whose values choose the CG and the character
     // conversion's sections (-1: that conversion off), and the two tables.

@@ -152,8 +152,12 @@ void PelorinSystem::initLocal() {
     exec_.loadCovered = false;
     clearPrevTalker();
 }
-// The backlog's history state comes with the system screens.
-void PelorinSystem::initHistory2(int /*mode*/) {}
+// The jump-back backlog's state comes with the system screens: made once
+// with the object (mode 1), then emptied.
+void PelorinSystem::initHistory2(int mode) {
+    if (mode != 0 && history2_ == nullptr) history2_ = SystemServices::makeJumpBacklogState();
+    exitHistory2();
+}
 void PelorinSystem::initConsoleCommandUty(int keepFolder) {
     checkBlockReg_ = 0;
     checkBlockRegFirst_ = kCheckBlockRegFirst;
@@ -161,5 +165,6 @@ void PelorinSystem::initConsoleCommandUty(int keepFolder) {
     if (keepFolder == 0) checkBlockRegFolder_.clear();
 }
 void PelorinSystem::exitConsoleCommandUty() { checkBlockReg_ = 0; }
-// The backlog's history state comes with the system screens.
-void PelorinSystem::exitHistory2() {}
+void PelorinSystem::exitHistory2() {
+    if (history2_ != nullptr) history2_->release();
+}

@@ -265,6 +265,21 @@ std::unique_ptr<SystemServices::CgMode> SystemServices::makeCgMode() {
 
 namespace {
 
+std::atomic<SystemServices::JumpBacklogStateMaker> jumpBacklogStateMakerHook{nullptr};
+
+}  // namespace
+
+SystemServices::JumpBacklogStateMaker SystemServices::installJumpBacklogStateMaker(JumpBacklogStateMaker maker) {
+    return jumpBacklogStateMakerHook.exchange(maker);
+}
+
+std::unique_ptr<SystemServices::JumpBacklogState> SystemServices::makeJumpBacklogState() {
+    const JumpBacklogStateMaker maker = jumpBacklogStateMakerHook.load();
+    return maker != nullptr ? maker() : nullptr;
+}
+
+namespace {
+
 std::atomic<SystemServices::UserDialog> userDialogHook{nullptr};
 
 }  // namespace

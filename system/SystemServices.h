@@ -966,6 +966,20 @@ public:
     // A new manager with the built-in layout; null without a maker.
     static std::unique_ptr<CgMode> makeCgMode();
 
+    // ---- The jump-back backlog's state ----
+    // What backlogs 2 and 3 keep from their first opening to the end of the
+    // system object: the row pictures, the rows and the last index shown.
+    class JumpBacklogState {
+    public:
+        virtual ~JumpBacklogState() = default;
+        // The pictures and the open print area freed, the rows forgotten.
+        virtual void release() = 0;
+    };
+    using JumpBacklogStateMaker = std::unique_ptr<JumpBacklogState> (*)();
+    static JumpBacklogStateMaker installJumpBacklogStateMaker(JumpBacklogStateMaker maker);
+    // A new, empty state; null without a maker.
+    static std::unique_ptr<JumpBacklogState> makeJumpBacklogState();
+
     // ---- Script dialogs ----
     // screens/' dialog loop (PelorinSystem::showDialog): the definition
     // shown as it stands with the flags, the timeout (ms, -1 none) and the

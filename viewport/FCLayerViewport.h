@@ -534,6 +534,9 @@ public:
     // With an item captured: the mouse released, the capture forgotten and
     // the item told; its id + 0x10000 when it asks to report, else 0.
     int releaseItemCapture();
+    // The captured item released at the end of its press: the drag's end
+    // as the input wait reports it (kind 6), or 0.
+    std::int32_t endItemCapture();
     // The result that the release of a captured item left for the input
     // wait (0 none); taking it clears it.
     std::int32_t takeDeferredResult() { return deferredResult_.exchange(0); }
@@ -1296,7 +1299,9 @@ private:
     // The input queue, its event and the input wait's state.
     LayerViewportInput input_;
     FCNList<std::int32_t> selectItemIds_;
-    std::int32_t forcedItem_ = -1;
+    // Set by the scenario thread's press, released by whichever thread
+    // sees the button come up first.
+    std::atomic<std::int32_t> forcedItem_{-1};
     std::int32_t rightClickItem_ = -1;
     std::atomic<std::int32_t> deferredResult_{0};
     FCPoint pointerPoint_;

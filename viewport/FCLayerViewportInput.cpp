@@ -99,8 +99,8 @@ pf::LRESULT FCLayerViewport::onMouseMove(pf::WPARAM /*wParam*/, pf::LPARAM lPara
 pf::LRESULT FCLayerViewport::onLButtonUp(pf::WPARAM /*wParam*/, pf::LPARAM lParam) {
     endPress();
     if (forcedItem_ >= 0) {
-        const int result = releaseItemCapture();
-        if (result != 0) deferredResult_.store(result + kCaptureReleaseKind);
+        const std::int32_t result = endItemCapture();
+        if (result != 0) deferredResult_.store(result);
     }
     if (dragPopup_ != nullptr) {
         // The drop point is in place before the drag is seen to end.
@@ -115,6 +115,11 @@ pf::LRESULT FCLayerViewport::onLButtonUp(pf::WPARAM /*wParam*/, pf::LPARAM lPara
         appendMouseInput(pointerRecord(lParam, FCLVMouseInput::kLeftUp));
     }
     return 0;
+}
+
+std::int32_t FCLayerViewport::endItemCapture() {
+    const int result = releaseItemCapture();
+    return result != 0 ? result + kCaptureReleaseKind : 0;
 }
 
 pf::LRESULT FCLayerViewport::onRButtonDown(pf::WPARAM /*wParam*/, pf::LPARAM lParam) {

@@ -42,10 +42,9 @@ int FCLayerViewport::captureItem(int id) {
 }
 
 int FCLayerViewport::releaseItemCapture() {
-    const int id = forcedItem_;
+    const int id = forcedItem_.exchange(-1);
     if (id < 0) return 0;
     pf::SendMessageA(getHwnd(), kReleaseMouse, 0, 0);
-    forcedItem_ = -1;
     const int index = id >> 8 & 0xFF;
     if (!isLayerInUse(index)) return 0;
     FCLayerSelectItem* item = layers_[index].getSelectItem(id & 0xFF);

@@ -527,8 +527,9 @@ bool FCLayerViewport::onWaitMove(WaitState& wait, const FCPoint& point, int& res
     const std::int32_t phaseBefore = getDragPhase();
     setDragPhase(0);
     int t = hitTest(point.x, point.y);
-    if (forcedItem_ >= 0) t = forcedItem_;
-    const bool capturedEnabled = forcedItem_ >= 0 && isItemEnabled(forcedItem_);
+    const int forced = forcedItem_.load();
+    if (forced >= 0) t = forced;
+    const bool capturedEnabled = forced >= 0 && isItemEnabled(forced);
     const bool dragging = wait.captureMode() && isLeftHeld() && !capturedEnabled;
     if (dragging && (phaseBefore == kDragStarted || phaseBefore == kDragMoving)) {
         setDragPhase(kDragMoving);
@@ -566,7 +567,10 @@ bool FCLayerViewport::onWaitMove(WaitState& wait, const FCPoint& point, int& res
 bool FCLayerViewport::onWaitRelease(WaitState& wait, const FCPoint& point, int& result) {
     if (isItemEnabled(input_.getHoverItem()) || !(wait.captureMode() || wait.longPressMode())) {
         setLongPressReported(false);
-        const std::int32_t deferred = takeDeferredResult();
+        std::int32_t deferred = takeDeferredResult();
+        // A quick click: the window saw the button come up before this
+        // press captured its item, so the capture ends with this release.
+        if (deferred == 0 && forcedItem_ >= 0) deferred = endItemCapture();
         if (deferred == 0) return false;
         result = deferred;
         return true;

@@ -16,6 +16,8 @@
 #include "adv/tests/CapturedSoundFixture.h"
 #include "effects/TmAsyncPrintHistory.h"
 #include "foundation/Diagnostic.h"
+#include "message/MCRingBuffer.h"
+#include "message/MessageContainer.h"
 #include "host/scobjPrintArea.h"
 #include "message/PelorinPrintManager.h"
 #include "platform/kernel/Clock.h"
@@ -27,6 +29,7 @@
 #include "screens/tests/StartedSystemFixture.h"
 #include "system/PelorinSystem.h"
 #include "surface/FCVSurface.h"
+#include "surface/FCVSurface24.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCPrintArea.h"
 
@@ -418,6 +421,47 @@ TEST_F(LayoutBacklog, BlocksMoveByHalfAPageAndByTheWheel) {
     EXPECT_EQ(inputCounts(), before);
 }
 
+// The bar of the blocks at x 380 to 396, its track 280 high: a press at
+// either end moves the knob there and the page with it.
+TEST_F(LayoutBacklog, ThePageFollowsTheBar) {
+    std::string blocks = "backlog.blocks=7\n";
+    for (int n = 0; n < 7; ++n) {
+        const std::string key = "backlog.block." + std::to_string(n);
+        blocks += key + ".layer=6\n" + key + ".area=0," + std::to_string(n * 40) + ",360,40\n";
+    }
+    layout(1, 300, blocks);
+    // The blocks' text, left of the bar.
+    const auto pageSum = [&] {
+        FCLock hold(viewport().getViewportLock());
+        const FCVSurface* page = viewport().getLayer(kText)->getSurface().surface8();
+        std::uint64_t sum = 0;
+        for (int y = 0; y < page->getHeight(); ++y)
+            for (int x = 0; x < 360; ++x) sum = sum * 31 + page->getPixel(x, y);
+        return sum;
+    };
+    EXPECT_FALSE(backlog([&] {
+        ASSERT_TRUE(waitRunning());
+        ASSERT_TRUE(host::test::serveUntil([&] { return barValue() == 23; }));
+        const std::uint64_t newest = pageSum();
+        struct Press {
+            const char* label;
+            int y;
+            int value;
+            bool newestPage;
+        };
+        for (const Press& press : {Press{"the track's top", 2, 0, false}, Press{"the track's bottom", 277, 23, true},
+                                   Press{"the top again", 1, 0, false}}) {
+            routeClick(388, press.y, false, true);
+            EXPECT_TRUE(host::test::serveUntil([&] { return (pageSum() == newest) == press.newestPage; }))
+                << "the page follows a press on " << press.label;
+            ASSERT_TRUE(waitRunning());
+            EXPECT_EQ(barValue(), press.value) << press.label;
+        }
+        key(27);
+    }));
+    EXPECT_FALSE(layerInUse(kBg));
+}
+
 TEST_F(LayoutBacklog, LinesThatFitHaveNoBarAndTheWheelTowardsNewerCloses) {
     onScenario([&] {
         PelorinPrintManager::of(*owner_)->historyData().clear();
@@ -445,6 +489,229 @@ TEST_F(LayoutBacklog, AQuitInTheLinesLeavesNothing) {
     EXPECT_FALSE(layerInUse(kBg));
     EXPECT_FALSE(layerInUse(kText));
     EXPECT_EQ(inputCounts(), before);
+}
+
+// The backlogs with jump back over a layout of six rows of 300 x 40 from
+// (20, 20): the row pictures on layer 5 (full colour), the names and
+// messages on layer 6, the voice marks (12 x 12 white) on layer 7 at
+// (330, 24 + 40 n); load buttons 40 to 45 and line down 31 on layer 6.
+class JumpBacklog : public LayoutBacklog {
+protected:
+    static constexpr int kMarks = 7;
+
+    JumpBacklog() {
+        runInDrive("mkdir -p game/res/c && convert -size 400x300 -seed 3 plasma:fractal -type TrueColor "
+                   "BMP3:game/res/bloff.bmp && convert -size 400x300 gradient:red-blue -type TrueColor "
+                   "BMP3:game/res/blon.bmp && convert -size 12x12 xc:white -type TrueColor BMP3:game/res/blmark.bmp && "
+                   "convert -size 20x20 xc:'#00ff00' PNG8:game/res/blload.png");
+        std::string rows = "backlog.select=6\n";
+        std::string items;
+        for (int n = 0; n < 6; ++n) {
+            const std::string y = std::to_string(20 + 40 * n);
+            rows += "backlog2.data." + std::to_string(n) + "=20," + y + ",300,40,20," + y + ",80,20,100," + y +
+                    ",220,40,330," + std::to_string(24 + 40 * n) + "\n";
+            items += itemRecord(40 + n, 360, 30 + 40 * n);
+        }
+        items += itemRecord(31, 360, 280);
+        drive_.writeFile("game/res/c/backlog.layout2.zpw",
+                         "preset=backlog\ntype=2\nlayers=5-7\n"
+                         "layer.5.create=2,0,0,400,300,0,224466,16,-2,0x20000000,0\n"
+                         "layer.6.create=2,0,0,400,300,0,000000,16,0,0,0\n"
+                         "layer.7.create=2,0,0,400,300,0,000000,16,-2,0x20000000,0\n"
+                         "layer.6.items=31,40-45\n" +
+                             items +
+                             "backlog.layer.bg=5\nbacklog.pa.lid=6\nbacklog.pa.clip=0,0,400,300\n"
+                             "backlog.layer.voiceMark=7\nbacklog.id.close=8\nbacklog.id.lineDown=31\n"
+                             "backlog.id.load=40\nbacklog.count.pageBreak=3\n"
+                             "backlog.slider=6,9,380,0,16,280,0,0,0,264,res\\blknob.png,1,0,-2,res\\bltrack.png,-2\n"
+                             "backlog.fname.off=res\\bloff.bmp\nbacklog.fname.on=res\\blon.bmp\n"
+                             "backlog.fname.voiceMark=res\\blmark.bmp\n" +
+                             rows);
+        runInDrive("convert -size 16x16 xc:'#ffffff' PNG8:game/res/blknob.png && "
+                   "convert -size 32x280 xc:'#444444' PNG8:game/res/bltrack.png");
+    }
+    static std::string itemRecord(int id, int x, int y) {
+        const std::string key = "layer.6.item." + std::to_string(id);
+        return key + ".create=0,*,," + std::to_string(id) + "," + std::to_string(x) + "," + std::to_string(y) +
+               ",res\\blload.png,-2,0,1,0,-1,-2,\n" + key + ".action=-1\n";
+    }
+    // The jump history: entries 0 .. count - 1 of scenario name[i % names],
+    // block 3 + i, position 7 + i, entry 1 voiced; one record each.
+    void jumpHistory(int count, const std::vector<std::string>& names = {"ch2"}) {
+        std::string db = "#" + std::to_string(count) + "\r\n";
+        for (int i = 0; i < count; ++i)
+            db += std::to_string(i) + "," + (i == 1 ? "0x100" : "0") + "," + std::to_string(3 + i) + "," +
+                  std::to_string(7 + i) + "," + names[static_cast<std::size_t>(i) % names.size()] + ",,4,Aya,line " +
+                  std::to_string(i) + "\r\n";
+        drive_.writeFile("game/jump.txt", db);
+        onScenario([&] {
+            FCString file("jump.txt");
+            ASSERT_EQ(owner_->loadHistoryDB(file, 0), 0);
+            owner_->setJumpHistory(true);
+            for (int i = 0; i < count; ++i) owner_->setJumpHistoryData(i, nullptr);
+        });
+    }
+    // The backlog run on a scenario thread; the exception that left it.
+    enum class Left { kClosed, kLogLoad, kLoad, kQuit };
+    Left jumpBacklog(const std::function<void()>& player) {
+        Left left = Left::kClosed;
+        playWhile(
+            finished_,
+            [&] {
+                try {
+                    owner_->history2(-12345, -12345);
+                } catch (const LogLoadException&) {
+                    left = Left::kLogLoad;
+                } catch (const LoadException&) {
+                    left = Left::kLoad;
+                } catch (const ExitScenarioException&) {
+                    left = Left::kQuit;
+                }
+            },
+            player, "the backlog");
+        return left;
+    }
+    // The pixel of a full-colour layer, 0x00BBGGRR; -1 when the layer is
+    // not there.
+    long pixel(int layer, int x, int y) {
+        FCLock hold(viewport().getViewportLock());
+        if (!viewport().isLayerInUse(layer)) return -1;
+        const FCVSurface24* picture = viewport().getLayer(layer)->getSurface().surface24();
+        return picture != nullptr ? static_cast<long>(picture->getPixel(x, y) & 0xFFFFFF) : -1;
+    }
+    bool markShown(int row) { return pixel(kMarks, 336, 30 + 40 * row) == 0xFFFFFF; }
+    // The rectangle of the background layer written as a PNG, compared with
+    // the same crop of a picture by ImageMagick: the differing pixels.
+    long rowAgainst(const std::string& picture, int x, int y, int w, int h) {
+        {
+            FCLock hold(viewport().getViewportLock());
+            const FCVSurface24* bg = viewport().getLayer(kBg)->getSurface().surface24();
+            if (bg == nullptr) return -1;
+            std::string ppm = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+            for (int j = 0; j < h; ++j)
+                for (int i = 0; i < w; ++i) {
+                    const pf::DWORD c = bg->getPixel(x + i, y + j);
+                    ppm += static_cast<char>(c & 0xFF);
+                    ppm += static_cast<char>((c >> 8) & 0xFF);
+                    ppm += static_cast<char>((c >> 16) & 0xFF);
+                }
+            drive_.writeFile("row.ppm", ppm);
+        }
+        runInDrive("convert game/res/" + picture + " -crop " + std::to_string(w) + "x" + std::to_string(h) + "+" +
+                   std::to_string(x) + "+" + std::to_string(y) + " +repage crop.ppm");
+        return differingPixels("row.ppm", "crop.ppm");
+    }
+};
+
+TEST_F(JumpBacklog, RowsOfAShortHistory) {
+    jumpHistory(3);
+    const std::vector<int> before = inputCounts();
+    EXPECT_EQ(jumpBacklog([&] {
+        ASSERT_TRUE(waitRunning());
+        // Rows 3 to 5 show the three entries, the top three are empty.
+        for (int row = 0; row < 6; ++row) EXPECT_EQ(markShown(row), row == 4) << "row " << row;
+        onScenario([&] {
+            EXPECT_EQ(owner_->bl2_viewIndex2HistoryIndex(5), 2);
+            EXPECT_EQ(owner_->bl2_viewIndex2HistoryIndex(0), -3);
+            // Left and top edges inside, right and bottom outside.
+            EXPECT_EQ(owner_->bl2_point2ViewIndex(FCPoint(20, 20)), 0);
+            EXPECT_EQ(owner_->bl2_point2ViewIndex(FCPoint(319, 59)), 0);
+            EXPECT_EQ(owner_->bl2_point2ViewIndex(FCPoint(320, 30)), -1);
+            EXPECT_EQ(owner_->bl2_point2ViewIndex(FCPoint(100, 60)), 1);
+            EXPECT_EQ(owner_->bl2_point2ViewIndex(FCPoint(19, 30)), -1);
+            EXPECT_EQ(owner_->bl2_point2HistoryIndex(FCPoint(30, 230)), 2);
+            // Deltas are held within the history; none at the end redraws.
+            EXPECT_FALSE(owner_->bl2_print(5));
+            EXPECT_TRUE(owner_->bl2_print(-10));
+            EXPECT_EQ(owner_->bl2_viewIndex2HistoryIndex(5), 0);
+            EXPECT_FALSE(owner_->bl2_print(-1)) << "at the oldest";
+            EXPECT_TRUE(owner_->bl2_print(PelorinSystem::kAllRows));
+            EXPECT_TRUE(owner_->bl2_print(2));
+        });
+        EXPECT_EQ(barValue(), -1) << "three entries fit";
+        wheel(-120);
+    }), Left::kClosed);
+    EXPECT_FALSE(layerInUse(kBg));
+    EXPECT_EQ(inputCounts(), before);
+}
+
+TEST_F(JumpBacklog, TheRowUnderThePointerIsHighlighted) {
+    jumpHistory(8);
+    EXPECT_EQ(jumpBacklog([&] {
+        ASSERT_TRUE(waitRunning());
+        EXPECT_EQ(barValue(), 7) << "eight entries in six rows";
+        pf::POINT point{50, 110};
+        pf::ClientToScreen(viewport().getHwnd(), &point);
+        pf::routeMouse(pf::WM_MOUSEMOVE, point);
+        EXPECT_TRUE(host::test::serveUntil([&] { return rowAgainst("blon.bmp", 20, 100, 300, 40) == 0; }))
+            << "row 2 shows the on picture";
+        point = {200, 290};
+        pf::ClientToScreen(viewport().getHwnd(), &point);
+        pf::routeMouse(pf::WM_MOUSEMOVE, point);
+        EXPECT_TRUE(host::test::serveUntil([&] { return rowAgainst("bloff.bmp", 20, 100, 300, 40) == 0; }))
+            << "leaving every row restores the off picture";
+        ASSERT_TRUE(waitRunning());
+        key(27);
+    }), Left::kClosed);
+}
+
+TEST_F(JumpBacklog, AQuitLeavesNoLayerAndTheInputAsItWas) {
+    jumpHistory(8);
+    // The backlog opens inside a screen that took input from layer 2.
+    onScenario([&] {
+        viewport().createLayer(2, 16, 16, 0, 0, 16, 16, 0, 0, 16, 16, 0, 0, -2, 16, -1, 0);
+        viewport().getLayer(2)->disableInput();
+    });
+    const std::vector<int> before = inputCounts();
+    EXPECT_EQ(jumpBacklog([&] {
+        ASSERT_TRUE(waitRunning());
+        EXPECT_TRUE(layerInUse(kBg));
+        manager_->requestQuit();
+    }), Left::kQuit);
+    EXPECT_FALSE(layerInUse(kBg));
+    EXPECT_FALSE(layerInUse(kMarks));
+    EXPECT_EQ(inputCounts(), before);
+}
+
+TEST_F(JumpBacklog, ARowJumpsBackInTheScenario) {
+    jumpHistory(4);
+    onScenario([&] {
+        // Entry 2: block 5, position 9.
+        EXPECT_THROW(owner_->bl2_jumpBack(2), LogLoadException);
+        EXPECT_STREQ(owner_->treg(PelorinSystem::kTregScenarioPath).getText(), "kbq\\ch2.kbq");
+        EXPECT_EQ(owner_->reg(PelorinSystem::kRegBlockId), 5);
+        EXPECT_EQ(owner_->reg(PelorinSystem::kRegRecordIndex), 9);
+        EXPECT_EQ(owner_->getJumpTarget().entry, 2);
+        EXPECT_EQ(owner_->getJumpHistoryCount(), 2) << "the history cut at the entry jumped to";
+        EXPECT_NO_THROW(owner_->bl2_jumpBack(7)) << "no such record";
+    });
+}
+
+TEST_F(JumpBacklog, ANameOutsideTheScenarioFolderJumpsNowhere) {
+    jumpHistory(3, {"..\\x", "a/b", "C:x"});
+    onScenario([&] {
+        for (int index = 0; index < 3; ++index) EXPECT_NO_THROW(owner_->bl2_jumpBack(index)) << index;
+        EXPECT_EQ(owner_->getJumpHistoryCount(), 3);
+    });
+}
+
+TEST_F(JumpBacklog, MessagesJumpBackThroughTheirSavedState) {
+    // Messages printed from now on keep the state they were printed in.
+    onScenario([&] {
+        MessageContainer::createSaveBuffer(65, 1 << 19);
+        owner_->reg(10, 4321);
+        for (int i = 0; i < 2; ++i) PelorinPrintManager::of(*owner_)->setHistory(-1, 5, "", "saved", 0);
+        owner_->reg(10, 1234);
+        // Loading refused, or an entry without a saved state: nothing.
+        owner_->setInvalidLoad(true);
+        EXPECT_NO_THROW(owner_->bl3_jumpBack(31));
+        owner_->setInvalidLoad(false);
+        EXPECT_NO_THROW(owner_->bl3_jumpBack(29));
+        EXPECT_EQ(owner_->reg(10), 1234);
+        EXPECT_THROW(owner_->bl3_jumpBack(31), LoadException);
+        EXPECT_EQ(owner_->reg(10), 4321) << "the registers of the message's state";
+        MessageContainer::g_saveBuffer.release();
+    });
 }
 
 // The scroller's commands and states, frame by frame on the fake clock,

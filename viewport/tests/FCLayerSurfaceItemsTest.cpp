@@ -388,4 +388,35 @@ TEST(FCLayerSurfaceItems, AnItemCapturesThePointer) {
     EXPECT_EQ(viewport.takeDeferredResult(), 0);
 }
 
+// An item that takes the pointer when it is pressed, as a slider's knob.
+struct PressCapturingItem : CapturingItem {
+    int onClick(FCLayerSurface* layer, int, int) override {
+        layer->captureSelectItem(getIndex());
+        return 0;
+    }
+};
+
+// The window queued the press and the release before the input wait read
+// the press, so the capture that the press took comes after the button is
+// up: the release still ends it, reported as the end of a drag.
+TEST(FCLayerSurfaceItems, AQuickClickEndsThePressesCapture) {
+    pf::testing::TestWindow top(pf::WS_POPUP | pf::WS_VISIBLE, {0, 0, 200, 200});
+    FCLayerViewport viewport(top.handle(), FCString("view"), 0, 0, 64, 48);
+    ASSERT_EQ(viewport.createShown(pf::SW_SHOWNORMAL), 1);
+    viewport.createLayer(2, 64, 48, 0, 0, 64, 48, 0, 0, 64, 48, 0, 0, -2, 16, -1, 0);
+    viewport.getLayer(2)->setVisible(true);
+    PressCapturingItem item;
+    viewport.setSelectItem(2, 5, &item, 10, 10, 0);
+    // Input is taken from the first wait on.
+    const int flags = FCLayerViewport::kWaitNoKeyRelease;
+    EXPECT_EQ(viewport.waitInput(0, flags, 0, 0, nullptr, nullptr), FCLayerViewport::kResultTimeout);
+    const auto at = [](int x, int y) { return static_cast<pf::LPARAM>(y << 16 | x); };
+    pf::SendMessageA(viewport.getHwnd(), pf::WM_LBUTTONDOWN, pf::MK_LBUTTON, at(11, 11));
+    pf::SendMessageA(viewport.getHwnd(), pf::WM_LBUTTONUP, 0, at(11, 11));
+    EXPECT_EQ(viewport.waitInput(0, flags | FCLayerViewport::kWaitKeepQueue, 0, 0, nullptr, nullptr), 0x60205);
+    EXPECT_EQ(item.ends, 1);
+    EXPECT_EQ(viewport.getForcedItem(), -1);
+    EXPECT_EQ(pf::GetCapture(), nullptr);
+}
+
 }  // namespace
