@@ -16,6 +16,7 @@
 #include "host/scobjPrintArea.h"
 #include "platform/files/FileOps.h"
 #include "screens/BlockAreaTable.h"
+#include "screens/PelorinSelectView.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxGyuImage.h"
 #include "surface/UxLayerSurface.h"
@@ -249,12 +250,16 @@ void PelorinSystem::setPostFontSize(scobjPrintArea& area, const FCString& text) 
     print->setLinePitch(kPostFallbackFontSize);
 }
 
-void PelorinSystem::socialCreateSlider(PelorinSelectView& /*view*/, int blockLayer) {
+void PelorinSystem::socialCreateSlider(PelorinSelectView& view, int blockLayer) {
     PelorinSocialState* state = PelorinSocialState::of(*this);
     if (state == nullptr || state->scrollBar != nullptr) return;
     const int total = static_cast<int>(state->viewPosts.size());
     const int blocks = printPostCount_;
-    state->scrollBar = std::make_unique<FCLSIVScrollBar>(blocks < total ? total : blocks, blocks);
+    const int size = blocks < total ? total : blocks;
+    auto bar = std::make_unique<FCLSIVScrollBar>(size, blocks);
+    // A view whose layout gives the bar no place or no knob shows none.
+    if (!view.attachBacklogSlider(*bar, size, 0)) return;
+    state->scrollBar = std::move(bar);
     socialResizeSlider(blockLayer);
 }
 
