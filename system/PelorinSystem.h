@@ -3712,6 +3712,9 @@ public:
     static constexpr int kPostViewCount = 48;
     // The filter dialog's template.
     static constexpr int kPostFilterTemplate = 204;
+    // The wait notice around a fetch or a post: its layer and delay.
+    static constexpr int kPostNoticeLayer = 204;
+    static constexpr int kPostNoticeDelay = 500;
     // web/: the list of the mode (negative: the current one) brought up to
     // date unless it is fresh, then the view rebuilt from it: the posts
     // added, 0 when nothing was fetched, -1 when the login of a search
