@@ -264,6 +264,26 @@ TEST_F(SocialLoginDialogTest, AnEmptyNameKeepsItOpenAndTheHideCheckSwapsTheEdits
     EXPECT_EQ(password, "secret 1");
     onScenario([&] { EXPECT_TRUE(pelorin_->isSavePassword()); });
 
+    // The sign-up sentence comes only with an address the configuration
+    // gives.
+    std::string plain, withAddress;
+    DialogScript::instance()
+        .expect(PelorinSystem::kSocialLoginTemplate)
+        .call([&](pf::HWND dialog) { plain = text(dialog, 1001); })
+        .press(pf::IDCANCEL);
+    DialogScript::instance()
+        .expect(PelorinSystem::kSocialLoginTemplate)
+        .call([&](pf::HWND dialog) { withAddress = text(dialog, 1001); })
+        .press(pf::IDCANCEL);
+    onScenario([&] {
+        FCString userName, typed;
+        pelorin_->socialLogin(userName, typed);
+        ScopedEnvironment address(UxSocialClient::kSignUpUrlVariable, "https://service.example/signup");
+        pelorin_->socialLogin(userName, typed);
+    });
+    EXPECT_EQ(plain.find("http"), std::string::npos) << plain;
+    EXPECT_NE(withAddress.find("https://service.example/signup"), std::string::npos) << withAddress;
+
     // A remembered user may leave the password empty; Cancel gives nothing.
     DialogScript::instance().expect(PelorinSystem::kSocialLoginTemplate).press(pf::IDOK);
     DialogScript::instance().expect(PelorinSystem::kSocialLoginTemplate).press(pf::IDCANCEL);
