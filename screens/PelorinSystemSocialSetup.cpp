@@ -45,17 +45,36 @@ bool socialSetupSame(const FCString& a, const FCString& b) {
 bool PelorinSystem::prepareSocialUser(bool force, FCString& password) {
     password.clear();
     if (!force && !socialUserName_.isEmpty() && !socialToken_.isEmpty()) return true;
-    FCString userName;
+    FCString userName(socialUserName_.getText());
+    if (!force && takeRememberedSocialToken(userName)) return true;
+    userName.clear();
     if (!SystemServices::runSocialLoginDialog(*this, userName, password)) {
         password.clear();
         socialUserName_.clear();
         socialToken_.clear();
         socialTokenSecret_.clear();
+        socialTokenUnchecked_ = false;
         return false;
     }
     socialUserName_ = userName;
     socialToken_.clear();
     socialTokenSecret_.clear();
+    socialTokenUnchecked_ = false;
+    // A remembered user needs no password.
+    if (password.isEmpty()) takeRememberedSocialToken(userName);
+    return true;
+}
+
+bool PelorinSystem::takeRememberedSocialToken(const FCString& userName) {
+    if (socialState() == nullptr) return false;
+    FCString user(userName.getText());
+    FCString token;
+    FCString secret;
+    if (!socialState()->rememberedAccount(*this, user, token, secret)) return false;
+    socialUserName_ = user;
+    socialToken_ = token;
+    socialTokenSecret_ = secret;
+    socialTokenUnchecked_ = true;
     return true;
 }
 
@@ -79,6 +98,17 @@ bool PelorinSystem::createSocialClient(SystemServices::SocialClient* client, boo
         if (password.isEmpty() && !socialToken_.isEmpty()) {
             // Prepared by the token of an earlier login.
             client->setAccessToken(socialToken_.getText(), socialTokenSecret_.getText());
+            const bool check = socialTokenUnchecked_;
+            socialTokenUnchecked_ = false;
+            if (check && client->tokenRefused()) {
+                // The service no longer knows the remembered token.
+                if (socialState() != nullptr) socialState()->forgetAccount(*this, socialUserName_.getText());
+                socialToken_.clear();
+                socialTokenSecret_.clear();
+                client->setAccessToken("", "");
+                retry = true;
+                continue;
+            }
             loggedIn = true;
             break;
         }
@@ -87,6 +117,10 @@ bool PelorinSystem::createSocialClient(SystemServices::SocialClient* client, boo
         if (accepted) {
             socialToken_ = client->accessToken();
             socialTokenSecret_ = client->accessTokenSecret();
+            if ((getTwFlags() & kTwSavePassword) != 0 && socialState() != nullptr) {
+                socialState()->rememberAccount(*this, socialUserName_.getText(), socialToken_.getText(),
+                                               socialTokenSecret_.getText());
+            }
             loggedIn = true;
             break;
         }

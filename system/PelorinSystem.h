@@ -3706,6 +3706,19 @@ public:
     // then the stored search posts and, with a user, the user's.
     void socialLoad();
     void socialSave();
+    // web/: the remembered accounts (user, token and secret; never a
+    // password) read from their private file, written whole to it, and
+    // emptied with the file deleted.
+    void socialLoadAccounts();
+    void socialSaveAccounts();
+    void socialClearAccounts();
+    // web/: the account dialog (template 197) over the main view's window:
+    // true with the user name and the password the player confirmed (the
+    // password empty for a remembered user who typed none); the remember
+    // check becomes the posting word's bit 7. The password is never kept.
+    static constexpr int kSocialLoginTemplate = 197;
+    bool socialLogin(FCString& userName, FCString& password);
+    static pf::INT_PTR LoginSocialProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
     // web/: the accessors of the screen's settings: a store link, a buy-now
     // link, the text is the game's title id, the font size set is used.
     bool isSocialStore() const;
@@ -3753,6 +3766,9 @@ public:
     // use is logged in, or asked for (prepareSocialUser) until the login
     // succeeds, the player cancels, the connection fails (dialog 202) or
     // the player does not want to try again after a refusal (dialog 208).
+    // A remembered token is tried first: refused (401), it is forgotten
+    // and the dialog asked again. A login while the posting word's bit 7
+    // is set remembers the user's token.
     // On success the token is kept (never the password), the stored posts
     // follow a change of user (the posting word's bit 31 set) and the
     // client fetches the service's configuration. After a refusal not
@@ -3760,11 +3776,18 @@ public:
     // after any other failure the previous user and token come back.
     bool createSocialClient(SystemServices::SocialClient* client, bool login);
     // Without force, true at once when a user name and a token are held
-    // (the password stays empty). Otherwise the login dialog: confirmed,
-    // its user name becomes the user in use (the token held is dropped)
-    // and its password goes to the caller alone; cancelled, the user name
-    // and the token are emptied and the result is false.
+    // (the password stays empty), or when the remembered accounts hold a
+    // token for the user in use (without one, for the user who logged in
+    // last). Otherwise the login dialog: confirmed, its user name becomes
+    // the user in use (the token held is dropped, a remembered one taken
+    // when the password is empty) and its password goes to the caller
+    // alone; cancelled, the user name and the token are emptied and the
+    // result is false.
     bool prepareSocialUser(bool force, FCString& password);
+    // The remembered token of the user (empty: the user who logged in last)
+    // made the one in use, to be tried before it is trusted; false when
+    // there is none.
+    bool takeRememberedSocialToken(const FCString& userName);
     // The timeline of the kind 0 to 3 fetched for the user in use into the
     // stored posts: the number of new posts; 0 for another kind and on
     // any failure.
@@ -3780,6 +3803,9 @@ public:
     static constexpr int kPostViewCount = 48;
     // The filter dialog's template.
     static constexpr int kPostFilterTemplate = 204;
+    // The wait notice around a fetch or a post: its layer and delay.
+    static constexpr int kPostNoticeLayer = 204;
+    static constexpr int kPostNoticeDelay = 500;
     // web/: the list of the mode (negative: the current one) brought up to
     // date unless it is fresh, then the view rebuilt from it: the posts
     // added, 0 when nothing was fetched, -1 when the login of a search
@@ -3847,6 +3873,34 @@ public:
     // removed. Only for a seen (or shown anyway) CG whose file exists.
     void socialViewCg(int blockNumber, int layer, int cg);
 
+    // ---- Posting (web/PelorinSystemPostSend.cpp) ----
+
+    // The codes of a post besides the service's: no login, an answer to
+    // the player's own post, the screenshot file missing or too large.
+    static constexpr int kPostNoLogin = 5;
+    static constexpr int kPostOwnPost = 103;
+    static constexpr int kPostNoScreenshot = 105;
+    static constexpr int kPostScreenshotTooLarge = 106;
+    // The error dialog of a failed post.
+    static constexpr int kPostErrorTemplate = 202;
+    // web/: the pending text posted (steps after the compose dialog's OK),
+    // as an answer to the post when one is given, with the screenshot file
+    // when the path is not empty: 0 when posted, else the error code, shown
+    // in the error dialog (an empty reply as an unreadable one). A post
+    // that went keeps the temporary thumbnail as its own; the temporary
+    // thumbnail never outlives the call.
+    int sendPost(const PostBlockItem* answered, const FCString& screenshotPath);
+    // web/: the screenshot written as "ss.png" in the posts folder at the
+    // settings' snapshot size (an older one deleted first); the path gets
+    // its name only when it was written.
+    void createPostSS(FCString& path, FCVSurface24& snapshot);
+    // web/: the temporary thumbnail ("temp.gyu") at block 0's thumbnail
+    // size, from the snapshot (quoted id -1) or the quoted post's stored
+    // thumbnail; deleted; moved to the post's own thumbnail file.
+    void createTmpPostThumbnail(FCVSurface24& snapshot, pf::INT64 quotedId);
+    void deleteTmpPostThumbnail();
+    void renameTmpPostThumbnail(pf::INT64 id);
+
 private:
     // The user and token emptied; then a new state, loaded. The state
     // saved (its failures reported on the debug output, never thrown out
@@ -3858,6 +3912,8 @@ private:
     FCString socialUserName_;
     FCString socialToken_;
     FCString socialTokenSecret_;
+    // The token held came from the remembered accounts and was not tried yet.
+    bool socialTokenUnchecked_ = false;
 
 public:
     // ---- Voice direction (PelorinSystemVoiceDirection.cpp) ----

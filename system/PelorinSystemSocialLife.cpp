@@ -19,6 +19,7 @@ void PelorinSystem::initSocialClient() {
     socialUserName_.clear();
     socialToken_.clear();
     socialTokenSecret_.clear();
+    socialTokenUnchecked_ = false;
     socialState_ = SystemServices::makeSocialState();
     if (socialState_ != nullptr) socialState_->load(*this);
 }

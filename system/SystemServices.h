@@ -297,6 +297,10 @@ public:
         // The service's configuration (its limits) fetched; nothing is
         // sent by a client that has no such request.
         virtual void getConfiguration() {}
+        // The token set by setAccessToken tried on a signed request: true
+        // only when the service refused it (401); a client without such a
+        // request sends nothing.
+        virtual bool tokenRefused() { return false; }
         // The timeline of the kind (0 public, 1 home, 2 the user's, 3 the
         // mentions), count posts asked for, merged into the system
         // object's stored posts of the user in use (at most limit kept, the
@@ -650,6 +654,17 @@ public:
         // (when there was one) saved and the new user's loaded. Nothing in
         // a state that stores no user's posts.
         virtual void switchUser(PelorinSystem& /*system*/, const char* /*previousUser*/, const char* /*userName*/) {}
+        // The remembered accounts (a token and secret a user's login gave,
+        // never a password). The user's token; with an empty user the one
+        // who logged in last, whose name comes back too. False when none.
+        virtual bool rememberedAccount(PelorinSystem& /*system*/, FCString& /*userName*/, FCString& /*token*/,
+                                       FCString& /*secret*/) {
+            return false;
+        }
+        // The user's token remembered, or the user forgotten; stored at once.
+        virtual void rememberAccount(PelorinSystem& /*system*/, const char* /*userName*/, const char* /*token*/,
+                                     const char* /*secret*/) {}
+        virtual void forgetAccount(PelorinSystem& /*system*/, const char* /*userName*/) {}
     };
     using SocialStateMaker = std::unique_ptr<SocialState> (*)();
     static SocialStateMaker installSocialStateMaker(SocialStateMaker maker);

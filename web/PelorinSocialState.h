@@ -21,6 +21,7 @@
 #include "foundation/UxTime.h"
 #include "surface/FCVSurface24.h"
 #include "system/SystemServices.h"
+#include "web/SocialAccountStore.h"
 #include "web/UxSocialClient.h"
 #include "widgets/FCLSIVScrollBar.h"
 
@@ -68,6 +69,9 @@ public:
 
     void load(PelorinSystem& system) override;
     void save(PelorinSystem& system) override;
+    bool rememberedAccount(PelorinSystem& system, FCString& userName, FCString& token, FCString& secret) override;
+    void rememberAccount(PelorinSystem& system, const char* userName, const char* token, const char* secret) override;
+    void forgetAccount(PelorinSystem& system, const char* userName) override;
 
     // The stored list's file: the user-data folder, "posts\", "posts.dat"
     // without a name, else "posts." + the name's file form + ".dat".
@@ -118,6 +122,8 @@ public:
     int topIndex = 0;
     // The scroll bar of the shown posts, while the screen has one.
     std::unique_ptr<FCLSIVScrollBar> scrollBar;
+    // The remembered accounts of the game class.
+    SocialAccountStore accounts;
 
 private:
     // Files that were there but could not be read.

@@ -24,9 +24,6 @@ constexpr char kPostFetchQuestion[] =
     "\x93\x8A\x8D" "e\x82\xF0\x8E\xE6\x93\xBE\x82\xB5\x82\xC4\x82\xE0\x82\xE6\x82\xEB\x82\xB5\x82\xA2\x82\xC5\x82\xB7"
     "\x82\xA9\x81H\n\x81i\x93\x8A\x8D" "e\x83T\x81[\x83r\x83X\x82\xCC\x83T\x83" "C\x83g\x82\xC9\x90\xDA\x91\xB1\x82"
     "\xB5\x82\xDC\x82\xB7\x81" "B\x81j";
-// The wait notice around a fetch with its drawing.
-constexpr int kPostNoticeLayer = 204;
-constexpr int kPostNoticeDelay = 500;
 // The search terms taken from the hashtags.
 constexpr int kPostSearchTerms = 4;
 // The search list is fetched again on opening when it is this old.

@@ -16,6 +16,7 @@
 #include "host/scobjPrintArea.h"
 #include "platform/files/FileOps.h"
 #include "screens/BlockAreaTable.h"
+#include "screens/PelorinSelectView.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxGyuImage.h"
 #include "surface/UxLayerSurface.h"
@@ -249,12 +250,16 @@ void PelorinSystem::setPostFontSize(scobjPrintArea& area, const FCString& text) 
     print->setLinePitch(kPostFallbackFontSize);
 }
 
-void PelorinSystem::socialCreateSlider(PelorinSelectView& /*view*/, int blockLayer) {
+void PelorinSystem::socialCreateSlider(PelorinSelectView& view, int blockLayer) {
     PelorinSocialState* state = PelorinSocialState::of(*this);
     if (state == nullptr || state->scrollBar != nullptr) return;
     const int total = static_cast<int>(state->viewPosts.size());
     const int blocks = printPostCount_;
-    state->scrollBar = std::make_unique<FCLSIVScrollBar>(blocks < total ? total : blocks, blocks);
+    const int size = blocks < total ? total : blocks;
+    auto bar = std::make_unique<FCLSIVScrollBar>(size, blocks);
+    // A view whose layout gives the bar no place or no knob shows none.
+    if (!view.attachBacklogSlider(*bar, size, 0)) return;
+    state->scrollBar = std::move(bar);
     socialResizeSlider(blockLayer);
 }
 
@@ -316,4 +321,47 @@ void PelorinSystem::socialViewCg(int blockNumber, int layer, int cg) {
     fade(layer, 0, kPostCgFadeOutTime);
     scheduler.tmExitTransform(kPostCgTransformSlot, true, UxAsyncSubsystem::kTransformJump);
     removeBillboardEx(layer, 0, 0, nullptr);
+}
+
+void PelorinSystem::createTmpPostThumbnail(FCVSurface24& snapshot, pf::INT64 quotedId) {
+    deleteTmpPostThumbnail();
+    const PostBlock* block = getPrintPost(0);
+    FCRect rect;
+    if (block == nullptr || !postThumbnailRect(*block, rect) || rect.getWidth() <= 0 || rect.getHeight() <= 0) return;
+    FCVSurface24 thumbnail(rect.getWidth(), rect.getHeight());
+    if (quotedId == -1) {
+        if (snapshot.getWidth() <= 0 || snapshot.getHeight() <= 0) return;
+        snapshot.stretchTo(thumbnail, 0, 0, thumbnail.getWidth(), thumbnail.getHeight());
+    } else if (quotedId >= 0) {
+        FCString quoted;
+        createPostThumbnailFilename(quoted, quotedId);
+        FCVSurface24 stored;
+        if (!postThumbnailLoad(stored, quoted.getText())) return;
+        stored.stretchTo(thumbnail, 0, 0, thumbnail.getWidth(), thumbnail.getHeight());
+    } else {
+        return;
+    }
+    FCString path;
+    createPostThumbnailFilename(path, 0);
+    FCString fresh(path.getText());
+    fresh.append(kPostThumbnailNew);
+    if (!UxGyuImage::saveSurfaceWithText(&thumbnail, nullptr, fresh.getText(), 0, 0, nullptr, 0) ||
+        pf::MoveFileExA(fresh.getText(), path.getText(), pf::MOVEFILE_REPLACE_EXISTING) == 0) {
+        pf::DeleteFileA(fresh.getText());
+    }
+}
+
+void PelorinSystem::deleteTmpPostThumbnail() {
+    FCString path;
+    createPostThumbnailFilename(path, 0);
+    if (FCFileUty::isFile(path.getText())) pf::DeleteFileA(path.getText());
+}
+
+void PelorinSystem::renameTmpPostThumbnail(pf::INT64 id) {
+    FCString temporary;
+    createPostThumbnailFilename(temporary, 0);
+    if (id <= 0 || !FCFileUty::isFile(temporary.getText())) return;
+    FCString path;
+    createPostThumbnailFilename(path, id);
+    pf::MoveFileExA(temporary.getText(), path.getText(), pf::MOVEFILE_REPLACE_EXISTING);
 }

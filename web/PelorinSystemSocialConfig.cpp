@@ -72,8 +72,9 @@ void socialConfigOpen(pf::HWND dialog, PelorinSystem& system, const PelorinSocia
     pf::CheckDlgButton(dialog, kSocialConfigAutoCheck, state.autoSec > 0 ? 1 : 0);
     socialConfigEnable(dialog, kSocialConfigAuto, false);
     socialConfigEnable(dialog, kSocialConfigAutoCheck, false);
-    // No account's password is kept, so there is none to delete.
-    socialConfigEnable(dialog, kSocialConfigClearAccounts, false);
+    // No password is kept: the button forgets the remembered accounts.
+    system.socialLoadAccounts();
+    socialConfigEnable(dialog, kSocialConfigClearAccounts, !state.accounts.empty());
 }
 
 void socialConfigStore(pf::HWND dialog, PelorinSystem& system, PelorinSocialState& state) {
@@ -111,9 +112,14 @@ pf::INT_PTR PelorinSystem::PostConfigProc(pf::HWND dialog, pf::UINT message, pf:
     }
     if (message != pf::WM_COMMAND) return 0;
     const int id = pf::LOWORD(wParam);
-    if (id != pf::IDOK && id != pf::IDCANCEL) return 0;
     FCDialog* box = FCDialog::of(dialog);
     auto* system = box != nullptr ? static_cast<PelorinSystem*>(box->getParam()) : nullptr;
+    if (id == kSocialConfigClearAccounts && system != nullptr) {
+        system->socialClearAccounts();
+        socialConfigEnable(dialog, kSocialConfigClearAccounts, false);
+        return 1;
+    }
+    if (id != pf::IDOK && id != pf::IDCANCEL) return 0;
     PelorinSocialState* state = system != nullptr ? PelorinSocialState::of(*system) : nullptr;
     if (id == pf::IDOK && state != nullptr) socialConfigStore(dialog, *system, *state);
     pf::EndDialog(dialog, id);

@@ -49,6 +49,7 @@ void socialReadConfigText(const std::string& text, UxSocialClient::ServiceConfig
         if (name == "api_base") config.apiBase = value.c_str();
         if (name == "consumer_key") config.consumerKey = value.c_str();
         if (name == "consumer_secret") config.consumerSecret = value.c_str();
+        if (name == "signup_url") config.signUpUrl = value.c_str();
     }
 }
 
@@ -73,6 +74,7 @@ bool UxSocialClient::readServiceConfig(const char* gameClass, ServiceConfig& con
         if (pf::getEnvironmentText(kApiBaseVariable, value)) config.apiBase = value.c_str();
         if (pf::getEnvironmentText(kConsumerKeyVariable, value)) config.consumerKey = value.c_str();
         if (pf::getEnvironmentText(kConsumerSecretVariable, value)) config.consumerSecret = value.c_str();
+        if (pf::getEnvironmentText(kSignUpUrlVariable, value)) config.signUpUrl = value.c_str();
     }
     socialTrimBase(config.apiBase);
     if (config.isComplete()) return true;

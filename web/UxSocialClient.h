@@ -69,14 +69,19 @@ public:
         FCString apiBase;
         FCString consumerKey;
         FCString consumerSecret;
+        // The service's sign-up page that the account dialog names; empty
+        // when the configuration gives none.
+        FCString signUpUrl;
         bool isComplete() const { return !apiBase.isEmpty() && !consumerKey.isEmpty() && !consumerSecret.isEmpty(); }
     };
     // The environment variables that stand for the configuration file.
     static constexpr char kApiBaseVariable[] = "VANTREL_SOCIAL_API_BASE";
     static constexpr char kConsumerKeyVariable[] = "VANTREL_SOCIAL_CONSUMER_KEY";
     static constexpr char kConsumerSecretVariable[] = "VANTREL_SOCIAL_CONSUMER_SECRET";
+    static constexpr char kSignUpUrlVariable[] = "VANTREL_SOCIAL_SIGNUP_URL";
     // The configuration file in the game's folder of the user's own
-    // configuration: "api_base=", "consumer_key=", "consumer_secret=" lines.
+    // configuration: "api_base=", "consumer_key=", "consumer_secret=" lines
+    // and, optionally, "signup_url=".
     static constexpr char kConfigFileName[] = "social.conf";
     // Reads the configuration of the game class: the file when it is the
     // user's own and private, else the three variables. False (config
@@ -418,6 +423,9 @@ public:
     // Reads the service limits, unless a reply in this process gave a
     // positive charactersReservedPerMedia already.
     void getConfiguration();
+    // The logged-in user's credentials checked: the HTTP status of the
+    // reply (0 when nothing came or no request could be signed).
+    long verifyCredentials();
     // A timeline of the request's kind: 0 sent, 2 kind 7 (nothing to do), 3
     // any kind but 0 to 3 (nothing sent).
     int setTimelineRequest(const TimelineRequest& request);
@@ -469,6 +477,8 @@ private:
     FCString signingKey_;
     int lastError_ = kLoginOk;
     int lastRequest_ = kRequestNone;
+    // The HTTP status of the last signed request in the query form.
+    long lastStatus_ = 0;
     FCString reply_;
     std::map<FCString, FCString, ParameterOrder> parameters_;
     pf::DWORD oauthTimestamp_ = 0;

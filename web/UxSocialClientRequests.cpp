@@ -13,6 +13,7 @@ namespace {
 
 constexpr char kSocialConfigurationPath[] = "/1.1/help/configuration.json";
 constexpr char kSocialSearchPath[] = "/1.1/search/tweets.json";
+constexpr char kSocialVerifyPath[] = "/1.1/account/verify_credentials.json";
 
 // The timeline paths by kind (0 public to 3 mentions), without ".json": a
 // user's timeline puts "/" and the user's id before it.
@@ -75,6 +76,17 @@ void UxSocialClient::getConfiguration() {
     // A reply that does not parse leaves the limits 0: the next call asks
     // again.
     readServiceLimits(reply.getText());
+}
+
+long UxSocialClient::verifyCredentials() {
+    const bool ready = prepareOAuthParameters(kOAuthAdd);
+    FCString url;
+    endpoint(url, kSocialVerifyPath);
+    FCString reply;
+    lastStatus_ = 0;
+    sendSigned(reply, kMethodGet, url, ready);
+    lastRequest_ = kRequestNone;
+    return lastStatus_;
 }
 
 int UxSocialClient::setTimelineRequest(const TimelineRequest& request) {

@@ -102,7 +102,7 @@ void UxSocialClient::signedUrl(FCString& out, int method, const char* url, const
 void UxSocialClient::signedRequest(FCString& reply, int method, const char* url, const FCString& query) {
     FCString target;
     signedUrl(target, method, url, query);
-    httpRequest(reply, method == kMethodPost, target.getText(), nullptr);
+    httpRequest(reply, method == kMethodPost, target.getText(), nullptr, &lastStatus_);
 }
 
 void UxSocialClient::signedHeaderRequest(UxHTTPRequest& request, const char* url, const FCString& parameters) {

@@ -13,6 +13,12 @@ std::unique_ptr<SystemServices::SocialClient> WebSocialClient::make(const char* 
     return std::make_unique<WebSocialClient>(config);
 }
 
+bool WebSocialClient::tokenRefused() {
+    // The status the service gives a token it does not know.
+    constexpr long kRefused = 401;
+    return client_.verifyCredentials() == kRefused;
+}
+
 int WebSocialClient::updateTimeline(PelorinSystem& system, int kind, int count, int limit) {
     PelorinSocialState* state = PelorinSocialState::of(system);
     if (state == nullptr) return -1;

@@ -26,6 +26,7 @@ public:
     const char* userId() const override { return client_.getUserId().getText(); }
     const char* screenName() const override { return client_.getScreenName().getText(); }
     void getConfiguration() override { client_.getConfiguration(); }
+    bool tokenRefused() override;
     // The timeline merged into the user's stored posts of the system
     // object's social state, whose fetch time becomes now; -1 without a
     // state or when no reply came.

@@ -8,6 +8,7 @@
 
 #include "adv/AdvServices.h"
 #include "foundation/FCString.h"
+#include "system/PelorinSystem.h"
 #include "system/SystemServices.h"
 #include "web/PelorinSocialState.h"
 #include "web/UxHTTP.h"
@@ -42,6 +43,11 @@ bool postFormOverHttp(const AdvServices::FormPost& post, std::string& reply) {
     return done;
 }
 
+// The account dialog of the system object's login.
+bool socialLoginDialog(PelorinSystem& system, FCString& userName, FCString& password) {
+    return system.socialLogin(userName, password);
+}
+
 // The rows installed before web/'s (actions/' table, when it started first),
 // which answer every id that web/ has no row for.
 std::atomic<SystemServices::ActionRows> earlierActionRows{nullptr};
@@ -58,6 +64,7 @@ void WebStartup::install() {
     AdvServices::installFormPoster(&postFormOverHttp);
     SystemServices::installSocialClientMaker(&WebSocialClient::make);
     SystemServices::installSocialStateMaker(&PelorinSocialState::make);
+    SystemServices::installSocialLoginDialog(&socialLoginDialog);
     WebDownloads::install();
     SystemServices::chainActionRows(&webActionRow, earlierActionRows);
 }

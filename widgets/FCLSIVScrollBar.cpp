@@ -21,7 +21,8 @@ void FCLSIVScrollBar::setLayout(int headStart, int headHeight, int middleStart, 
 
 bool FCLSIVScrollBar::loadKnob(const char* fileName, int frameCount, int /*hotY*/, int knobKey) {
     FCVSurface picture;
-    if (fileName != nullptr) picture.loadFile(fileName, nullptr, 0);
+    // A layout without a knob picture names it as an empty text: no knob.
+    if (fileName != nullptr) picture.loadFile(*fileName != '\0' ? fileName : nullptr, nullptr, 0);
     const bool loaded = picture.getWidth() > 0 && picture.getHeight() != 0;
     bar_ = std::move(picture);
     frameCount_ = std::max(frameCount, 1);

@@ -36,7 +36,8 @@ bool FCLSIVSlider::create(int width, int height, int value, int min, int max, in
 
 bool FCLSIVSlider::loadKnob(const char* fileName, int frameCount, int hotY, int knobKey) {
     FCVSurface picture;
-    if (fileName != nullptr) picture.loadFile(fileName, nullptr, 0);
+    // A layout without a knob picture names it as an empty text: no knob.
+    if (fileName != nullptr) picture.loadFile(*fileName != '\0' ? fileName : nullptr, nullptr, 0);
     const bool loaded = picture.getWidth() > 0 && picture.getHeight() != 0;
     knob_ = std::move(picture);
     setKnobShape(knob_.getWidth() / std::max(frameCount, 1), std::abs(knob_.getHeight()), hotY, knobKey);
@@ -104,7 +105,7 @@ FCRect FCLSIVSlider::toLayer(const FCRect& rect) const {
 // ---- Track background ----
 
 void FCLSIVSlider::background(const char* fileName, int key) {
-    if (fileName == nullptr) return;
+    if (fileName == nullptr || *fileName == '\0') return;
     FCVSurface picture;
     picture.loadFile(fileName, nullptr, 0);
     if (picture.getWidth() <= 0 || picture.getHeight() == 0) return;

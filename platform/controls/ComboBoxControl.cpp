@@ -1,6 +1,9 @@
 // The COMBOBOX control as a drop-down list: a field that shows the chosen
 // entry and opens the list of entries below itself. The height the window
 // is made with is the open list's; the field takes the height of a line.
+// With CBS_DROPDOWN the field also takes a text of its own: any text set,
+// and characters typed at its end (Backspace takes the last one back),
+// each change told as CBN_EDITCHANGE.
 #include <algorithm>
 #include <string>
 
@@ -20,6 +23,7 @@ public:
     ComboBoxControl(HWND window, const CREATESTRUCTA* create)
         : Control(window), items_(create != nullptr && (static_cast<DWORD>(create->style) & CBS_SORT) != 0) {
         if (create != nullptr) listHeight_ = create->cy;
+        editable_ = create != nullptr && (static_cast<DWORD>(create->style) & 3u) == CBS_DROPDOWN;
     }
 
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -101,8 +105,12 @@ public:
             return dropped() ? 1 : 0;
         case WM_SETTEXT: {
             // A drop-down list shows only its entries.
-            const int index =
-                items_.find(-1, lParam != 0 ? reinterpret_cast<const char*>(lParam) : "", true);
+            const char* text = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
+            const int index = items_.find(-1, text, true);
+            if (index < 0 && editable_) {
+                setEditText(text);
+                return 1;
+            }
             if (index < 0) return CB_ERR;
             setSelection(index);
             return 1;
@@ -124,6 +132,10 @@ public:
             }
             return DefWindowProcA(window(), message, wParam, lParam);
         case WM_CHAR:
+            if (editable_) {
+                typeChar(static_cast<unsigned>(wParam));
+                return 0;
+            }
             if (wParam >= 0x20 && wParam < 0x80) {
                 const char text[2] = {static_cast<char>(wParam), '\0'};
                 const int index = items_.find(selection_, text, false);
@@ -175,6 +187,31 @@ private:
         const std::string text = items_.valid(index) ? items_.at(index).text : std::string();
         DefWindowProcA(window(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
         invalidate();
+    }
+
+    // The field's own text, no entry chosen.
+    void setEditText(const std::string& text) {
+        selection_ = -1;
+        DefWindowProcA(window(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        invalidate();
+    }
+
+    // A character typed into an editable field.
+    void typeChar(unsigned code) {
+        const int length = static_cast<int>(DefWindowProcA(window(), WM_GETTEXTLENGTH, 0, 0));
+        std::string text(static_cast<std::size_t>(length) + 1, '\0');
+        DefWindowProcA(window(), WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data()));
+        text.resize(static_cast<std::size_t>(length));
+        if (code == 0x08) {
+            if (text.empty()) return;
+            text.pop_back();
+        } else if (code >= 0x20 && code <= 0xFF && code != 0x7F) {
+            text.push_back(static_cast<char>(code));
+        } else {
+            return;
+        }
+        setEditText(text);
+        notify(CBN_EDITCHANGE);
     }
 
     // A user's choice: the parent hears CBN_SELCHANGE.
@@ -289,6 +326,7 @@ private:
     detail::ItemList items_;
     int selection_ = -1;
     LONG listHeight_ = 0;
+    bool editable_ = false;
     HWND list_ = nullptr;
 };
 

@@ -413,6 +413,26 @@ TEST_F(ControlTest, ComboSelectionTextAndNotifications) {
     EXPECT_EQ(pf::SendMessageA(combo, pf::CB_GETCURSEL, 0, 0), pf::CB_ERR);
 }
 
+// An editable combo (CBS_DROPDOWN) keeps a text of its own: set, typed
+// and taken back, each change told; an entry's text still chooses it.
+TEST_F(ControlTest, AnEditableComboTakesATextOfItsOwn) {
+    pf::HWND combo = make(pf::WC_COMBOBOXA, pf::CBS_DROPDOWN, 32);
+    pf::SendMessageA(combo, pf::CB_ADDSTRING, 0, reinterpret_cast<pf::LPARAM>("player"));
+    EXPECT_EQ(pf::SendMessageA(combo, pf::WM_SETTEXT, 0, reinterpret_cast<pf::LPARAM>("pl")), 1);
+    EXPECT_EQ(textOf(combo), "pl");
+    EXPECT_EQ(pf::SendMessageA(combo, pf::CB_GETCURSEL, 0, 0), pf::CB_ERR);
+    pf::SendMessageA(combo, pf::WM_CHAR, 'a', 0);
+    pf::SendMessageA(combo, pf::WM_CHAR, 0x82, 0);
+    pf::SendMessageA(combo, pf::WM_CHAR, 0x08, 0);
+    EXPECT_EQ(textOf(combo), "pla");
+    EXPECT_EQ(codesOf(32), (std::vector<pf::WORD>{pf::CBN_EDITCHANGE, pf::CBN_EDITCHANGE, pf::CBN_EDITCHANGE}));
+    pf::SendMessageA(combo, pf::WM_SETTEXT, 0, reinterpret_cast<pf::LPARAM>("player"));
+    EXPECT_EQ(pf::SendMessageA(combo, pf::CB_GETCURSEL, 0, 0), 0);
+    // A drop-down list refuses a text that is no entry.
+    pf::HWND list = make(pf::WC_COMBOBOXA, pf::CBS_DROPDOWNLIST, 33);
+    EXPECT_EQ(pf::SendMessageA(list, pf::WM_SETTEXT, 0, reinterpret_cast<pf::LPARAM>("pl")), pf::CB_ERR);
+}
+
 TEST_F(ControlTest, ListBoxEntriesAndSelection) {
     pf::HWND list = make(pf::WC_LISTBOXA, pf::LBS_NOTIFY, 40);
     for (const char* text : {"one", "two", "three"})

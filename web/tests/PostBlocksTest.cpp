@@ -23,6 +23,7 @@
 #include "platform/kernel/Clock.h"
 #include "platform/text/CodePage.h"
 #include "screens/BlockAreaTable.h"
+#include "screens/PelorinSelectView.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxGyuImage.h"
 #include "surface/UxLayerSurface.h"
@@ -34,6 +35,7 @@
 #include "web/PelorinSocialState.h"
 #include "web/PostBlockItem.h"
 #include "web/tests/WebSystemFixture.h"
+#include "widgets/FCLSIVScrollBar.h"
 
 namespace {
 
@@ -127,6 +129,7 @@ protected:
     }
     void TearDown() override {
         onScenario([&] {
+            pelorin_->socialDestroySlider();
             pelorin_->destroyPrintPost();
             FCLayerViewport* viewport = pelorin_->view()->getViewport();
             for (int n = 0; n < kBlocks; ++n) {
@@ -214,6 +217,76 @@ TEST_F(PostBlocksTest, FiveEntriesScrollByPagesAndByOnesKeepingMovedItems) {
     state().viewPosts.clear();
     onScenario([&] { result = pelorin_->preparePrintPost(0, kBlocks, 0, true); });
     EXPECT_EQ(result, -2);
+}
+
+// The bar is the view's slider item (item 9 of the blocks' layer, its knob
+// and track palette pictures that PIL made, read from the backlog keys of
+// the layout); the screen moves it with a scroll and scrolls by its value.
+// A layout without those keys names no knob: no file is opened, no bar.
+TEST_F(PostBlocksTest, TheScrollBarIsTheViewsSliderAndFollowsAScroll) {
+    constexpr int kBarItem = 9;
+    const std::string res = drive_.hostPath("game/res");
+    std::filesystem::create_directories(res);
+    ASSERT_EQ(webCommandOutput(blocksPython() + " -c \"from PIL import Image; "
+                                                "Image.new('P', (16, 16), 3).save('" +
+                               res + "/knob.png'); Image.new('P', (16, 780), 5).save('" + res + "/track.png')\""),
+              "");
+    show({blocksPost(1, "a"), blocksPost(2, "b"), blocksPost(3, "c"), blocksPost(4, "d"), blocksPost(5, "e")});
+    onScenario([&] { pelorin_->preparePrintPost(0, kBlocks, 0, true); });
+    PelorinSelectView plain(*pelorin_);
+    PelorinSelectView view(*pelorin_);
+    const auto barItem = [&] {
+        FCLayerViewport* viewport = pelorin_->view()->getViewport();
+        FCLock hold(viewport->getViewportLock());
+        return viewport->getLayer(slot_)->getSelectItem(kBarItem);
+    };
+    onScenario([&] {
+        plain.createFromText(901, FCString(""));
+        pelorin_->socialCreateSlider(plain, kLid);
+    });
+    EXPECT_EQ(state().scrollBar, nullptr) << "a view whose knob picture is missing shows no bar";
+    onScenario([&] {
+        view.createFromText(900, FCString("preset=backlog\nbacklog.slider=100,9,280,0,16,780,0,0,0,764,"
+                                          "res\\knob.png,1,0,-2,res\\track.png,-2\n"));
+        pelorin_->socialCreateSlider(view, kLid);
+    });
+    FCLSIVScrollBar* bar = state().scrollBar.get();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(view.isBacklogSlider(slot_, kBarItem));
+    EXPECT_EQ(barItem(), bar);
+    EXPECT_EQ(bar->getTotal(), 5);
+    EXPECT_EQ(bar->getVisible(), kBlocks);
+    EXPECT_EQ(bar->getValue(), 0);
+    EXPECT_TRUE(bar->isEnabled());
+
+    // Page Down: the posts scroll and the bar moves by as much, stopping
+    // at the last page like the posts.
+    scroll(+4);
+    onScenario([&] { bar->setValue(bar->getValue() + 4, true); });
+    EXPECT_EQ(state().topIndex, 1);
+    EXPECT_EQ(bar->getValue(), state().topIndex);
+    // The bar dragged back to its top scrolls the posts by its value less
+    // the top index.
+    onScenario([&] { bar->setValue(0, true); });
+    scroll(bar->getValue() - state().topIndex);
+    EXPECT_EQ(state().topIndex, 0);
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{5, 4, 3, 2}));
+
+    // Three posts fit the blocks: the bar stays attached, disabled and at 0.
+    show({blocksPost(1, "a"), blocksPost(2, "b"), blocksPost(3, "c")});
+    onScenario([&] {
+        pelorin_->preparePrintPost(0, kBlocks, 0, true);
+        pelorin_->socialResizeSlider(kLid);
+        bar->setValue(3, true);
+    });
+    EXPECT_EQ(state().scrollBar.get(), bar);
+    EXPECT_EQ(bar->getTotal(), kBlocks);
+    EXPECT_FALSE(bar->isEnabled());
+    EXPECT_EQ(bar->getValue(), 0) << "nothing to scroll";
+
+    onScenario([&] { pelorin_->socialDestroySlider(); });
+    EXPECT_EQ(state().scrollBar, nullptr);
+    EXPECT_EQ(barItem(), nullptr) << "the destroyed bar leaves its layer";
 }
 
 TEST_F(PostBlocksTest, AnAreaIsFoundByItsLayerAndRectangle) {

@@ -136,7 +136,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 left -= len(block)
             return
         status, headers, data = 200, {}, b''
-        if path.startswith('/oauth/') or path.startswith('/signed/') or path.startswith('/api/'):
+        if path.startswith('/oauth/') or path.startswith('/signed/') or path.startswith('/api/') or \
+                path.startswith('/1.1/account/'):
             base, _, query = path.partition('?')
             url = 'http://127.0.0.1:%d%s' % (self.server.server_address[1], base)
             form = body.decode('latin-1') if 'urlencoded' in (self.headers.get('Content-Type') or '') else ''
@@ -150,6 +151,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             elif path.startswith('/api/'):
                 with open(os.path.join(root, 'reply'), 'rb') as f:
                     data = f.read()
+            elif path.startswith('/1.1/account/'):
+                data = b'{"screen_name": "' + user.encode() + b'"}'
             elif path.startswith('/signed/'):
                 data = b'signed ' + params.get('oauth_token', '').encode()
             elif params.get('x_auth_username') != user or params.get('x_auth_password') != password:

@@ -33,6 +33,8 @@
 //   /api/...       a request of the social client's API: checked as
 //                  /signed/ (requestSigned tells the verdict), then the
 //                  text last given to setReply;
+//   /1.1/account/...  the user's credentials: checked as /signed/; 200
+//                  with the account's user name;
 //   anything else  the text last given to setReply.
 // HEAD gets the head that GET would. With tls it serves https with a
 // certificate for 127.0.0.1 signed by a throw-away authority made for the

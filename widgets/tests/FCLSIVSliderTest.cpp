@@ -221,6 +221,19 @@ TEST(FCLSIVScrollBar, KnobLengthsAndPieces) {
     EXPECT_EQ(laid.getKnobHeight(), 50);
 }
 
+// A layout without pictures names them as empty texts: no file is opened
+// (no box), the bar reports the missing knob, the slider keeps its track.
+TEST(FCLSIVScrollBar, EmptyPictureNamesOpenNothing) {
+    VSliderRig rig;
+    FCLSIVScrollBar bar(100, 10);
+    EXPECT_FALSE(bar.create(3, 300, 0, 0, 50, 0, 0, 0, 300, "", 1, 0, -2));
+    FCLSIVSlider slider;
+    EXPECT_FALSE(slider.create(20, 220, 50, 0, 100, 0, 0, 0, 200, "", 1, 10, -2));
+    ASSERT_TRUE(slider.create(20, 220, 50, 0, 100, 0, 0, 0, 200, "T:\\knob.bmp", 1, 10, -2));
+    slider.background("", -2);
+    EXPECT_EQ(slider.getKnobHeight(), 20);
+}
+
 TEST(FCLSIVScrollBar, APressCentresTheKnobAndDrags) {
     VSliderRig rig;
     FCLSIVScrollBar bar(100, 25);
