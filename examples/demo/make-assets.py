@@ -9,7 +9,10 @@ the chapter (0301.gyu), both 800 x 600, and Hana, character 3, body 0
 (res/g/ch/00030000/00030000P000.gyu), 280 x 460, a palette picture whose colour 0 is transparent,
 and the system pictures in res/g/sy/: the question's frame and answer
 button, the load screen's background, slot and exit buttons (a button is
-a strip of its three looks: normal, focused, disabled).
+a strip of its three looks: normal, focused, disabled), and the save
+screen's background, slot, page tab and mark that res/c/save.layout.zpw
+places, and dialog 3, the question before a save is overwritten, with its
+"yes" and "no" buttons.
 The music loop (res/s/m/m01.ogg) is a short chord progression by sox,
 encoded by oggenc; the voices (res/s/v/00/0000N.v, Ogg Vorbis in the
 engine's voice files) are spoken by espeak-ng and resampled by sox to the
@@ -136,6 +139,48 @@ def load_exit():
                            ((40, 40, 40, 255), (70, 70, 70, 255))])
 
 
+def save_background():
+    picture = gradient((40, 30, 56), (12, 10, 20))
+    draw = ImageDraw.Draw(picture)
+    draw.rectangle([100, 120, 700, 470], outline=(170, 160, 200), width=2)
+    draw.text((120, 70), "SAVE", font=ImageFont.truetype(TITLE_FONT, 32), fill=(235, 225, 240))
+    return picture
+
+
+def save_slot():
+    return strip(520, 90, [((60, 50, 90, 255), (120, 110, 160, 255)), ((100, 80, 150, 255), (245, 240, 255, 255)),
+                           ((40, 40, 40, 255), (70, 70, 70, 255))])
+
+
+def save_tab():
+    return strip(60, 32, [((70, 60, 100, 255), (140, 130, 180, 255)), ((120, 100, 170, 255), (250, 245, 255, 255)),
+                          ((200, 180, 90, 255), (255, 240, 200, 255))])
+
+
+def save_mark():
+    picture = Image.new("RGBA", (24, 24), (0, 0, 0, 0))
+    ImageDraw.Draw(picture).polygon([(2, 2), (22, 12), (2, 22)], fill=(255, 210, 90, 255))
+    return picture
+
+
+def overwrite_question():
+    picture = Image.new("RGBA", (400, 180), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(picture)
+    draw.rounded_rectangle([0, 0, 399, 179], 14, fill=(28, 24, 48, 255), outline=(220, 200, 240, 255), width=3)
+    draw.text((40, 36), "上書きしますか？", font=ImageFont.truetype(TITLE_FONT, 28), fill=(240, 235, 250))
+    return picture
+
+
+def answer_button(word):
+    picture = strip(140, 44, [((50, 46, 90, 255), (130, 120, 180, 255)), ((100, 80, 170, 255), (250, 245, 255, 255)),
+                              ((40, 40, 40, 255), (70, 70, 70, 255))])
+    draw = ImageDraw.Draw(picture)
+    font = ImageFont.truetype(TITLE_FONT, 22)
+    for k in range(3):
+        draw.text((k * 140 + 48, 9), word, font=font, fill=(240, 240, 250))
+    return picture
+
+
 def make_pictures(gyuconv, work, demo):
     folder = os.path.join(work, "png")
     os.makedirs(folder, exist_ok=True)
@@ -148,6 +193,13 @@ def make_pictures(gyuconv, work, demo):
         ("lbg.png", load_background(), "res/g/sy/lbg.gyu"),
         ("lslot.png", load_slot(), "res/g/sy/lslot.gyu"),
         ("lexit.png", load_exit(), "res/g/sy/lexit.gyu"),
+        ("sbg.png", save_background(), "res/g/sy/sbg.gyu"),
+        ("sslot.png", save_slot(), "res/g/sy/sslot.gyu"),
+        ("stab.png", save_tab(), "res/g/sy/stab.gyu"),
+        ("smark.png", save_mark(), "res/g/sy/smark.gyu"),
+        ("dq3.png", overwrite_question(), "res/g/sy/dq3.gyu"),
+        ("dyes.png", answer_button("はい"), "res/g/sy/dyes.gyu"),
+        ("dno.png", answer_button("いいえ"), "res/g/sy/dno.gyu"),
     ]
     for name, picture, target in pictures:
         png = os.path.join(folder, name)

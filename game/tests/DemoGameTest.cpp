@@ -48,6 +48,7 @@
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
 #include "surface/FCVSurface24.h"
+#include "system/PelorinDialogParam.h"
 #include "system/PelorinSystem.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
@@ -520,6 +521,37 @@ TEST_F(DemoGame, TheLoadScreenTakesTheGameBackToTheSavedBlock) {
     EXPECT_EQ(demoSavedBlock(titles, kDemoLastBlock), 2);
     for (int slot = 0; slot <= 3; ++slot) EXPECT_TRUE(demoAutosaveFile(drive_, slot)) << slot;
     EXPECT_FALSE(demoAutosaveFile(drive_, 4));
+}
+
+// Block 900 defines dialog 3, the question the save screen asks before it
+// overwrites a save: by the title's answer it is there, its "yes" the
+// first of two buttons, on the pictures the build made.
+TEST_F(DemoGame, TheTitleHasDefinedTheOverwriteQuestion) {
+    struct Seen {
+        std::atomic<int> buttons{-1};
+        std::atomic<int> yes{-1};
+        std::string background;
+    } seen;
+    std::vector<DemoPlayer::Step> steps = demoScript(1);
+    steps.front().reached = [&seen] {
+        PelorinSystem* system = demoSystem();
+        if (demoRegister(kDemoTitleRegister) != 1 || system == nullptr) return false;
+        if (const PelorinDialogParam* dialog = system->findDialog(3)) {
+            seen.background = dialog->bgName();
+            seen.yes = dialog->yesValue();
+            seen.buttons = dialog->buttons();
+        }
+        return true;
+    };
+    DemoPlayer player(steps);
+    const int exitCode = runDemoGame();
+    player.stop();
+    EXPECT_GE(player.stepsReached(), 2u) << "stuck at " << player.stuckAt();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(seen.buttons.load(), 2);
+    EXPECT_EQ(seen.yes.load(), 1);
+    EXPECT_EQ(seen.background, "res\\g\\sy\\dq3.gyu");
+    EXPECT_TRUE(std::filesystem::is_regular_file(drive_.host() + "/prog/demo/res/g/sy/dq3.gyu"));
 }
 
 
