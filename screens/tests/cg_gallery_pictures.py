@@ -2,7 +2,8 @@
 # the ring (300 x 80) with its buttons, menu, help picture and an 11-cell
 # digit sheet; the paged icons, buttons (two-state strips for the size
 # buttons) and a 12-cell digit sheet; a CG of 400 x 300 (id 1001) and one
-# of 1600 x 1200 (id 1002) whose pixels tell where they lie.
+# of 1600 x 1200 (id 1002) whose pixels tell where they lie; the page's
+# thumbnails.
 import os
 from PIL import Image
 
@@ -50,3 +51,8 @@ save(small, "g/ev/10/1001.gyu")
 large = Image.new("RGB", (1600, 1200))
 large.putdata([(x % 256, y % 256, (x // 256 + y // 256 * 7) % 256) for y in range(1200) for x in range(1600)])
 save(large, "g/ev/10/1002.gyu")
+
+# The page's thumbnails, one per entry number (the gallery's default
+# thumbnail folder).
+for entry in range(16):
+    save(paletted(40, 30, 17 + entry), "g/sy/tn/%04d.gyu" % entry)
