@@ -3901,6 +3901,35 @@ public:
     void deleteTmpPostThumbnail();
     void renameTmpPostThumbnail(pf::INT64 id);
 
+    // ---- Composing (web/PelorinSystemPostCompose.cpp) ----
+
+    // The compose dialog and the dialog that edits the pending text again.
+    static constexpr int kPostComposeTemplate = 198;
+    static constexpr int kPostBackupTemplate = 199;
+    // The most characters of a post, before the screenshot's reservation.
+    static constexpr int kPostMaxChars = 140;
+    // web/: a post about the current moment (an answer to the post when
+    // one is given) composed in the compose dialog over the main view's
+    // window and sent (sendPost): 0 when posted or cancelled, else the
+    // error code. The answered post is the state's only while this runs.
+    int post(PostBlockItem* answered);
+    static pf::INT_PTR PostProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
+    // web/: the compose dialog's parts: the most characters (less the
+    // screenshot's reservation while its check is set); the characters
+    // left shown, OK enabled only while they are not negative; the six
+    // content flags of the checks; the scene tag of the kind (-1: from
+    // the radios, unchanged when none is set) with its check's label.
+    static int PostProcSubMaxChar(pf::HWND dialog);
+    static void PostProcSubCalcChar(pf::HWND dialog, const FCIdString& hashtags, const FCIdString& tag,
+                                    const FCIdString& prefix);
+    static std::uint32_t PostProcSubGetFlags(pf::HWND dialog);
+    static void PostProcSubGetScene(FCIdString& tag, pf::HWND dialog, PelorinSystem& system, int kind, int messageId,
+                                    const FCString& scenarioName);
+    // web/: the pending text edited again (template 199) over the main
+    // view's window: the button that ended it; OK replaced the text.
+    int editPendingPost();
+    static pf::INT_PTR BackupPostProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
+
 private:
     // The user and token emptied; then a new state, loaded. The state
     // saved (its failures reported on the debug output, never thrown out

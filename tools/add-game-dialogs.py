@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Adds the game program's own dialog templates (160, 161, 180, 181, 182, 188, 202,
-206, 207, 208, 212, 911) the layouter's (167, 168, 169, 171, 172, 173, 176, 177, 183, 184) and the actions' (215, 217, 219)
+206, 207, 208, 212, 911) the layouter's (167, 168, 169, 171, 172, 173, 176, 177, 183, 184), the actions' (215, 217, 219) and the
+posting ones (198, 199)
 to the three language bundles, in the style the bundles are written in. Templates that a bundle holds already
 are left as they are."""
 import json
@@ -457,6 +458,52 @@ def action_templates(t, common):
     }
 
 
+SOCIAL_TEXTS = {
+    "jp": {"compose": "投稿", "backup": "投稿の編集", "scene": "シーン", "cg": "CG", "music": "音楽",
+           "left": "残り文字数:", "quote": "台詞引用", "hashtags": "HashTag", "tag": "シーン情報",
+           "screenshot": "スクリーンショットを添付する(&S)", "content": "内容",
+           "flags": ["内容1", "質問", "内容3", "内容4", "内容5", "内容6"], "cancel": "中止"},
+    "en": {"compose": "Post", "backup": "Edit the post", "scene": "Scene", "cg": "CG", "music": "Music",
+           "left": "Characters left:", "quote": "Quote", "hashtags": "Hashtags", "tag": "Scene tag",
+           "screenshot": "Attach a &screenshot", "content": "Content",
+           "flags": ["Flag 1", "Question", "Flag 3", "Flag 4", "Flag 5", "Flag 6"], "cancel": "Cancel"},
+    "cns": {"compose": "投稿", "backup": "编辑投稿", "scene": "场景", "cg": "CG", "music": "音乐",
+            "left": "剩余字数:", "quote": "引用台词", "hashtags": "HashTag", "tag": "场景信息",
+            "screenshot": "附加截图(&S)", "content": "内容",
+            "flags": ["内容1", "问题", "内容3", "内容4", "内容5", "内容6"], "cancel": "取消"},
+}
+
+
+def social_templates(t, common):
+    check = "BS_AUTOCHECKBOX | WS_TABSTOP"
+    radio = "BS_AUTORADIOBUTTON"
+    text = "ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP"
+    ok_cancel = lambda x, y: [item(1, "BUTTON", [x, y, 50, 14], DEFPUSH, common["ok"]),
+                              item(2, "BUTTON", [x + 57, y, 50, 14], PUSH, t["cancel"])]
+    flags = [item(n, "BUTTON", [13 + 112 * (i % 3), 158 + 13 * (i // 3), 106, 10], check, t["flags"][i])
+             for i, n in enumerate((1116, 1117, 1119, 1130, 1120, 1121))]
+    return {
+        "198": {"caption": t["compose"], "style": FRAME, "rect": [0, 0, 360, 212], "items": [
+            item(1002, "STATIC", [7, 7, 160, 120], "SS_BITMAP | SS_SUNKEN"),
+            item(1021, "BUTTON", [7, 131, 50, 10], radio + " | WS_GROUP | WS_TABSTOP", t["scene"]),
+            item(1022, "BUTTON", [60, 131, 50, 10], radio, t["cg"]),
+            item(1023, "BUTTON", [113, 131, 54, 10], radio, t["music"]),
+            item(1091, "EDIT", [174, 7, 179, 70], text),
+            item(-1, "STATIC", [174, 83, 60, 10], None, t["left"]),
+            item(1131, "STATIC", [236, 83, 30, 10], "SS_RIGHT | SS_NOPREFIX"),
+            item(1118, "BUTTON", [293, 81, 60, 14], PUSH, t["quote"]),
+            item(1113, "BUTTON", [174, 99, 179, 10], check, t["hashtags"]),
+            item(1114, "BUTTON", [174, 112, 179, 10], check, t["tag"]),
+            item(1115, "BUTTON", [174, 125, 179, 10], check, t["screenshot"]),
+            item(-1, "BUTTON", [7, 146, 346, 40], "BS_GROUPBOX", t["content"])] + flags + ok_cancel(246, 191)},
+        "199": {"caption": t["backup"], "style": FRAME, "rect": [0, 0, 260, 120], "items": [
+            item(1001, "STATIC", [7, 7, 246, 10], "SS_NOPREFIX"),
+            item(1091, "EDIT", [7, 21, 246, 56], text),
+            item(-1, "STATIC", [7, 83, 60, 10], None, t["left"]),
+            item(1131, "STATIC", [70, 83, 30, 10], "SS_RIGHT | SS_NOPREFIX")] + ok_cancel(146, 99)},
+    }
+
+
 def render(number, template, font):
     lines = ['    "%s": {' % number,
              '      "caption": %s,' % json.dumps(template["caption"], ensure_ascii=False),
@@ -477,7 +524,8 @@ def main():
         text = open(path, encoding="utf-8").read()
         have = json.loads(text)["dialogs"]
         every = {**templates(texts), **screen_templates(SCREEN_TEXTS[lang]), **watch_templates(WATCH_TEXTS[lang]),
-                 **layouter_templates(LAYOUTER_TEXTS[lang], texts), **action_templates(ACTION_TEXTS[lang], texts)}
+                 **layouter_templates(LAYOUTER_TEXTS[lang], texts), **action_templates(ACTION_TEXTS[lang], texts),
+                 **social_templates(SOCIAL_TEXTS[lang], texts)}
         added = [render(n, t, texts["font"]) for n, t in every.items() if n not in have]
         if not added:
             continue

@@ -20,12 +20,11 @@
 #include "foundation/FCString.h"
 #include "foundation/UxTime.h"
 #include "surface/FCVSurface24.h"
+#include "system/PelorinSystem.h"
 #include "system/SystemServices.h"
 #include "web/SocialAccountStore.h"
 #include "web/UxSocialClient.h"
 #include "widgets/FCLSIVScrollBar.h"
-
-class PelorinSystem;
 
 class PelorinSocialState : public SystemServices::SocialState {
 public:
@@ -117,6 +116,8 @@ public:
     UxTimeCore searchFetchTime;
     UxTimeCore userFetchTime;
     FCString pendingText;
+    // The post that the compose dialog answers or quotes, while it runs.
+    const PelorinSystem::PostBlockItem* answered = nullptr;
     pf::DWORD mode = 0;
     pf::DWORD previousMode = 0;
     int topIndex = 0;

@@ -21,70 +21,18 @@
 #include "web/PelorinSocialState.h"
 #include "web/PostBlockItem.h"
 #include "web/UxSocialClient.h"
-#include "web/tests/WebSystemFixture.h"
+#include "web/tests/PostServiceFixture.h"
 
 namespace {
 
-using platform::testing::ScopedEnvironment;
-
 std::string sendPython() { return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
 
-constexpr char kPostedReply[] =
-    R"({"id_str": "77", "created_at": "Wed Aug 27 13:08:45 +0000 2008", "text": "hi", )"
-    R"("user": {"id_str": "42", "screen_name": "player"}, "source": "web"})";
-
-class PostSendTest : public web::test::WebSystemFixture {
+class PostSendTest : public web::test::PostServiceFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(pf::setActiveCodePage(932));
-        WebSystemFixture::SetUp();
-        base_ = std::make_unique<ScopedEnvironment>(UxSocialClient::kApiBaseVariable, server_.url("").c_str());
-        key_ = std::make_unique<ScopedEnvironment>(UxSocialClient::kConsumerKeyVariable, "ck");
-        secret_ = std::make_unique<ScopedEnvironment>(UxSocialClient::kConsumerSecretVariable, "cs");
-        server_.setFile("consumer_secret", "cs");
-        server_.setFile("token_secret", "TS");
-        server_.setFile("account", "player\npass");
-        server_.setFile("token_reply", "user_id=42&oauth_token_secret=TS&screen_name=player&oauth_token=TK");
-        server_.setReply(kPostedReply);
-        previousLogin_ = SystemServices::installSocialLoginDialog(&login);
-        previousLimit_ = UxSocialClient::photoSizeLimit;
-        previousReserved_ = UxSocialClient::charactersReservedPerMedia;
-        // Known limits: no configuration request.
-        UxSocialClient::charactersReservedPerMedia = 23;
-        areas_.areas.resize(10);
-        areas_.areas[9].setRect(100, 0, 0, 16, 12, 0);
-        onScenario([&] {
-            pelorin_->createPrintPost(1);
-            PelorinSystem::PostBlock& block = *pelorin_->getPrintPost(0);
-            block.index = 0;
-            block.layer = 0;
-            block.areas = &areas_;
-        });
-    }
-    void TearDown() override {
-        onScenario([&] { pelorin_->destroyPrintPost(); });
-        UxSocialClient::photoSizeLimit = previousLimit_;
-        UxSocialClient::charactersReservedPerMedia = previousReserved_;
-        SystemServices::installSocialLoginDialog(previousLogin_);
-    }
-    static bool login(PelorinSystem&, FCString& userName, FCString& password) {
-        userName = "player";
-        password = "pass";
-        return true;
-    }
-    PelorinSocialState& state() { return *PelorinSocialState::of(*pelorin_); }
     int send(const PelorinSystem::PostBlockItem* answered, const std::string& screenshot) {
         int code = -1;
         onScenario([&] { code = pelorin_->sendPost(answered, FCString(screenshot.c_str())); });
         return code;
-    }
-    int requestsTo(const std::string& path) const {
-        int count = 0;
-        for (int n = 0; n < server_.requestCount(); ++n) {
-            const std::string head = server_.requestHead(n);
-            if (head.substr(0, head.find('\n')).find(path) != std::string::npos) ++count;
-        }
-        return count;
     }
     std::string thumbnailFile(std::int64_t id) {
         FCString path;
@@ -103,12 +51,6 @@ protected:
             pelorin_->createTmpPostThumbnail(snapshot, -1);
         });
     }
-
-    BlockAreaTable areas_;
-    std::unique_ptr<ScopedEnvironment> base_, key_, secret_;
-    SystemServices::SocialLoginDialog previousLogin_ = nullptr;
-    pf::DWORD previousLimit_ = 0;
-    int previousReserved_ = 0;
 };
 
 TEST_F(PostSendTest, ChecksThatSendNothing) {
