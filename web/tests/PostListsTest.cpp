@@ -12,7 +12,6 @@
 #include "platform/controls/Dialog.h"
 #include "platform/system/Resources.h"
 #include "platform/testing/DialogScript.h"
-#include "platform/testing/ScopedEnvironment.h"
 #include "platform/windows/Window.h"
 #include "widgets/FCDialog.h"
 #include "platform/text/CodePage.h"
@@ -22,11 +21,10 @@
 #include "web/PostBlockItem.h"
 #include "web/PostLists.h"
 #include "web/UxSocialClient.h"
-#include "web/tests/WebSystemFixture.h"
+#include "web/tests/SocialServiceFixture.h"
 
 namespace {
 
-using platform::testing::ScopedEnvironment;
 using Post = UxSocialClient::PostItem;
 using PostMap = UxSocialClient::PostMap;
 
@@ -57,55 +55,25 @@ Post listsPost(std::int64_t id, const char* text = "x", std::int64_t inReplyTo =
 
 // A system object with web/'s services whose social client talks to the
 // fake service, logged in as the fake's account through the login dialog.
-class PostListsTest : public web::test::WebSystemFixture {
+class PostListsTest : public web::test::SocialServiceFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(pf::setActiveCodePage(932));
-        WebSystemFixture::SetUp();
-        base_ = std::make_unique<ScopedEnvironment>(UxSocialClient::kApiBaseVariable, server_.url("").c_str());
-        key_ = std::make_unique<ScopedEnvironment>(UxSocialClient::kConsumerKeyVariable, "ck");
-        secret_ = std::make_unique<ScopedEnvironment>(UxSocialClient::kConsumerSecretVariable, "cs");
-        server_.setFile("consumer_secret", "cs");
-        server_.setFile("token_secret", "TS");
-        server_.setFile("account", "player\npass");
-        server_.setFile("token_reply", "user_id=42&oauth_token_secret=TS&screen_name=player&oauth_token=TK");
+        SocialServiceFixture::SetUp();
         server_.setReply(listsSearchReply({}));
-        previousLogin_ = SystemServices::installSocialLoginDialog(&login);
         state().titleId = "vt";
         state().hashtag = "#vt";
     }
-    void TearDown() override { SystemServices::installSocialLoginDialog(previousLogin_); }
 
-    static bool login(PelorinSystem&, FCString& userName, FCString& password) {
-        userName = "player";
-        password = "pass";
-        return true;
-    }
-
-    PelorinSocialState& state() { return *PelorinSocialState::of(*pelorin_); }
     int getPost(int mode, pf::ULONG filter) {
         int result = 0;
         onScenario([&] { result = pelorin_->getPost(mode, filter); });
         return result;
-    }
-    // The requests to a path of the service.
-    std::vector<std::string> requestsTo(const std::string& path) const {
-        std::vector<std::string> lines;
-        for (int n = 0; n < server_.requestCount(); ++n) {
-            const std::string head = server_.requestHead(n);
-            const std::string line = head.substr(0, head.find('\n'));
-            if (line.find(path) != std::string::npos) lines.push_back(line);
-        }
-        return lines;
     }
     std::set<std::int64_t> shown() {
         std::set<std::int64_t> ids;
         for (const auto& entry : state().viewPosts) ids.insert(entry.first);
         return ids;
     }
-
-    std::unique_ptr<ScopedEnvironment> base_, key_, secret_;
-    SystemServices::SocialLoginDialog previousLogin_ = nullptr;
 };
 
 TEST_F(PostListsTest, TwoRequestsWithinTheLimitFetchOnceAndTheForceBitFetchesAgain) {
@@ -120,23 +88,23 @@ TEST_F(PostListsTest, TwoRequestsWithinTheLimitFetchOnceAndTheForceBitFetchesAga
     const pf::ULONG filter = kNoQuestion | PostLists::kFilterAllKinds | PostLists::kFilterOtherTitles |
                              PostLists::kFilterNoKana;
     EXPECT_EQ(getPost(PelorinSocialState::kModeSearch, filter), 2);
-    EXPECT_EQ(requestsTo("/1.1/search/tweets.json").size(), 1u);
+    EXPECT_EQ(requestLines("/1.1/search/tweets.json").size(), 1u);
     EXPECT_EQ(shown(), (std::set<std::int64_t>{11, 12}));
 
     EXPECT_EQ(getPost(PelorinSocialState::kModeSearch, filter), 0);
-    EXPECT_EQ(requestsTo("/1.1/search/tweets.json").size(), 1u) << "fresh within the limit";
+    EXPECT_EQ(requestLines("/1.1/search/tweets.json").size(), 1u) << "fresh within the limit";
     EXPECT_EQ(shown().size(), 2u);
 
     pelorin_->setGetForceTL(true);
     server_.setReply(listsSearchReply({listsStatus(13, "c")}));
     EXPECT_EQ(getPost(PelorinSocialState::kModeSearch, filter), 1);
-    EXPECT_EQ(requestsTo("/1.1/search/tweets.json").size(), 2u);
+    EXPECT_EQ(requestLines("/1.1/search/tweets.json").size(), 2u);
     EXPECT_FALSE(pelorin_->isGetForceTL()) << "the force bit is used once";
 
     // The limit passed.
     state().searchFetchTime.addSeconds(-31);
     EXPECT_EQ(getPost(PelorinSocialState::kModeSearch, filter), 0);
-    EXPECT_EQ(requestsTo("/1.1/search/tweets.json").size(), 3u);
+    EXPECT_EQ(requestLines("/1.1/search/tweets.json").size(), 3u);
     EXPECT_EQ(shown(), (std::set<std::int64_t>{11, 12, 13}));
 }
 
@@ -144,7 +112,7 @@ TEST_F(PostListsTest, ASearchWordAloneSendsItAndNeitherSendsNoSearch) {
     state().hashtag = "";
     state().searchWord = "ab c";
     getPost(PelorinSocialState::kModeSearch, kNoQuestion);
-    std::vector<std::string> sent = requestsTo("/1.1/search/tweets.json");
+    std::vector<std::string> sent = requestLines("/1.1/search/tweets.json");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].find("q=ab%20c&"), std::string::npos) << sent[0];
 
@@ -152,14 +120,14 @@ TEST_F(PostListsTest, ASearchWordAloneSendsItAndNeitherSendsNoSearch) {
     state().hashtag = "#a #b";
     pelorin_->setGetForceTL(true);
     getPost(PelorinSocialState::kModeSearch, kNoQuestion);
-    sent = requestsTo("/1.1/search/tweets.json");
+    sent = requestLines("/1.1/search/tweets.json");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_NE(sent[1].find("q=%23a%20OR%20%23b&"), std::string::npos) << sent[1];
 
     state().hashtag = "";
     pelorin_->setGetForceTL(true);
     EXPECT_EQ(getPost(PelorinSocialState::kModeSearch, kNoQuestion), 0);
-    EXPECT_EQ(requestsTo("/1.1/search/tweets.json").size(), 2u);
+    EXPECT_EQ(requestLines("/1.1/search/tweets.json").size(), 2u);
 }
 
 TEST_F(PostListsTest, ADeclinedQuestionShowsTheListOfTheCurrentMode) {
@@ -192,7 +160,7 @@ TEST_F(PostListsTest, AChainFetchesTheMissingPostAndLinksEachParentToItsChild) {
     std::set<std::int64_t> ids;
     for (const auto& entry : view) ids.insert(entry.first);
     EXPECT_EQ(ids, (std::set<std::int64_t>{10, 20, 30}));
-    EXPECT_EQ(requestsTo("/1.1/statuses/show/").size(), 1u);
+    EXPECT_EQ(requestLines("/1.1/statuses/show/").size(), 1u);
     ASSERT_EQ(state().userPosts.count(10), 1u);
     EXPECT_EQ(state().userPosts.at(10).replies, (std::set<pf::INT64>{20}));
     EXPECT_EQ(state().userPosts.at(20).replies, (std::set<pf::INT64>{30}));
@@ -299,7 +267,7 @@ TEST_F(PostListsTest, ATimelineModeFetchesIntoTheUsersList) {
     server_.setReply("[" + listsStatus(21, "a") + "," + listsStatus(22, "b") + "]");
     state().userFetchTime.set(0u, 0u);
     EXPECT_EQ(getPost(PelorinSocialState::kModeHome, kNoQuestion), 2);
-    EXPECT_EQ(requestsTo("/1.1/statuses/home_timeline.json").size(), 1u);
+    EXPECT_EQ(requestLines("/1.1/statuses/home_timeline.json").size(), 1u);
     EXPECT_EQ(state().userPosts.size(), 2u);
     EXPECT_EQ(shown(), (std::set<std::int64_t>{21, 22}));
     EXPECT_FALSE(PelorinSystem::socialIsPassedTime(30, state().userFetchTime)) << "fetched now";

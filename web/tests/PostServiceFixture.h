@@ -1,26 +1,19 @@
 // A system object of web/'s posting tests against the fake service: the
-// service's configuration in the environment, the fake's account and the
-// posted reply, a login dialog that answers the fake's player, known limits
-// (23 characters for a picture), and one post block whose thumbnail area
-// (16 x 12) gives the temporary thumbnail its size.
+// reply to a post, known limits (23 characters for a picture), and one
+// post block whose thumbnail area (16 x 12) gives the temporary thumbnail
+// its size.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <string>
-
-#include "platform/testing/ScopedEnvironment.h"
-#include "platform/text/CodePage.h"
 #include "screens/BlockAreaTable.h"
 #include "system/PelorinSystem.h"
-#include "web/PelorinSocialState.h"
 #include "web/UxSocialClient.h"
-#include "web/tests/WebSystemFixture.h"
+#include "web/tests/SocialServiceFixture.h"
 
 namespace web::test {
 
-class PostServiceFixture : public WebSystemFixture {
+class PostServiceFixture : public SocialServiceFixture {
 protected:
     // The reply to a post: the new post's id is 77 (0x4d).
     static constexpr char kPostedReply[] =
@@ -29,18 +22,8 @@ protected:
     static constexpr int kBlockLid = 100;
 
     void SetUp() override {
-        using platform::testing::ScopedEnvironment;
-        ASSERT_TRUE(pf::setActiveCodePage(932));
-        WebSystemFixture::SetUp();
-        base_ = std::make_unique<ScopedEnvironment>(UxSocialClient::kApiBaseVariable, server_.url("").c_str());
-        key_ = std::make_unique<ScopedEnvironment>(UxSocialClient::kConsumerKeyVariable, "ck");
-        secret_ = std::make_unique<ScopedEnvironment>(UxSocialClient::kConsumerSecretVariable, "cs");
-        server_.setFile("consumer_secret", "cs");
-        server_.setFile("token_secret", "TS");
-        server_.setFile("account", "player\npass");
-        server_.setFile("token_reply", "user_id=42&oauth_token_secret=TS&screen_name=player&oauth_token=TK");
+        SocialServiceFixture::SetUp();
         server_.setReply(kPostedReply);
-        previousLogin_ = SystemServices::installSocialLoginDialog(&login);
         previousLimit_ = UxSocialClient::photoSizeLimit;
         previousReserved_ = UxSocialClient::charactersReservedPerMedia;
         // Known limits: no configuration request.
@@ -59,27 +42,10 @@ protected:
         onScenario([&] { pelorin_->destroyPrintPost(); });
         UxSocialClient::photoSizeLimit = previousLimit_;
         UxSocialClient::charactersReservedPerMedia = previousReserved_;
-        SystemServices::installSocialLoginDialog(previousLogin_);
-    }
-    static bool login(PelorinSystem&, FCString& userName, FCString& password) {
-        userName = "player";
-        password = "pass";
-        return true;
-    }
-    PelorinSocialState& state() { return *PelorinSocialState::of(*pelorin_); }
-    // The requests whose request line names the path.
-    int requestsTo(const std::string& path) const {
-        int count = 0;
-        for (int n = 0; n < server_.requestCount(); ++n) {
-            const std::string head = server_.requestHead(n);
-            if (head.substr(0, head.find('\n')).find(path) != std::string::npos) ++count;
-        }
-        return count;
+        SocialServiceFixture::TearDown();
     }
 
     BlockAreaTable areas_;
-    std::unique_ptr<platform::testing::ScopedEnvironment> base_, key_, secret_;
-    SystemServices::SocialLoginDialog previousLogin_ = nullptr;
     pf::DWORD previousLimit_ = 0;
     int previousReserved_ = 0;
 };

@@ -22,7 +22,7 @@
 #include "web/PelorinSocialState.h"
 #include "web/SocialAccountStore.h"
 #include "web/UxSocialClient.h"
-#include "web/tests/WebSystemFixture.h"
+#include "web/tests/SocialServiceFixture.h"
 #include "widgets/FCDialog.h"
 
 namespace {
@@ -33,26 +33,20 @@ constexpr char kAccountsPassword[] = "pw-Qz81x";
 
 std::string accountsPython() { return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
 
-class SocialAccountsTest : public web::test::WebSystemFixture {
+class SocialAccountsTest : public web::test::SocialServiceFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(pf::setActiveCodePage(932));
-        WebSystemFixture::SetUp();
-        base_ = std::make_unique<ScopedEnvironment>(UxSocialClient::kApiBaseVariable, server_.url("").c_str());
-        key_ = std::make_unique<ScopedEnvironment>(UxSocialClient::kConsumerKeyVariable, "ck");
-        secret_ = std::make_unique<ScopedEnvironment>(UxSocialClient::kConsumerSecretVariable, "cs");
-        server_.setFile("consumer_secret", "cs");
-        server_.setFile("token_secret", "TS");
+        SocialServiceFixture::SetUp();
         server_.setFile("account", std::string("player\n") + kAccountsPassword);
-        server_.setFile("token_reply", "user_id=42&oauth_token_secret=TS&screen_name=player&oauth_token=TK");
         server_.setReply("{}");
         dialogs_ = 0;
-        previousLogin_ = SystemServices::installSocialLoginDialog(&login);
+        // This test's stand-in counts the dialogs.
+        SystemServices::installSocialLoginDialog(&login);
         onScenario([&] { pelorin_->socialClearAccounts(); });
     }
     void TearDown() override {
         onScenario([&] { pelorin_->socialClearAccounts(); });
-        SystemServices::installSocialLoginDialog(previousLogin_);
+        SocialServiceFixture::TearDown();
     }
     static bool login(PelorinSystem&, FCString& userName, FCString& password) {
         ++dialogs_;
@@ -61,7 +55,6 @@ protected:
         return true;
     }
 
-    PelorinSocialState& state() { return *PelorinSocialState::of(*pelorin_); }
     std::string storePath() {
         std::string path;
         onScenario([&] { state().accounts.filePath(path); });
@@ -81,14 +74,6 @@ protected:
             pelorin_->setTwFlags(on ? flags | PelorinSystem::kTwSavePassword : flags & ~PelorinSystem::kTwSavePassword);
         });
     }
-    int requestsTo(const std::string& path) const {
-        int count = 0;
-        for (int n = 0; n < server_.requestCount(); ++n) {
-            const std::string head = server_.requestHead(n);
-            if (head.substr(0, head.find('\n')).find(path) != std::string::npos) ++count;
-        }
-        return count;
-    }
     // Whether the password's bytes are in any file below the folder.
     static bool passwordIn(const std::string& folder) {
         return web::test::webCommandOutput(accountsPython() + " -c \"import os,sys\nfor r,d,f in os.walk('" + folder +
@@ -96,8 +81,6 @@ protected:
                                            kAccountsPassword + "' in open(p,'rb').read(): print(p)\"") != "";
     }
 
-    std::unique_ptr<ScopedEnvironment> base_, key_, secret_;
-    SystemServices::SocialLoginDialog previousLogin_ = nullptr;
     static inline int dialogs_ = 0;
 };
 
