@@ -15,17 +15,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "actions/ActionsStartup.h"
 #include "adv/save/SnapShotParams.h"
 #include "adv/tests/CapturedSoundFixture.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "host/FCScenario.h"
+#include "platform/controls/Choosers.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/Dialog.h"
 #include "platform/controls/RichEdit.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/LastError.h"
+#include "platform/system/DesktopOpener.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/FakeClockSteps.h"
 #include "platform/testing/ScopedFileFailure.h"
@@ -409,6 +412,69 @@ TEST_F(SnapshotActionTest, TheShutterSoundsOnlyForAShotThatCanBeWrittenAndIsWait
     EXPECT_FALSE(shutterPlays()) << "waited for its end";
     EXPECT_TRUE(host::test::serveUntil([] { return adv::test::soundingWaveOutFrames() > 0; })) << "heard";
     EXPECT_EQ(listShots(), "shot.png\n");
+}
+
+TEST_F(SnapshotActionTest, TheDestinationIsShownWithItsNotesAndTheFolderButtonsWork) {
+    ASSERT_TRUE(bundle_.loaded());
+    // The game's help text, with a coloured part.
+    FCString data;
+    onScenario([&] { pelorin_->getFolder(1, data, 0, 0); });
+    // The data folder is named from the game's folder.
+    std::string relative = "game\\" + std::string(data.getText()) + "c\\help.snapshot";
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    drive_.writeFile(relative, "Shots go to \x81\x79" "0xC00000\x81\x7Ayour folder\x81\x79-1\x81\x7A.");
+    drive_.writeFile("game/shots/.keep", "");
+    storeSetting("-2,4,0,0,0,0,0,1,,U:\\game\\shots\\,,-1,0,0,0,0,0,-1");
+    const pf::FolderChooserHandler previousChooser =
+        pf::setFolderChooserHandler([](const pf::FolderChooserRequest&) { return std::optional<std::string>("U:\\game\\chosen"); });
+    pf::clearOpenedAddresses();
+    std::string help;
+    std::string missing;
+    std::string missingShown;
+    std::string notFound;
+    std::string root;
+    std::string shown;
+    std::vector<std::string> opened;
+    std::string noFolder;
+    std::string chosen;
+    const auto note = [](pf::HWND d) { return snapItemText(d, 1001); };
+    dialogScript()
+        .expect(219)
+        .call([&](pf::HWND d) { help = note(d); })
+        .setText(1091, "U:\\game\\nowhere")
+        .call([&](pf::HWND d) {
+            missing = note(d);
+            missingShown = snapItemText(d, 1095);
+        })
+        .press(1105)
+        .call([&](pf::HWND d) { notFound = note(d); })
+        .setText(1091, "U:\\")
+        .call([&](pf::HWND d) { root = note(d); })
+        .setText(1091, "U:\\game\\shots")
+        .press(1105)
+        .call([&](pf::HWND d) {
+            shown = note(d);
+            opened = pf::openedAddresses();
+        })
+        .setText(1091, "")
+        .call([&](pf::HWND d) { noFolder = note(d); })
+        .press(1103)
+        .call([&](pf::HWND d) { chosen = snapItemText(d, 1091) + " " + snapItemText(d, 1095); })
+        .press(pf::IDCANCEL);
+    run(1, 1, "");
+    pf::setFolderChooserHandler(previousChooser);
+    EXPECT_EQ(help, "Shots go to your folder.");
+    EXPECT_EQ(missing.rfind("\x8E\x77\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x94\x43\x88\xD3\x83\x74\x83\x48\x83\x8B\x83\x5F\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1", 0), 0u) << missing;
+    EXPECT_EQ(missingShown, "U:\\game\\nowhere\\");
+    EXPECT_EQ(notFound.rfind("\x8E\x77\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x83\x74\x83\x48\x83\x8B\x83\x5F\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1", 0), 0u) << notFound;
+    EXPECT_NE(notFound.find("U:\\game\\nowhere\\"), std::string::npos) << notFound;
+    EXPECT_EQ(root.rfind("\x83\x8B\x81\x5B\x83\x67\x83\x74\x83\x48\x83\x8B\x83\x5F\x82\xC5\x82\xB7", 0), 0u) << root;
+    EXPECT_EQ(shown, "") << "an existing folder needs no note";
+    ASSERT_EQ(opened.size(), 1u) << "the folder handed to the desktop";
+    EXPECT_NE(opened[0].find("shots"), std::string::npos) << opened[0];
+    EXPECT_EQ(noFolder.rfind("\x94\x43\x88\xD3\x83\x74\x83\x48\x83\x8B\x83\x5F\x82\xAA\x8E\x77\x92\xE8\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1", 0), 0u) << noFolder;
+    EXPECT_EQ(chosen, "U:\\game\\chosen U:\\game\\chosen\\");
+    EXPECT_FALSE(pelorin_->ssIsPrepare()) << "cancelled";
 }
 
 // The shot's fly-away and the quick shot's indicator, watched while the
