@@ -6,6 +6,7 @@
 #include <string>
 
 #include "adv/save/SnapShotParams.h"
+#include "effects/TmAsyncTransform.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCFile.h"
 #include "foundation/FCFileUty.h"
@@ -60,6 +61,8 @@ constexpr int kSnapDestination = 1095;
 constexpr int kSnapOpen = 1105;
 constexpr int kSnapNoMessage = 1113;
 constexpr int kSnapKeepAspect = 1114;
+// The message area's text size in points.
+constexpr int kSnapNotePoints = 10;
 // The largest size is twice the game window's.
 constexpr int kSnapSizeFactor = 2;
 // The help file in the game's data folder.
@@ -415,8 +418,9 @@ void snapFlyAway(PelorinSystem& s) {
     const FCRect whole(0, 0, width, height);
     const FCRect target(settings.coverX, settings.coverY, settings.coverX + targetWidth, settings.coverY + targetHeight);
     UxAsyncSubsystem& scheduler = s.asyncSubsystem();
-    scheduler.tmInitTransform(kSnapFlightSlot, layer, static_cast<pf::DWORD>(std::max(settings.coverTime, 0)), 0, 0, 0,
-                              whole, whole, whole, target);
+    // The picture keeps its source; its place on the screen moves.
+    scheduler.tmInitTransform(kSnapFlightSlot, layer, static_cast<pf::DWORD>(std::max(settings.coverTime, 0)), 0, 0,
+                              TmAsyncTransform::kAnimateScreen, whole, whole, whole, target);
     scheduler.tmExecTransform(kSnapFlightSlot, false, false);
     scheduler.tmFadeEngine(kSnapFlightSlot, kSnapFlightFade, layer, 0, -1, 0, -1, 0, -1, 0);
     s.leaveSnapCover(settings.coverLayer, 0, 0, nullptr);
@@ -490,6 +494,9 @@ pf::INT_PTR PelorinSystem::Action158_SettingsProc(pf::HWND dialog, pf::UINT mess
         auto* box = reinterpret_cast<FCDialog*>(lParam);
         box->attach(dialog);
         auto& record = *static_cast<SnapRecord*>(box->getParam());
+        pf::CHARFORMATA noteFormat{};
+        FCDialog::makeCharFormat(noteFormat, kSnapNotePoints, -1, -1, -1, -1, nullptr, 0);
+        box->setItemCharFormat(kSnapNote, noteFormat);
         FCString text;
         record.system->loadUserSettings(text, kSnapUserSetting, record.text.getText(), false, 0);
         snapShowText(dialog, *record.system, text);

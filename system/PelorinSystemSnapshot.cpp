@@ -123,7 +123,9 @@ void PelorinSystem::ssPrepare(const FCString& setting) {
     const FCString& patternField = fields[extended ? 10 : 7];
     snapshot_.width = fields[base].toInt();
     snapshot_.height = fields[base + 1].toInt();
-    snapshot_.fillColor = rrggbb2colorref(static_cast<std::uint32_t>(fields[base + 2].toULong()) & 0xFFFFFF);
+    // The margin colour is written as the Windows colour value the
+    // settings dialog stores (FF8000 as 33023), and used as it is.
+    snapshot_.fillColor = static_cast<std::uint32_t>(fields[base + 2].toULong()) & 0xFFFFFF;
     if (fields[base + 3].toInt() == 1) snapshot_.flags |= Snap::kKeepAspectRatio;
     snapshot_.bound = fields[base + 4].toInt();
     snapshot_.format = fields[base + 5].toInt();

@@ -222,6 +222,10 @@ TEST_F(ActionTreeTest, TheBuiltInTreeWithItsConditionalEntries) {
     EXPECT_EQ(dump.lines[n - 3], "  274 \x83\x56\x83\x87\x81\x5B\x83\x67\x83\x4A\x83\x62\x83\x67\x82\xCC\x92\xE8\x8B\x60 [0]");
     EXPECT_EQ(dump.lines[n - 2], "  252 \x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x83\x74\x83\x48\x83\x93\x83\x67\x95\xCF\x8D\x58 [0]");
     EXPECT_EQ(dump.lines[n - 1], "  351 \x93\x8A\x8D\x65 [0]") << "the posting entry, not the service's name";
+    const auto lastCategory = std::find_if(dump.lines.rbegin(), dump.lines.rend(),
+                                           [](const std::string& line) { return line.rfind("  ", 0) != 0; });
+    ASSERT_NE(lastCategory, dump.lines.rend());
+    EXPECT_EQ(*lastCategory, "\x82\xBB\x82\xCC\x91\xBC") << "they end the last category";
 
     // Preselection: the first item of the id; never the item that runs
     // nothing, and nothing for id 0.

@@ -1,7 +1,8 @@
 // The player's message colours: 272's dialog over an area's own colours or
 // its stored record (the name row off for an area without a name, a
 // shadow taken away, a second confirmation replacing the first), and 279's
-// colour sections from values, for every area, and through its dialog.
+// colour sections from values, for every area, and through its dialog;
+// the message frame redrawn after a change unless flag 8 says not to.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,7 +31,7 @@ std::string colorItemText(pf::HWND dialog, int item) { return FCDialog::getItemT
 class FontColorActionsTest : public actions_test::SystemActionsTest {
 protected:
     // The actions without the message frame's redraw (context bit 8): the
-    // fixture's scenario has no register for the frame it would note.
+    // fixture's areas have no frame for it to build.
     int runColour(int aid, int p0, int p1 = 0, int p2 = 0, int p3 = 0, const char* s0 = nullptr) {
         return runWith(8, aid, p0, p1, p2, p3, s0);
     }
@@ -198,6 +199,43 @@ TEST_F(FontColorActionsTest, TheSectionDialogStartsFromTheSectionOrTheRuby) {
     runColour(279, kColorTestArea, 7, -1);
     EXPECT_EQ(shown, "efcdab 020100");
     EXPECT_EQ(section(kColorTestArea, 7), std::make_pair(pf::ULONG{0}, pf::ULONG{0})) << "cancelled";
+}
+
+// The message frame's redraw notes the frame in register 77: a section
+// outside 1 to 7 and the no-redraw flag (8) leave it as it was, for 279
+// and for 272.
+TEST_F(FontColorActionsTest, OnlyAChangedSectionWithoutTheNoRedrawFlagRedraws) {
+    constexpr int kUntouched = 12345;
+    const auto frameNoted = [&] {
+        int value = 0;
+        on([&](PelorinSystem& s) { value = s.reg(PelorinSystem::kRegMessageFrame); });
+        return value != kUntouched;
+    };
+    on([&](PelorinSystem& s) {
+        // A frame of its own, so that the redraw can build it.
+        s.prepareMessageArea(kColorTestArea)->setFrame(0, 10, 10, 400, 780, 190, 20, 30, 700, 120, 30, 5, 200, 24);
+        s.reg(PelorinSystem::kRegMessageFrame, kUntouched);
+    });
+    for (int p1 : {0, 8}) {
+        runWith(0, 279, kColorTestArea, p1, 0xFFFFFF, 0xFFFFFF);
+        EXPECT_FALSE(frameNoted()) << p1;
+    }
+    runWith(8, 279, kColorTestArea, 2, 0xFFFFFF, 0xFFFFFF);
+    EXPECT_FALSE(frameNoted()) << "flag 8";
+    EXPECT_EQ(section(kColorTestArea, 2), std::make_pair(pf::ULONG{0xFFFFFF}, pf::ULONG{0xFFFFFF}));
+    runWith(0, 279, kColorTestArea, 2, 0x000000, 0x000000);
+    EXPECT_TRUE(frameNoted()) << "redrawn";
+
+    // 272 the same: confirmed with flag 8 nothing is redrawn, without it
+    // the frame is.
+    ASSERT_TRUE(bundle_.loaded());
+    on([&](PelorinSystem& s) { s.reg(PelorinSystem::kRegMessageFrame, kUntouched); });
+    dialogScript().expect(215).press(pf::IDOK);
+    runWith(8, 272, kColorTestArea);
+    EXPECT_FALSE(frameNoted()) << "272 with flag 8";
+    dialogScript().expect(215).press(pf::IDOK);
+    runWith(0, 272, kColorTestArea);
+    EXPECT_TRUE(frameNoted()) << "272 redrawn";
 }
 
 }  // namespace

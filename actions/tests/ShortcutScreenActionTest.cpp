@@ -333,4 +333,31 @@ TEST_F(ShortcutScreenTest, TheGameClosedWhileTheScreenWaitsTakesItDown) {
     EXPECT_EQ(inputDisabled(), before);
 }
 
+TEST_F(ShortcutScreenTest, KeysOutsideTheColumnAndAMapOfAnotherSizeDrawNothing) {
+    ASSERT_TRUE(bundle_.loaded());
+    // D is bound, but its rectangle reaches past the column: the column's
+    // corner stays unbound.
+    onScenario([&] {
+        PelorinShortcutParam p;
+        p.create(0x44, 1, PelorinAction(101, 0, 0, 0, 0, nullptr));
+        owner_->setDefineKeyAction(p);
+    });
+    const KeysBlock corner = {0x44, 180, 90, 20, 10};
+    runScreen("*", [&] {
+        ASSERT_TRUE(waitRunning());
+        EXPECT_EQ(blockDiff(corner, 0), 0);
+        click(kKeysClose);
+    });
+
+    // A click map that is not one column's size: no screen at all.
+    const std::string script = drive_.hostPath("game/shrink.py");
+    std::ofstream(script) << "import sys\nfrom PIL import Image\n"
+                             "Image.open(sys.argv[1]).resize((100, 50)).save(sys.argv[1])\n";
+    const std::string command =
+        screenPython() + " '" + script + "' '" + drive_.hostPath("game/res/c/map.png") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(runScreen("*", [] {}), PelorinSystem::kActionNothing);
+    EXPECT_FALSE(layerInUse(layer_));
+}
+
 }  // namespace

@@ -234,6 +234,18 @@ TEST(ShippedBundles, HoldTheDialogsTheEngineUses) {
         {923, {{938, "EDIT"}, {939, "EDIT"}, {940, "EDIT"}, {941, "EDIT"}, {1, "BUTTON"}, {2, "BUTTON"}}},
         {901, {{1002, "STATIC"}, {1003, "BUTTON"}, {1004, "BUTTON"}, {1005, "BUTTON"}, {1006, "BUTTON"},
                {1007, "STATIC"}, {1008, "BUTTON"}, {1, "BUTTON"}, {2, "BUTTON"}}},
+        // The message colours, a colour section, the snapshot settings.
+        {215, {{1091, "EDIT"}, {1103, "BUTTON"}, {1113, "BUTTON"}, {1092, "EDIT"}, {1104, "BUTTON"},
+               {1114, "BUTTON"}, {1093, "EDIT"}, {1105, "BUTTON"}, {1094, "EDIT"}, {1095, "EDIT"},
+               {1096, "EDIT"}, {1106, "BUTTON"}, {1115, "BUTTON"}, {1097, "EDIT"}, {1107, "BUTTON"},
+               {1116, "BUTTON"}, {1098, "EDIT"}, {1108, "BUTTON"}, {1099, "EDIT"}, {1101, "EDIT"},
+               {1, "BUTTON"}, {2, "BUTTON"}}},
+        {217, {{1091, "EDIT"}, {1103, "BUTTON"}, {1113, "BUTTON"}, {1092, "EDIT"}, {1104, "BUTTON"},
+               {1, "BUTTON"}, {2, "BUTTON"}}},
+        {219, {{1001, "RICHEDIT"}, {1021, "BUTTON"}, {1022, "BUTTON"}, {1023, "BUTTON"}, {1024, "BUTTON"},
+               {1091, "EDIT"}, {1103, "BUTTON"}, {1092, "EDIT"}, {1093, "EDIT"}, {1094, "EDIT"},
+               {1104, "BUTTON"}, {1095, "EDIT"}, {1105, "BUTTON"}, {1113, "BUTTON"}, {1114, "BUTTON"},
+               {1, "BUTTON"}, {2, "BUTTON"}}},
     };
     for (const char* name : {"lang_jp", "lang_en", "lang_cns", "sample"}) {
         SCOPED_TRACE(name);

@@ -64,10 +64,11 @@ TEST_F(PelorinSystemSnapshot, ShortFormTakesTheFieldsAndKeepsNothing) {
     EXPECT_EQ(userSetting(), "");
 
     // An empty pattern with the GYU format, blanks around the fields, a
-    // colour as red first.
-    prepare(" 320 , 240 ,\t0x102030 , 0, 2, 0, shots ,");
+    // colour as the Windows colour value it is (blue 0x10, green 0x20, red
+    // 0x30), the top byte dropped.
+    prepare(" 320 , 240 ,\t0x7F102030 , 0, 2, 0, shots ,");
     EXPECT_FALSE(pelorin_->ssIsKeepAspectRatio());
-    EXPECT_EQ(settings().fillColor, 0x302010u);
+    EXPECT_EQ(settings().fillColor, 0x102030u);
     EXPECT_EQ(pelorin_->ssBound(), 2);
     EXPECT_STREQ(settings().folder.getText(), "shots");
     EXPECT_STREQ(settings().pattern.getText(), "$Y$$M$$D$.$h$$m$$s$.$ms$.gyu");
@@ -80,7 +81,7 @@ TEST_F(PelorinSystemSnapshot, ExtendedFormInTheUserDataFolderIsSaved) {
     EXPECT_EQ(std::string(settings().folder.getText()), userDataFolder() + "shots\\");
     EXPECT_STREQ(settings().subFolder.getText(), "shots");
     EXPECT_STREQ(settings().pattern.getText(), "shot_$Y$$M$$D$.$h$$m$$s$.$ms$.png");
-    EXPECT_EQ(settings().fillColor, 0x0000FFu);
+    EXPECT_EQ(settings().fillColor, 0xFF0000u) << "a Windows colour value: blue";
     EXPECT_EQ(settings().coverLayer, 60);
     EXPECT_EQ(settings().coverX, 10);
     EXPECT_EQ(settings().coverY, 20);
