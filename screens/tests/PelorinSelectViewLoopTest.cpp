@@ -280,7 +280,7 @@ TEST_F(PelorinSelectViewLoop, RunFlagsInputsAndResults) {
          [this] {
              routeClick(30, 20);
              EXPECT_TRUE(ranThenWaiting(1));
-             key(27);
+             endWithKey(27);
          },
          -1, "", 1000, kUnset, 27, {"action 16"}},
         {"4103 reports the item", 0, kNoTimeout, 4103, [this] { routeClick(30, 20); }, -1,
@@ -297,14 +297,14 @@ TEST_F(PelorinSelectViewLoop, RunFlagsInputsAndResults) {
          {"property 8", "chosen"}},
         {"0x2: a right click is reported", 0x2, kNoTimeout, 0,
          [this] { routeClick(70, 20, true); }, -1, "", -1, kLoopLayer, 2, {}},
-        {"0x8000: Escape ends with 1000", 0x8000, kNoTimeout, 0, [this] { key(27); }, -1, "", 1000, kUnset, 27, {}},
+        {"0x8000: Escape ends with 1000", 0x8000, kNoTimeout, 0, [this] { endWithKey(27); }, -1, "", 1000, kUnset, 27, {}},
         {"0x4: any key ends with 1000", 0x4, kNoTimeout, 0, [this] { key('B'); }, -1, "",
          1000, kUnset, 'B', {}},
         {"the wheel up without 0x10 opens the backlog", 0x8000, kNoTimeout, 0,
          [this] {
              wheelUp();
              EXPECT_TRUE(ranThenWaiting(1));
-             key(27);
+             endWithKey(27);
          },
          -1, "", 1000, kUnset, 27, {"backlog -12345,-12345"}},
         {"0x10: the wheel up ends with 1002 and -1", 0x10, kNoTimeout, 0,
@@ -398,7 +398,7 @@ TEST_F(PelorinSelectViewLoop, TheScreenModeRolesFollowTheMode) {
             EXPECT_EQ(itemEnabled(4), row.fullOnly);
             EXPECT_EQ(itemValue(5), row.checkedFull);
             EXPECT_EQ(itemValue(6), row.checkedWindow);
-            key(27);
+            endWithKey(27);
         });
         EXPECT_EQ(out.registers[0], 1000);
     }
@@ -478,7 +478,7 @@ TEST_F(PelorinSelectViewLoop, AKeyCarriesTheShiftOfItsPress) {
         const unsigned seen = armings();
         key(0x41);
         EXPECT_TRUE(stillWaiting(seen));
-        key(27);
+        endWithKey(27);
     });
     EXPECT_EQ(out.registers[0], 1000);
     EXPECT_EQ(loopRan(), (std::vector<std::string>{"Shift+A"})) << "A without Shift has no binding";
@@ -535,7 +535,7 @@ TEST_F(PelorinSelectViewLoop, EveryWayOutStopsThePagesLoopPrints) {
                 if (quit)
                     manager_->requestQuit();
                 else
-                    key(27);
+                    endWithKey(27);
             },
             "the loop");
         EXPECT_EQ(thrown, quit ? "scenario" : "");

@@ -238,7 +238,7 @@ protected:
         click(kPageX + kSliderX + 197, y + 6);
         ASSERT_TRUE(stillWaiting());
     }
-    void escape() { escapeKey(); }
+    void escape() { endWithKey(27); }
     void rightClick() {
         sendInput();
         routeClick(400, 300, true);

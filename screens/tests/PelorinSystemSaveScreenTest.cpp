@@ -182,7 +182,7 @@ protected:
     void clickSlot(int i) { click(kSaveTestItemX + 60, kSaveTestItemY + i * kSaveTestStep + 15); }
     void clickMemo(int i) { click(kSaveTestMemoX + 10, kSaveTestMemoY + i * kSaveTestStep + 10); }
     void clickPage(int p) { click(kSaveTestItemX + p * kSaveTestStep + 15, kSaveTestPageY + 10); }
-    void escape() { escapeKey(); }
+    void escape() { endWithKey(27); }
 
     // The save (or load) screen run on a scenario thread while this thread
     // serves the windows and plays the player; the screen's result, or

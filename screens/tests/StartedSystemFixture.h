@@ -87,10 +87,27 @@ protected:
         pf::routeMouse(right ? pf::WM_RBUTTONDOWN : pf::WM_LBUTTONDOWN, point);
         pf::routeMouse(right ? pf::WM_RBUTTONUP : pf::WM_LBUTTONUP, point);
     }
+    // Ends the screen with a key. A key that comes while the loop goes round
+    // between two waits (a refresh, the end of a click's handling) is
+    // flushed with that wait's old input, as a player's would be: the key
+    // goes again each time the wait is armed anew and the screen goes on.
+    void endWithKey(int code) {
+        for (int tries = 0; tries < kEndKeyTries && !finished_.load(); ++tries) {
+            const unsigned seen = manager_->getInputArmings();
+            pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, static_cast<pf::WPARAM>(code), 0);
+            host::test::serveUntil([&] {
+                return finished_.load() || (manager_->getInputArmings() != seen && manager_->isInputArmed() &&
+                                            viewport().acceptingInput().load());
+            });
+        }
+    }
     void escapeKey() {
         sendInput();
         pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, 27, 0);
     }
+
+    // How often endWithKey posts its key before the screen is left to time out.
+    static constexpr int kEndKeyTries = 5;
 
     std::unique_ptr<System> owner_;
     std::atomic<bool> finished_{false};

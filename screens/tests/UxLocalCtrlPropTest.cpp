@@ -331,7 +331,7 @@ TEST_F(UxLocalCtrlProp, TheMenuOpensWithItsStartStatesAndEscClosesIt) {
         // Clicks off the menu change nothing; Esc then ends it.
         passedOver([&] { routeClick(20, 120); });
         passedOver([&] { routeClick(600, 500); });
-        key(27);
+        endWithKey(27);
     });
     EXPECT_EQ(out.thrown, "");
     EXPECT_EQ(out.result, -1);
@@ -393,7 +393,7 @@ TEST_F(UxLocalCtrlProp, ImmediateSettingsTakeEffectInsideTheLoop) {
         EXPECT_EQ(propRuns[0].p[0], 7);
         EXPECT_EQ(propRuns[0].p[1], 8);
         EXPECT_EQ(propRuns[0].text, "(null)") << "no text: none";
-        key(27);
+        endWithKey(27);
     });
     EXPECT_EQ(out.result, -1);
     expectClosed(before);
@@ -429,7 +429,7 @@ TEST_F(UxLocalCtrlProp, TheWaitSlidersWriteTheirRegisters) {
                 << "register " << row.reg << ": " << owner_->sreg(row.reg) << ", the knob at " << value;
         }
         ASSERT_TRUE(waitRunning());
-        key(27);
+        endWithKey(27);
     });
     c.parts[4].action = kept;
 }
@@ -452,7 +452,7 @@ TEST_F(UxLocalCtrlProp, TheScreenPairFollowsTheScreenModeEverySecond) {
         EXPECT_TRUE(itemEnabled(kMenuLayer, 2));
         EXPECT_FALSE(itemEnabled(kMenuLayer, 3));
         EXPECT_EQ(host_.count(HostRequests::kViewMaximize), 0) << "only followed, not asked for";
-        key(27);
+        endWithKey(27);
     });
 }
 
@@ -488,7 +488,7 @@ TEST_F(UxLocalCtrlProp, TheSkipSetsFollowRegisterTen) {
         EXPECT_EQ(toggleState(4), 1);
         onScenario([&] { skip = owner_->sreg(UxAdvSystem::kRegSkipMode); });
         EXPECT_EQ((skip >> 8) & 0xF, 2);
-        key(27);
+        endWithKey(27);
     });
 }
 
