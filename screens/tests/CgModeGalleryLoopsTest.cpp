@@ -276,12 +276,11 @@ TEST_F(CgModeGalleryLoops, RingStepsAndCountsAndWraps) {
     EXPECT_FALSE(anyGalleryLayer(8));
 }
 
-// The ring's buttons take clicks (the ring at (0, 520), each button, a
-// column of its three-column strip, at its slot's place on it, a disabled
-// one taking none), a click on its free
-// area at the screen's corner brings the ring's centre under the pointer,
-// partly off the screen, and a right click leaves; register 8 keeps the
-// new place as signed halves.
+// The ring's buttons take clicks (the ring at (0, 520), each button, one
+// column of its three-column strip, at its slot's place on it; a disabled
+// one takes none), a click on its free area at the screen's corner brings
+// the ring's centre under the pointer, partly off the screen, and a right
+// click leaves; register 8 keeps the new place as signed halves.
 TEST_F(CgModeGalleryLoops, RingTakesClicksOnItsButtonsAndItsFreeArea) {
     EXPECT_FALSE(gallery(kGalleryRingEntry, [&] {
         ASSERT_TRUE(waitRunning());
