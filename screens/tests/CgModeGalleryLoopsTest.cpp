@@ -161,6 +161,11 @@ protected:
     void press(int code) {
         settled([&] { key(code); });
     }
+    // The paged gallery's controls hidden and the player waited for (a key
+    // that comes before the wait arms the engine manager's input is lost).
+    bool hiddenAndWaiting() {
+        return host::test::serveUntil([&] { return level(d_ + 4) == 0 && manager_->isInputArmed(); });
+    }
     // A click at a point of the view that the loop takes without leaving.
     void click(int x, int y) {
         settled([&] { routeClick(x, y); });
@@ -456,7 +461,7 @@ TEST_F(CgModeGalleryLoops, PagedButtonsTakeClicksAndARightClickHides) {
         click(315, 565);
         EXPECT_EQ(gallery_.getListPos(), 1) << "109: the next list";
         routeClick(400, 300, true);
-        ASSERT_TRUE(host::test::serveUntil([&] { return level(i + 4) == 0; })) << "hidden";
+        ASSERT_TRUE(hiddenAndWaiting()) << "hidden";
         key(13);
         ASSERT_TRUE(host::test::serveUntil([&] { return level(i + 4) == 16; })) << "shown again";
         ASSERT_TRUE(waitRunning());
@@ -477,7 +482,7 @@ TEST_F(CgModeGalleryLoops, PagedSpaceHidesAndAQuitInItsWait) {
     EXPECT_FALSE(gallery(kGallerySmallEntry, [&] {
         ASSERT_TRUE(waitRunning());
         key(32);
-        ASSERT_TRUE(host::test::serveUntil([&] { return level(i + 4) == 0; }));
+        ASSERT_TRUE(hiddenAndWaiting());
         key(13);
         ASSERT_TRUE(host::test::serveUntil([&] { return level(i + 4) == 16; }));
         ASSERT_TRUE(waitRunning());
@@ -488,7 +493,7 @@ TEST_F(CgModeGalleryLoops, PagedSpaceHidesAndAQuitInItsWait) {
     EXPECT_TRUE(gallery(kGallerySmallEntry, [&] {
         ASSERT_TRUE(waitRunning());
         key(32);
-        ASSERT_TRUE(host::test::serveUntil([&] { return level(i + 4) == 0; }));
+        ASSERT_TRUE(hiddenAndWaiting());
         manager_->requestQuit();
     }));
     EXPECT_FALSE(anyGalleryLayer(10));
