@@ -16,6 +16,7 @@
 #include "host/scobjLayerViewport.h"
 #include "screens/CgModeInfo.h"
 #include "screens/CgModeManager.h"
+#include "screens/CgModeRunCloser.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxLayerSurface.h"
 #include "system/PelorinSystem.h"
@@ -163,7 +164,10 @@ private:
     void gesture(int phase, const FCPoint& at);
     void resize(int mode);
     pf::DWORD fadeTime() const { return static_cast<pf::DWORD>(system_.correctSkipInt(kPagedFadeTime, 0)); }
+    // Every way out: the CG window closed, input flushed and enabled again,
+    // the icons faded out and the layers released with the buttons.
     void close(bool fade);
+    friend class CgModeRunCloser<PagedRun>;
 
     CgModeManager& manager_;
     PelorinSystem& system_;
@@ -184,23 +188,7 @@ private:
 };
 
 void PagedRun::run(const CgModeItem& item) {
-    // One guard for every way out, exceptions included.
-    struct Closer {
-        PagedRun& run;
-        bool done = false;
-        ~Closer() {
-            if (done) return;
-            try {
-                run.close(true);
-            } catch (...) {
-                // Leaving already; what is left is released without fades.
-                try {
-                    run.close(false);
-                } catch (...) {
-                }
-            }
-        }
-    } closer{*this};
+    CgModeRunCloser<PagedRun> closer(*this);
     startFlags_ = system_.isSystemCgModeOrgStart() ? kPagedStartActualSize : 0;
     build();
     open(item);
@@ -211,9 +199,8 @@ void PagedRun::run(const CgModeItem& item) {
     }
     system_.stopVoice(kPagedAllVoices);
     system_.clearCgModeItem(shown_, nullptr);
-    closer.done = true;
-    close(true);
     manager_.savePosition(system_, true);
+    closer.close();
 }
 
 void PagedRun::build() {

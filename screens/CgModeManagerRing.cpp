@@ -16,6 +16,7 @@
 #include "host/scobjLayerViewport.h"
 #include "platform/windows/Keyboard.h"
 #include "screens/CgModeManager.h"
+#include "screens/CgModeRunCloser.h"
 #include "surface/FCVSurface.h"
 #include "surface/UxLayerSurface.h"
 #include "system/PelorinSystem.h"
@@ -129,6 +130,7 @@ private:
     // Every way out: input flushed and enabled again, the layers faded
     // out and released with the buttons.
     void close(bool fade);
+    friend class CgModeRunCloser<RingRun>;
 
     CgModeManager& manager_;
     PelorinSystem& system_;
@@ -143,23 +145,7 @@ private:
 };
 
 void RingRun::run(const CgModeItem& item) {
-    // One guard for every way out, exceptions included.
-    struct Closer {
-        RingRun& run;
-        bool done = false;
-        ~Closer() {
-            if (done) return;
-            try {
-                run.close(true);
-            } catch (...) {
-                // Leaving already; what is left is released without fades.
-                try {
-                    run.close(false);
-                } catch (...) {
-                }
-            }
-        }
-    } closer{*this};
+    CgModeRunCloser<RingRun> closer(*this);
     build();
     open();
     system_.drawCgModeItem(item, nullptr, nullptr, kRingDrawTime, 0);
@@ -174,8 +160,7 @@ void RingRun::run(const CgModeItem& item) {
     viewport_.enableInputExcept(layer(kRingBase), false);
     inputLimited_ = false;
     manager_.savePosition(system_, true);
-    closer.done = true;
-    close(true);
+    closer.close();
 }
 
 void RingRun::build() {

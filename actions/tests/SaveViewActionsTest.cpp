@@ -165,28 +165,41 @@ protected:
         onScenario([&] { result = owner_->action(id, 16, p0, p1, p2, p3, s0, nullptr, view, holder_.get()); });
         return result;
     }
-    // The action run on a scenario thread while the effects are held: the
-    // player samples the layers before the slide moves them, then the
-    // clock steps until the action ends.
-    // The watched layer's place once it has left `from` (the slide's own
-    // placing, which the held effects do not move on) goes to `start`.
+    // The action run on a scenario thread while the render thread runs with
+    // the effects held and its sleeps following this thread's clock, so that
+    // nothing moves the layers but the slide's own placing: the player
+    // samples the watched layer once it has left `from` (its place before
+    // the slide goes to `start`), then lets the effects go and steps the
+    // clock until the action ends.
     int slide(int id, PelorinSelectView* view, int p0, int p1, int p2, int p3, const char* s0, int watched,
               std::pair<int, int> from, std::pair<int, int>& start) {
+        UxAsyncSubsystem& effects = owner_->asyncSubsystem();
+        pf::setFakeSleepWaits(true);
+        viewport().renderLoop().start();
+        {
+            FCLock hold(viewport().getViewportLock());
+            effects.pause();
+        }
         int result = 0;
         playWhile(
             finished_, [&] { result = owner_->action(id, 16, p0, p1, p2, p3, s0, nullptr, view, holder_.get()); },
             [&] {
-                host::test::serveUntil([&] { return finished_.load() || at(watched) != from; });
+                EXPECT_TRUE(host::test::serveUntil([&] { return finished_.load() || at(watched) != from; }));
                 start = at(watched);
-                owner_->asyncSubsystem().restart();
-                // The clock steps until the slide has ended (the scenario
-                // thread's move wait wakes on each step).
-                host::test::serveUntil([&] {
-                    if (!finished_.load()) pf::advanceFakeClock(10);
+                effects.restart();
+                // The scenario thread's move wait wakes on each step.
+                EXPECT_TRUE(host::test::serveUntil([&] {
+                    if (finished_.load()) return true;
+                    pf::advanceFakeClock(10);
+                    EXPECT_TRUE(pf::settleFakeSleepers());
                     return finished_.load();
-                });
+                }));
             },
             "the slide");
+        pf::setFakeSleepWaits(false);
+        viewport().renderLoop().requestStop();
+        pf::advanceFakeClock(50);
+        viewport().renderLoop().join();
         return result;
     }
     std::pair<int, int> at(int layer) {

@@ -16,6 +16,7 @@
 #include "foundation/Diagnostic.h"
 #include "foundation/FCIdString.h"
 #include "foundation/FCLock.h"
+#include "foundation/FCRect.h"
 #include "host/FCUlvex.h"
 #include "platform/testing/TestWindow.h"
 #include "platform/windows/InputRouter.h"
@@ -64,6 +65,8 @@ class CgModeGalleryLoops : public StartedSystemFixture<PelorinSystem> {
 protected:
     CgModeGalleryLoops() {
         runInDrive("/usr/bin/python3 '" SCREENS_TESTS_DIR "/cg_gallery_pictures.py'");
+        // The ring and the paged icons stand at the view's bottom.
+        hostTheWholeView();
         start(kbq_test::kSmallRunParam, nullptr);
         gallery_.parseDefinition(CgModeManagerBase::kPartLists, FCString(kGalleryLists));
         gallery_.parseDefinition(CgModeManagerBase::kPartEntries, FCString(kGalleryEntries));
@@ -157,6 +160,15 @@ protected:
     }
     void press(int code) {
         settled([&] { key(code); });
+    }
+    // The paged gallery's controls hidden and the player waited for (a key
+    // that comes before the wait arms the engine manager's input is lost).
+    bool hiddenAndWaiting() {
+        return host::test::serveUntil([&] { return level(d_ + 4) == 0 && manager_->isInputArmed(); });
+    }
+    // A click at a point of the view that the loop takes without leaving.
+    void click(int x, int y) {
+        settled([&] { routeClick(x, y); });
     }
     // A turn of the wheel where the pointer is, so that no move comes with
     // it.
@@ -267,6 +279,45 @@ TEST_F(CgModeGalleryLoops, RingStepsAndCountsAndWraps) {
         key(27);
     }));
     EXPECT_FALSE(anyGalleryLayer(8));
+}
+
+// The ring's buttons take clicks (the ring at (0, 520), each button, one
+// column of its three-column strip, at its slot's place on it; a disabled
+// one takes none), a click on its free area at the screen's corner brings
+// the ring's centre under the pointer, partly off the screen, and a right
+// click leaves; register 8 keeps the new place as signed halves.
+TEST_F(CgModeGalleryLoops, RingTakesClicksOnItsButtonsAndItsFreeArea) {
+    EXPECT_FALSE(gallery(kGalleryRingEntry, [&] {
+        ASSERT_TRUE(waitRunning());
+        click(155, 575);
+        EXPECT_EQ(gallery_.getItemPos(), 1) << "101: the next item";
+        click(5, 575);
+        click(5, 575);
+        EXPECT_EQ(gallery_.getItemPos(), 2) << "103 twice: back past the first";
+        EXPECT_EQ(counterDiffers(d_ + 6, {2}), 0) << "left: 2";
+        click(55, 585);
+        EXPECT_EQ(gallery_.getListPos(), 0) << "102 is disabled with one list";
+        EXPECT_EQ(gallery_.getItemPos(), 2);
+        click(0, 599);
+        EXPECT_EQ(gallery_.getPosition().x, -150);
+        EXPECT_EQ(gallery_.getPosition().y, 559);
+        {
+            FCLock hold(viewport().getViewportLock());
+            FCRect ring;
+            viewport().getLayer(d_ + 1)->getRects(nullptr, &ring);
+            EXPECT_EQ(ring.getLeft(), -150);
+            EXPECT_EQ(ring.getTop(), 559);
+        }
+        routeClick(400, 300, true);
+    }));
+    EXPECT_FALSE(anyGalleryLayer(8));
+    onScenario([&] {
+        EXPECT_EQ(owner_->sreg(UxAdvSystem::kRegViewPosition), galleryPacked(-150, 559));
+        gallery_.setPosition(0, 0);
+        gallery_.loadPosition(*owner_);
+    });
+    EXPECT_EQ(gallery_.getPosition().x, -150);
+    EXPECT_EQ(gallery_.getPosition().y, 559);
 }
 
 // The end of the game in the loop's wait and in help's: the gallery's
@@ -381,6 +432,47 @@ TEST_F(CgModeGalleryLoops, PagedLargeCgOpensAtActualSizeAndInItsWindow) {
     EXPECT_FALSE(anyGalleryLayer(10));
 }
 
+// The paged gallery's buttons take clicks (the icons at the view's
+// bottom, each button in its icon's top-left corner): on a CG larger than
+// the screen opened at actual size, fit then actual size again, the
+// navigator going and coming with them; the page buttons step; a right
+// click with the layout's rightClick 1 hides the controls until the next
+// input; the return button leaves and closes the CG window.
+TEST_F(CgModeGalleryLoops, PagedButtonsTakeClicksAndARightClickHides) {
+    pagedLayout("define.rclick=1\n");
+    makeFrame();
+    const int i = d_;
+    onScenario([&] { owner_->sysCgModeOrgStart(); });
+    EXPECT_FALSE(gallery(kGalleryLargeEntry, [&] {
+        ASSERT_TRUE(waitRunning());
+        ASSERT_TRUE(layerInUse(i + 9)) << "the navigator of the CG at actual size";
+        click(5, 565);
+        EXPECT_FALSE(enabled(i + 5, 100)) << "100: fitted";
+        EXPECT_TRUE(enabled(i + 6, 101));
+        EXPECT_FALSE(layerInUse(i + 9)) << "no navigator for a fitted CG";
+        click(49, 565);
+        EXPECT_TRUE(enabled(i + 5, 100)) << "101: actual size again";
+        EXPECT_FALSE(enabled(i + 6, 101));
+        EXPECT_TRUE(layerInUse(i + 9));
+        click(270, 565);
+        EXPECT_EQ(gallery_.getItemPos(), 1) << "108: the next item";
+        click(360, 565);
+        EXPECT_EQ(gallery_.getItemPos(), 0) << "110: the previous item";
+        click(315, 565);
+        EXPECT_EQ(gallery_.getListPos(), 1) << "109: the next list";
+        routeClick(400, 300, true);
+        ASSERT_TRUE(hiddenAndWaiting()) << "hidden";
+        key(13);
+        ASSERT_TRUE(host::test::serveUntil([&] { return level(i + 4) == 16; })) << "shown again";
+        ASSERT_TRUE(waitRunning());
+        EXPECT_EQ(gallery_.getListPos(), 1);
+        routeClick(95, 565);
+    }));
+    EXPECT_FALSE(anyGalleryLayer(10));
+    ASSERT_FALSE(requests_.empty());
+    EXPECT_EQ(requests_.back().file, "") << "the CG window closed";
+}
+
 // Space with the layout's spaceKey 1 hides the controls until the next
 // input; a quit in that wait leaves nothing behind.
 TEST_F(CgModeGalleryLoops, PagedSpaceHidesAndAQuitInItsWait) {
@@ -390,7 +482,7 @@ TEST_F(CgModeGalleryLoops, PagedSpaceHidesAndAQuitInItsWait) {
     EXPECT_FALSE(gallery(kGallerySmallEntry, [&] {
         ASSERT_TRUE(waitRunning());
         key(32);
-        ASSERT_TRUE(host::test::serveUntil([&] { return level(i + 4) == 0; }));
+        ASSERT_TRUE(hiddenAndWaiting());
         key(13);
         ASSERT_TRUE(host::test::serveUntil([&] { return level(i + 4) == 16; }));
         ASSERT_TRUE(waitRunning());
@@ -401,7 +493,7 @@ TEST_F(CgModeGalleryLoops, PagedSpaceHidesAndAQuitInItsWait) {
     EXPECT_TRUE(gallery(kGallerySmallEntry, [&] {
         ASSERT_TRUE(waitRunning());
         key(32);
-        ASSERT_TRUE(host::test::serveUntil([&] { return level(i + 4) == 0; }));
+        ASSERT_TRUE(hiddenAndWaiting());
         manager_->requestQuit();
     }));
     EXPECT_FALSE(anyGalleryLayer(10));

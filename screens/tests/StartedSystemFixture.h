@@ -59,6 +59,17 @@ protected:
         v.renderLoop().join();
     }
 
+    // The host window made as large as the view (and the top window round
+    // it), before the start: the host fixture's 640 x 480 host leaves the
+    // view's right and bottom parts where no pointer input reaches them.
+    void hostTheWholeView() {
+        pf::RECT outer{100, 100, 900, 700};
+        pf::AdjustWindowRectEx(&outer, pf::WS_OVERLAPPEDWINDOW, pf::FALSE, 0);
+        pf::MoveWindow(top_.handle(), outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
+                       pf::TRUE);
+        pf::MoveWindow(host_.handle(), 0, 0, 800, 600, pf::TRUE);
+    }
+
     FCLayerViewport& viewport() { return *owner_->view()->getViewport(); }
     bool layerInUse(int layer) {
         FCLock hold(viewport().getViewportLock());
