@@ -78,14 +78,29 @@ protected:
                waitRunning();
     }
     void sendInput() { sent_ = owner_->waits.load(); }
+    // For any screen: how often the input has been armed; back in the wait
+    // after an input sent when it had been armed `armings` times, the input
+    // not having ended the screen (the wait goes round twice).
+    unsigned armings() const { return manager_->getInputArmings(); }
+    bool stillWaiting(unsigned armings) {
+        return host::test::serveUntil(
+                   [&] { return finished_.load() || manager_->getInputArmings() >= armings + 2; }) &&
+               waitRunning();
+    }
     // A click at a point of the view, with the right button when asked and
     // the pointer moved there first when asked.
     void routeClick(int x, int y, bool right = false, bool move = false) {
-        pf::POINT point{x, y};
-        pf::ClientToScreen(viewport().getHwnd(), &point);
+        const pf::POINT point = screenPoint(x, y);
         if (move) pf::routeMouse(pf::WM_MOUSEMOVE, point);
         pf::routeMouse(right ? pf::WM_RBUTTONDOWN : pf::WM_LBUTTONDOWN, point);
         pf::routeMouse(right ? pf::WM_RBUTTONUP : pf::WM_LBUTTONUP, point);
+    }
+    // The pointer moved to a point of the view.
+    void routeMove(int x, int y) { pf::routeMouse(pf::WM_MOUSEMOVE, screenPoint(x, y)); }
+    pf::POINT screenPoint(int x, int y) {
+        pf::POINT point{x, y};
+        pf::ClientToScreen(viewport().getHwnd(), &point);
+        return point;
     }
     void escapeKey() {
         sendInput();
