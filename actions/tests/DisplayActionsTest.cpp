@@ -28,6 +28,7 @@
 #include "platform/windows/WindowMessages.h"
 #include "system/PelorinDialogParam.h"
 #include "system/tests/QuietLocalCtrl.h"
+#include "system/tests/TwoButtonDialog.h"
 #include "widgets/FCDialog.h"
 #include "widgets/tests/LanguageBundleScope.h"
 #include "system/tests/KbqTestSupport.h"
@@ -189,15 +190,6 @@ int displayDialogAnswer(PelorinSystem& /*system*/, const PelorinDialogParam& dia
     displayDialogsAsked.push_back(dialog.dialogId());
     const bool yes = dialog.dialogId() == 4 ? displayOpenYes : displayLeaveYes;
     return dialog.getValue(yes ? 0 : 1);
-}
-PelorinDialogParam displayQuestion(int id) {
-    PelorinDialogParam d;
-    d.create(id, 2, 5, 6);
-    d.setBg(30, 100, 50, "bg.png");
-    d.setSelect(31, 120, 80, 200, 40);
-    d.setSelectItem(0, 11, 0, 0, "yes.png");
-    d.setSelectItem(1, 12, 100, 0, "no.png");
-    return d;
 }
 
 struct DisplayFrameRequest {
@@ -408,8 +400,8 @@ TEST_F(DisplayWindowActions, TheWaitForTheFrameSettingsEndsOnQuit) {
 // either declined nothing waits. Whichever way, the strip is gone after.
 TEST_F(DisplayWindowActions, ALinkOpensAfterItsQuestionsAndLeavesFullScreenFirst) {
     onScenario([&] {
-        ASSERT_TRUE(pelorin_->addDialog(displayQuestion(4)));
-        ASSERT_TRUE(pelorin_->addDialog(displayQuestion(5)));
+        ASSERT_TRUE(pelorin_->addDialog(dialog_test::twoButtons(4)));
+        ASSERT_TRUE(pelorin_->addDialog(dialog_test::twoButtons(5)));
     });
     constexpr char kAddress[] = "https://example.test/a?x=1&y=two words";
     constexpr pf::DWORD kStart = 5000;

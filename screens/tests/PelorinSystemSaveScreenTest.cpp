@@ -532,21 +532,11 @@ TEST_F(PelorinSystemSaveScreen, AHoveredSlotShowsItsThumbnail) {
                   "layer.6.item." + id + ".action=52," + id + ",0,0,0,NULL\n" + "tn." + id +
                   ".settings=3,20,20,0,0\n";
     }
-    drive_.writeFile("game/res/c/save.layout.zpw", layout);
-    std::string folder;
+    const std::string thumbs = useSaveLayout(layout) + "thumbs/";
     onScenario([&] {
-        // What the run's start does with the game's save layout.
-        owner_->setThumbnailWork("res\\c\\save.layout.zpw");
-        FCString user;
-        owner_->getFolder(UxAdvSystem::kFolderUserData, user, 0, 0);
-        folder = user.getText();
         ASSERT_TRUE(owner_->saveEngine(PelorinSaveDataControl::kUser, 0, "zero"));
         ASSERT_TRUE(owner_->saveEngine(PelorinSaveDataControl::kUser, 1, "one"));
     });
-    ASSERT_EQ(folder.rfind("U:\\", 0), 0u) << folder;
-    std::string thumbs = folder.substr(3) + "thumbs/";
-    for (char& c : thumbs)
-        if (c == '\\') c = '/';
     runInDrive("mkdir -p '" + thumbs + "' && convert -size 160x120 xc:'#c83214' PNG24:'" + thumbs +
                "tU00000.png' && convert -size 160x120 xc:'#1e8cc8' PNG24:'" + thumbs + "tU00001.png'");
     // The colour of the thumbnail's overlay on layer 9 (0x00BBGGRR); -1

@@ -6,12 +6,15 @@
 // its own.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "foundation/FCLock.h"
+#include "foundation/FCString.h"
 #include "host/scobjLayerViewport.h"
 #include "platform/kernel/Clock.h"
 #include "platform/windows/InputRouter.h"
@@ -60,6 +63,25 @@ protected:
     }
 
     FCLayerViewport& viewport() { return *owner_->view()->getViewport(); }
+    // The layout written as the game's save layout and its thumbnail
+    // settings taken as the run's start takes them; the user folder as the
+    // host sees it on the test's drive ("" its root, or when it does not
+    // lie there, which fails the test).
+    std::string useSaveLayout(const std::string& layout) {
+        drive_.writeFile("game/res/c/save.layout.zpw", layout);
+        std::string folder;
+        onScenario([&] {
+            owner_->setThumbnailWork("res\\c\\save.layout.zpw");
+            FCString user;
+            owner_->getFolder(UxAdvSystem::kFolderUserData, user, 0, 0);
+            folder = user.getText();
+        });
+        EXPECT_EQ(folder.rfind("U:\\", 0), 0u) << "the user folder lies on the test's drive: " << folder;
+        std::string host = folder.size() > 3 ? folder.substr(3) : "";
+        for (char& c : host)
+            if (c == '\\') c = '/';
+        return host;
+    }
     bool layerInUse(int layer) {
         FCLock hold(viewport().getViewportLock());
         return viewport().isLayerInUse(layer);
