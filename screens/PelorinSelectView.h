@@ -223,6 +223,9 @@ public:
     bool getMemoEditRect(int id, FCRect& out) const;
     int getMemoEditLimit(int id) const;
     static constexpr int kMemoEditDefaultLimit = 50;
+    // The view shows a slot's thumbnail while the pointer rests on it:
+    // thumbnails made ("tn.create"), not all of them shown at once.
+    bool thumbnailsOnHover() const;
     // Every thumbnail of the current page drawn again (targets 1 to 254).
     void drawThumbnails();
     // The thumbnail of entry n (1 to 255) on the thumbnail layer; true when
@@ -278,7 +281,10 @@ private:
     int itemSoundWord(std::int32_t word) const;
     // createLayers' steps: a layer's picture, its print area; an item's
     // start value, widget and related pictures; a layer's items placed and
-    // attached (the matrix register counted when asked).
+    // attached. The view's own items (`own`, not those prepared for
+    // another manager) count the matrix register and, when the view shows
+    // thumbnails on hover, their panels report every focus change, so that
+    // the view's loop hears the pointer move onto a slot.
     void createLayerPicture(const PelorinLayerProp& def, int layer, bool viewFades, int dx, int dy,
                             LocalHolder& holder);
     void createLayerText(const PelorinLayerProp& def, int layer);
@@ -303,7 +309,7 @@ private:
     void drawPicture(int layer, const char* file, int x, int y, int sx, int sy, int w, int h, bool columns, bool rows,
                      PictureMode mode);
     void placeItems(const PelorinLayerProp& def, int layer, int dx, int dy, LocalHolder& holder,
-                    SelectItemManager& into, bool count);
+                    SelectItemManager& into, bool own);
     // Every layer faded in to its level or out to 0 over the time in the
     // slot, waited for; a time of 0 shows (hides) them at once. True when
     // a fade ran.

@@ -22,6 +22,7 @@
 #include "widgets/FCLSIBillboard.h"
 #include "widgets/FCLSICheck.h"
 #include "widgets/FCLSIConditionPanel.h"
+#include "widgets/FCLSIControl.h"
 #include "widgets/FCLSIPanel2.h"
 
 namespace {
@@ -57,6 +58,13 @@ constexpr int kViewSnapshotBelow = 1;
 constexpr int kViewOverlayFilter = 128;
 // Matrix flag: a hidden item placed at -12345 uses up a cell.
 constexpr std::uint32_t kViewMatrixHiddenCell = 0x20000;
+
+// A panel (the widgets with control flags) whose every focus change ends
+// the input wait, so that the loop hears of it.
+void viewReportsFocus(FCLayerSelectItem* widget) {
+    if (auto* control = dynamic_cast<FCLSIControl*>(widget))
+        control->setControl(control->getControl() | FCLSIControl::kReportFocus);
+}
 
 // The focus text: the two characters "\n" stand for a line break.
 FCString viewMessage(const FCString& text) {
@@ -327,7 +335,7 @@ void PelorinSelectView::drawPicture(int layer, const char* file, int x, int y, i
 }
 
 void PelorinSelectView::placeItems(const PelorinLayerProp& def, int layer, int dx, int dy, LocalHolder& holder,
-                                   SelectItemManager& into, bool count) {
+                                   SelectItemManager& into, bool own) {
     FCLayerViewport* viewport = mainViewport();
     int cell = 0;
     int hiddenCells = 0;
@@ -345,6 +353,7 @@ void PelorinSelectView::placeItems(const PelorinLayerProp& def, int layer, int d
         int y = item->y;
         if (def.matrixPosition(cell, x, y)) ++cell;
         if (container == nullptr) continue;
+        if (own && thumbnailsOnHover()) viewReportsFocus(container->getItem());
         drawRelations(*item, container->getItem(), holder);
         if (viewport != nullptr && item->messageLid != -2) {
             const int messageLayer = owner_.cmdLid2lid(item->messageLid);
@@ -371,7 +380,7 @@ void PelorinSelectView::placeItems(const PelorinLayerProp& def, int layer, int d
         into.append(std::move(container));
     }
     // The matrix's register, when it names one of the bank.
-    if (count && def.matrixFlags != 0 && def.matrixExtra >= 0 && owner_.scenarioPtr() != nullptr &&
+    if (own && def.matrixFlags != 0 && def.matrixExtra >= 0 && owner_.scenarioPtr() != nullptr &&
         def.matrixExtra < owner_.scenarioPtr()->getReg().getCount())
         holder.setReg(def.matrixExtra, cell - hiddenCells);
 }

@@ -108,10 +108,7 @@ constexpr int kRoleWindowOnly = 0;
 constexpr int kRoleFullScreenOnly = 1;
 constexpr int kRoleCheckedFull = 2;
 constexpr int kRoleCheckedWindow = 4;
-// The view's flags that show a hovered slot's thumbnail: thumbnails made,
-// not all of them shown; the thumbnail layer redrawn whole.
-constexpr std::uint32_t kHoverThumbnails = PelorinSelectViewProp::kFlagTnCreate;
-constexpr std::uint32_t kAllThumbnails = PelorinSelectViewProp::kFlagTnOn;
+// The thumbnail layer, redrawn whole after a hovered slot's thumbnail.
 constexpr int kThumbnailLayers = 224;
 constexpr unsigned kThumbnailRedraw = 255;
 
@@ -374,8 +371,7 @@ void PelorinSelectViewLoop::onMove(int layer, int item) {
 }
 
 void PelorinSelectViewLoop::showHovered(int item) {
-    const std::uint32_t flags = view_.definition_->flags;
-    if ((flags & kHoverThumbnails) == 0 || (flags & kAllThumbnails) != 0) return;
+    if (!view_.thumbnailsOnHover()) return;
     const int layer = view_.getSaveLayer(PelorinSelectView::kThumbLayer);
     if (layer < 0 || layer >= kThumbnailLayers) return;
     {

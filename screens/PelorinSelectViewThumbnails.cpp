@@ -36,6 +36,11 @@ constexpr std::size_t kExtRows = 4;
 
 void PelorinSelectView::drawMarks() { drawThumbnails(); }
 
+bool PelorinSelectView::thumbnailsOnHover() const {
+    const std::uint32_t flags = definition_->flags;
+    return (flags & PelorinSelectViewProp::kFlagTnCreate) != 0 && (flags & PelorinSelectViewProp::kFlagTnOn) == 0;
+}
+
 bool PelorinSelectView::drawMark(int n) {
     FCLayerViewport* viewport = mainViewport();
     const int layer = getSaveLayer(kThumbLayer);

@@ -7,8 +7,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "actions/ActionsStartup.h"
@@ -20,10 +22,13 @@
 #include "platform/kernel/Clock.h"
 #include "platform/system/DesktopOpener.h"
 #include "platform/testing/DialogScript.h"
+#include "platform/testing/FakeClockSteps.h"
 #include "platform/testing/TestWindow.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
+#include "system/PelorinDialogParam.h"
 #include "system/tests/QuietLocalCtrl.h"
+#include "system/tests/TwoButtonDialog.h"
 #include "widgets/FCDialog.h"
 #include "widgets/tests/LanguageBundleScope.h"
 #include "system/tests/KbqTestSupport.h"
@@ -158,15 +163,33 @@ private:
     }
 };
 
-// The host window answers the full-screen question with this.
+// The host window answers the full-screen question with this, and notes
+// the clock's time when it is asked for the window view.
 std::atomic<bool> displayFullScreen{false};
+std::atomic<pf::DWORD> displayWindowViewAt{0};
 pf::WNDPROC displayHostProc = nullptr;
 pf::LRESULT displayHostAnswer(pf::HWND window, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
     if (message == HostRequests::kViewQuery) {
         *reinterpret_cast<bool*>(wParam) = displayFullScreen.load();
         return 1;
     }
+    if (message == HostRequests::kViewRestore) displayWindowViewAt = pf::timeGetTime();
     return pf::CallWindowProcA(displayHostProc, window, message, wParam, lParam);
+}
+
+// The script's questions as the player answers them: the ids asked, in
+// order, and whether the question to open the link (4) and the one to
+// leave full screen first (5) get their first answer.
+std::mutex displayDialogLock;
+std::vector<int> displayDialogsAsked;
+bool displayOpenYes = false;
+bool displayLeaveYes = false;
+int displayDialogAnswer(PelorinSystem& /*system*/, const PelorinDialogParam& dialog, int /*flags*/, int /*timeout*/,
+                        int /*fadeSlot*/) {
+    std::lock_guard<std::mutex> hold(displayDialogLock);
+    displayDialogsAsked.push_back(dialog.dialogId());
+    const bool yes = dialog.dialogId() == 4 ? displayOpenYes : displayLeaveYes;
+    return dialog.getValue(yes ? 0 : 1);
 }
 
 struct DisplayFrameRequest {
@@ -191,6 +214,8 @@ protected:
     DisplayWindowActions() {
         displayCtrlCalls.clear();
         displayFullScreen = false;
+        displayWindowViewAt = 0;
+        previousDialog_ = SystemServices::installUserDialog(&displayDialogAnswer);
         displayHostProc = reinterpret_cast<pf::WNDPROC>(
             pf::SetWindowLongPtrA(host_.handle(), pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(&displayHostAnswer)));
         frame_.emplace(pf::WS_OVERLAPPEDWINDOW, pf::RECT{0, 0, 100, 100}, nullptr,
@@ -205,6 +230,7 @@ protected:
         manager_->getHostBlock().frameWindow = frame_->handle();
     }
     ~DisplayWindowActions() override {
+        SystemServices::installUserDialog(previousDialog_);
         manager_->getHostBlock().frameWindow = nullptr;
         pf::SetWindowLongPtrA(host_.handle(), pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(displayHostProc));
     }
@@ -234,6 +260,7 @@ protected:
     std::optional<platform::testing::TestWindow> frame_;
     std::vector<DisplayFrameRequest> requests_;
     pf::LRESULT settingsOpen_ = 0;
+    SystemServices::UserDialog previousDialog_ = nullptr;
     widgets_testing::LanguageBundleScope bundle_{std::string(BUNDLE_DIR) + "/lang_jp.json", 0x7123, 932};
 };
 
@@ -340,6 +367,100 @@ TEST_F(DisplayWindowActions, OnlyWebAddressesAreHandedToTheOpener) {
             << c.address;
     }
     EXPECT_EQ(host_.count(HostRequests::kViewRestore), 0);
+}
+
+// 123's wait for the frame's settings also ends when the game quits: a
+// quit asked while the third question is answered ends it after that
+// question, and a quit already asked ends it before the first.
+TEST_F(DisplayWindowActions, TheWaitForTheFrameSettingsEndsOnQuit) {
+    int asked = 0;
+    int quitAt = 3;
+    frame_.reset();
+    frame_.emplace(pf::WS_OVERLAPPEDWINDOW, pf::RECT{0, 0, 100, 100}, nullptr,
+                   [&](pf::HWND, pf::UINT message, pf::WPARAM wParam, pf::LPARAM) -> std::optional<pf::LRESULT> {
+                       if (message != PelorinSystem::kTolmaqMessage || wParam != 514) return std::nullopt;
+                       if (++asked == quitAt) manager_->requestQuit();
+                       return 1;
+                   });
+    manager_->getHostBlock().frameWindow = frame_->handle();
+    for (const int expected : {3, 0}) {
+        asked = 0;
+        pf::installFakeClock(5000);
+        EXPECT_EQ(run(123, 0x80), PelorinSystem::kActionNothing);
+        const pf::DWORD waited = pf::timeGetTime() - 5000;
+        pf::removeFakeClock();
+        EXPECT_EQ(asked, expected);
+        EXPECT_EQ(waited, (expected + 1) * DisplayActions::kSettingsPollInterval) << expected;
+    }
+}
+
+// A link asked for with the script's questions answered: question 4 first,
+// in full screen question 5 next; with both agreed the game asks for the
+// window view and the link opens 2000 ms later on the fake clock, with
+// either declined nothing waits. Whichever way, the strip is gone after.
+TEST_F(DisplayWindowActions, ALinkOpensAfterItsQuestionsAndLeavesFullScreenFirst) {
+    onScenario([&] {
+        ASSERT_TRUE(pelorin_->addDialog(dialog_test::twoButtons(4)));
+        ASSERT_TRUE(pelorin_->addDialog(dialog_test::twoButtons(5)));
+    });
+    constexpr char kAddress[] = "https://example.test/a?x=1&y=two words";
+    constexpr pf::DWORD kStart = 5000;
+    constexpr pf::DWORD kStep = platform::testing::FakeClockSteps::kDefaultStep;
+    struct Case {
+        const char* what;
+        bool fullScreen, openYes, leaveYes;
+        std::vector<int> asked;
+        bool opened, windowView;
+    };
+    const Case cases[] = {
+        {"in a window, agreed", false, true, true, {4}, true, false},
+        {"full screen, both agreed", true, true, true, {4, 5}, true, true},
+        {"full screen, staying", true, true, false, {4, 5}, true, false},
+        {"declined", true, false, true, {4}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        displayFullScreen = c.fullScreen;
+        displayOpenYes = c.openYes;
+        displayLeaveYes = c.leaveYes;
+        displayWindowViewAt = 0;
+        displayDialogsAsked.clear();
+        pf::clearOpenedAddresses();
+        int result = 0;
+        pf::DWORD openedAt = 0;
+        {
+            // The action on a paced thread: the clock moves on only while it
+            // waits, and the time the link opened is read after each step.
+            platform::testing::FakeClockSteps clock(kStart);
+            std::atomic<bool> paced{false};
+            std::atomic<bool> done{false};
+            std::thread worker([&] {
+                const pf::PacedThreadScope pacing;
+                paced = true;
+                result = pelorin_->action(261, 1, 0, 0, 0, 0, kAddress, nullptr, nullptr, nullptr);
+                done = true;
+            });
+            while (!paced.load()) std::this_thread::yield();
+            const auto watch = [&] {
+                if (openedAt == 0 && !pf::openedAddresses().empty()) openedAt = pf::timeGetTime();
+                return done.load();
+            };
+            EXPECT_TRUE(clock.advanceUntil(watch, 5000)) << "the action did not end";
+            while (!done.load()) clock.advance(kStep);
+            worker.join();
+        }
+        EXPECT_EQ(result, PelorinSystem::kActionNothing);
+        EXPECT_EQ(displayDialogsAsked, c.asked);
+        EXPECT_EQ(pf::openedAddresses(), c.opened ? std::vector<std::string>{kAddress} : std::vector<std::string>{});
+        EXPECT_EQ(displayWindowViewAt.load() != 0, c.windowView);
+        if (c.windowView) {
+            EXPECT_GE(openedAt - displayWindowViewAt.load(), 2000u) << "opened before the window view settled";
+            EXPECT_LE(openedAt - displayWindowViewAt.load(), 2000u + 2 * kStep);
+        } else if (c.opened) {
+            EXPECT_LT(openedAt - kStart, 100u) << "opened without waiting";
+        }
+        EXPECT_FALSE(inUseOf(208));
+    }
 }
 
 TEST_F(DisplayActionsTest, MovieControlAndLinksOnlyDoWhatTheyMay) {

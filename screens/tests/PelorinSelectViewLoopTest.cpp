@@ -225,13 +225,6 @@ protected:
         return out;
     }
 
-    // Back in the wait after the input sent last, which did not end it.
-    bool stillWaiting(unsigned armings) {
-        return host::test::serveUntil(
-                   [&] { return finished_.load() || manager_->getInputArmings() >= armings + 2; }) &&
-               waitRunning();
-    }
-    unsigned armings() const { return manager_->getInputArmings(); }
     // Back in the wait once n actions or screens have run (an input posted
     // before would find the input disarmed and be dropped).
     bool ranThenWaiting(std::size_t n) {

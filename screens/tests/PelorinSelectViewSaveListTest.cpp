@@ -259,19 +259,7 @@ TEST_F(SaveListView, ThumbnailsShowAtTheirPlaces) {
         "tn.create=1,160,120\ntn.layer=9\ntn.folder=thumbs\\\ntn.file=t%id%.png\n"
         "tn.target=0,1,2,255\ntn.0.settings=5,0,0,0,0\ntn.1.settings=3,20,30,0,0\n"
         "tn.2.settings=4,200,30,0,0\ntn.255.settings=6,0,0,0,0\n";
-    drive_.writeFile("game/res/c/save.layout.zpw", layout);
-    std::string folder;
-    onScenario([&] {
-        owner_->setThumbnailWork("res\\c\\save.layout.zpw");
-        FCString user;
-        owner_->getFolder(UxAdvSystem::kFolderUserData, user, 0, 0);
-        folder = user.getText();
-    });
-    // The user folder on the test's drive, as the host sees it.
-    ASSERT_EQ(folder.rfind("U:\\", 0), 0u) << folder;
-    std::string host = folder.substr(3) + "thumbs/";
-    for (char& c : host)
-        if (c == '\\') c = '/';
+    const std::string host = useSaveLayout(layout) + "thumbs/";
     runInDrive("mkdir -p '" + host + "' && " + kListPython + " -c \"from PIL import Image, ImageDraw\n"
                "im = Image.new('RGB', (160, 120), (30, 140, 200))\n"
                "d = ImageDraw.Draw(im)\n"
@@ -527,9 +515,8 @@ TEST_F(SaveListView, ANewSavesThumbnailCarriesTheExtensionCell) {
         "preset=save\npages=1\npage.0=0,8\nsave.usave=0,99\nsave.items=10,17\n"
         "tn.create=1,160,120\ntn.folder=thumbs\\\ntn.file=t%id%.png\n"
         "tn.extension=2,1,res\\c\\ext.png,30,40,60\n";
-    drive_.writeFile("game/res/c/save.layout.zpw", layout);
+    useSaveLayout(layout);
     onScenario([&] {
-        owner_->setThumbnailWork("res\\c\\save.layout.zpw");
         PelorinSelectView* view = make(layout, false);
         ASSERT_NE(view, nullptr);
         const unsigned long flags = SnapShotParams::kCreateFolder | SnapShotParams::kPng;

@@ -30,11 +30,14 @@
 #include "screens/PelorinSelectView.h"
 #include "screens/SelectItemContainer.h"
 #include "screens/tests/StartedSystemFixture.h"
+#include "surface/FCVSurface24.h"
 #include "surface/UxLayerSurface.h"
 #include "system/PelorinDialogParam.h"
 #include "system/tests/KbqTestSupport.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
+#include "viewport/FCOverlayLayers.h"
+#include "viewport/FCOverlaySurface.h"
 #include "viewport/FCPrintArea.h"
 
 namespace {
@@ -507,6 +510,62 @@ TEST(PelorinSaveViewText, SlotNumbersInTheEmptySlotsText) {
         PelorinSystem::replaceIdx2saveId(text, c.number);
         EXPECT_STREQ(text.getText(), c.want) << c.text << " " << c.number;
     }
+}
+
+// A save layout that shows a slot's thumbnail while the pointer rests on
+// the slot: moving onto slot 0 shows its save's picture on the thumbnail
+// layer, onto slot 1 the same place shows slot 1's, onto slot 2 (no
+// picture) it is taken away; the screen waits on all along.
+TEST_F(PelorinSystemSaveScreen, AHoveredSlotShowsItsThumbnail) {
+    const SystemServices::SelectViewMaker previous = SystemServices::installSelectViewMaker(&PelorinSelectView::make);
+    std::string layout =
+        "layers=6,9\n"
+        "layer.6.create=2,0,0,400,300,0,336699,16,-2,0x20000000,0\n"
+        "layer.6.items=10,11,12\n"
+        "layer.9.create=2,420,40,200,160,0,000000,16,-2,0,0\n"
+        "preset=save\npages=1\npage.0=0,3\nsave.usave=0,5\nsave.items=10,12\nlid.select=6\n"
+        "tn.create=0,160,120\ntn.layer=9\ntn.folder=thumbs\\\ntn.file=t%id%.png\ntn.target=10,11,12\n";
+    for (int slot = 0; slot < 3; ++slot) {
+        const std::string id = std::to_string(10 + slot);
+        layout += "layer.6.item." + id + ".create=0,*,," + id + "," + std::to_string(kSaveTestItemX) + "," +
+                  std::to_string(kSaveTestItemY + slot * kSaveTestStep) + ",res\\s\\item.png,-2,0,1,0,-1,-2,\n" +
+                  "layer.6.item." + id + ".action=52," + id + ",0,0,0,NULL\n" + "tn." + id +
+                  ".settings=3,20,20,0,0\n";
+    }
+    const std::string thumbs = useSaveLayout(layout) + "thumbs/";
+    onScenario([&] {
+        ASSERT_TRUE(owner_->saveEngine(PelorinSaveDataControl::kUser, 0, "zero"));
+        ASSERT_TRUE(owner_->saveEngine(PelorinSaveDataControl::kUser, 1, "one"));
+    });
+    runInDrive("mkdir -p '" + thumbs + "' && convert -size 160x120 xc:'#c83214' PNG24:'" + thumbs +
+               "tU00000.png' && convert -size 160x120 xc:'#1e8cc8' PNG24:'" + thumbs + "tU00001.png'");
+    // The colour of the thumbnail's overlay on layer 9 (0x00BBGGRR); -1
+    // without a shown one.
+    const auto thumbnail = [&]() -> long {
+        FCLock hold(viewport().getViewportLock());
+        if (!viewport().isLayerInUse(9)) return -1;
+        const FCOverlaySurface* overlay = viewport().getLayer(9)->getOverlays().findOverlay(3);
+        if (overlay == nullptr || !overlay->isShown() || overlay->picture24() == nullptr) return -1;
+        return static_cast<long>(overlay->picture24()->getPixel(80, 60) & 0xFFFFFF);
+    };
+    const auto hover = [&](int slot, long colour) {
+        const unsigned seen = armings();
+        routeMove(kSaveTestItemX + 60, kSaveTestItemY + slot * kSaveTestStep + 15);
+        EXPECT_TRUE(host::test::serveUntil([&] { return finished_.load() || thumbnail() == colour; }))
+            << "slot " << slot;
+        ASSERT_TRUE(stillWaiting(seen)) << "slot " << slot;
+    };
+    const int result = open(false, [&] {
+        ASSERT_TRUE(waitRunning());
+        EXPECT_EQ(thumbnail(), -1) << "no slot hovered yet";
+        hover(0, 0x1432C8);
+        hover(1, 0xC88C1E);
+        hover(2, -1);
+        escape();
+    });
+    EXPECT_EQ(result, PelorinSystem::kActionNothing);
+    EXPECT_FALSE(layerInUse(9));
+    SystemServices::installSelectViewMaker(previous);
 }
 
 // Three columns: a used slot prints its number, memo and date, each in its

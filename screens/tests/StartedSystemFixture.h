@@ -6,12 +6,15 @@
 // its own.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "foundation/FCLock.h"
+#include "foundation/FCString.h"
 #include "host/scobjLayerViewport.h"
 #include "platform/kernel/Clock.h"
 #include "platform/windows/InputRouter.h"
@@ -71,6 +74,25 @@ protected:
     }
 
     FCLayerViewport& viewport() { return *owner_->view()->getViewport(); }
+    // The layout written as the game's save layout and its thumbnail
+    // settings taken as the run's start takes them; the user folder as the
+    // host sees it on the test's drive ("" its root, or when it does not
+    // lie there, which fails the test).
+    std::string useSaveLayout(const std::string& layout) {
+        drive_.writeFile("game/res/c/save.layout.zpw", layout);
+        std::string folder;
+        onScenario([&] {
+            owner_->setThumbnailWork("res\\c\\save.layout.zpw");
+            FCString user;
+            owner_->getFolder(UxAdvSystem::kFolderUserData, user, 0, 0);
+            folder = user.getText();
+        });
+        EXPECT_EQ(folder.rfind("U:\\", 0), 0u) << "the user folder lies on the test's drive: " << folder;
+        std::string host = folder.size() > 3 ? folder.substr(3) : "";
+        for (char& c : host)
+            if (c == '\\') c = '/';
+        return host;
+    }
     bool layerInUse(int layer) {
         FCLock hold(viewport().getViewportLock());
         return viewport().isLayerInUse(layer);
@@ -89,11 +111,19 @@ protected:
                waitRunning();
     }
     void sendInput() { sent_ = owner_->waits.load(); }
+    // For any screen: how often the input has been armed; back in the wait
+    // after an input sent when it had been armed `armings` times, the input
+    // not having ended the screen (the wait goes round twice).
+    unsigned armings() const { return manager_->getInputArmings(); }
+    bool stillWaiting(unsigned armings) {
+        return host::test::serveUntil(
+                   [&] { return finished_.load() || manager_->getInputArmings() >= armings + 2; }) &&
+               waitRunning();
+    }
     // A click at a point of the view, with the right button when asked and
     // the pointer moved there first when asked.
     void routeClick(int x, int y, bool right = false, bool move = false) {
-        pf::POINT point{x, y};
-        pf::ClientToScreen(viewport().getHwnd(), &point);
+        const pf::POINT point = screenPoint(x, y);
         if (move) pf::routeMouse(pf::WM_MOUSEMOVE, point);
         pf::routeMouse(right ? pf::WM_RBUTTONDOWN : pf::WM_LBUTTONDOWN, point);
         pf::routeMouse(right ? pf::WM_RBUTTONUP : pf::WM_LBUTTONUP, point);
@@ -111,6 +141,13 @@ protected:
                                             viewport().acceptingInput().load());
             });
         }
+    }
+    // The pointer moved to a point of the view.
+    void routeMove(int x, int y) { pf::routeMouse(pf::WM_MOUSEMOVE, screenPoint(x, y)); }
+    pf::POINT screenPoint(int x, int y) {
+        pf::POINT point{x, y};
+        pf::ClientToScreen(viewport().getHwnd(), &point);
+        return point;
     }
     void escapeKey() {
         sendInput();

@@ -217,13 +217,6 @@ protected:
             player, "the menu");
         return out;
     }
-    // Back in the wait after an input that did not end it.
-    bool stillWaiting(unsigned armings) {
-        return host::test::serveUntil(
-                   [&] { return finished_.load() || manager_->getInputArmings() >= armings + 2; }) &&
-               waitRunning();
-    }
-    unsigned armings() const { return manager_->getInputArmings(); }
     // A click that leaves the menu open.
     void clickStaying(pf::POINT at) {
         const unsigned seen = armings();
