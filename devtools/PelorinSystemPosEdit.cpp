@@ -33,6 +33,7 @@
 #include "message/PelorinCharacterManager.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/kernel/Clock.h"
+#include "platform/windows/DragDrop.h"
 #include "platform/windows/Keyboard.h"
 #include "platform/windows/Window.h"
 #include "screens/EdPosRecord.h"
@@ -129,6 +130,7 @@ constexpr int kCommitWait = 1000;
 constexpr int kKindMask = 0xF0000;
 constexpr int kKeyF11 = 0x7A;
 constexpr int kDropOnNothing = static_cast<int>(0xFFFF0000u);
+constexpr int kPointerOverNothing = FCLayerViewport::kResultHover - 1;
 // Drags: two presses within 800 ms lock the picture's drag to one axis;
 // the picture follows at most every 150 ms, characters every 80 ms.
 constexpr pf::DWORD kAxisLockWindow = 800;
@@ -313,9 +315,11 @@ PosEditSession::Scope::Scope(PelorinSystem& s, FCLayerViewport& v)
     : system(s), viewport(v), ignoreSkip(&s.asyncSubsystem()) {
     viewport.addWaitOptions(FCLayerViewport::kInputModeSelect);
     viewport.setEditorExchangeMode(true);
+    if (viewport.getHwnd() != nullptr) pf::DragAcceptFiles(viewport.getHwnd(), pf::TRUE);
 }
 
 PosEditSession::Scope::~Scope() {
+    if (viewport.getHwnd() != nullptr) pf::DragAcceptFiles(viewport.getHwnd(), pf::FALSE);
     viewport.setEditorExchangeMode(false);
     viewport.clearWaitOptions(FCLayerViewport::kInputModeSelect);
     viewport.flushInput();
@@ -527,6 +531,11 @@ bool PosEditSession::onInput(int code) {
     }
     if (code == kDropOnNothing) {
         onDrop();
+        return true;
+    }
+    // The pointer over no layer.
+    if (code == kPointerOverNothing) {
+        onPointer();
         return true;
     }
     if (code < 0) return true;
