@@ -227,7 +227,6 @@ std::string gameFolder(const FCString& relative) {
 class PosEditSession {
 public:
     PosEditSession(PelorinSystem& system, FCLayerViewport& viewport, const char* dragText);
-    ~PosEditSession();
     PosEditSession(const PosEditSession&) = delete;
     PosEditSession& operator=(const PosEditSession&) = delete;
 
@@ -288,7 +287,16 @@ private:
         FCLayerViewport& viewport;
         UxIgnoreDoSkip ignoreSkip;
     } scope_;
-    std::vector<std::unique_ptr<FCLayerSelectItem>> buttons_;
+    // The panel's buttons, which leave the panel before they go (also
+    // when the start is cut short).
+    struct Buttons {
+        explicit Buttons(FCLayerViewport& v) : viewport(v) {}
+        ~Buttons();
+        Buttons(const Buttons&) = delete;
+        Buttons& operator=(const Buttons&) = delete;
+        FCLayerViewport& viewport;
+        std::vector<std::unique_ptr<FCLayerSelectItem>> items;
+    } buttons_;
     FCLSIConditionPanel* guideButton_ = nullptr;
     EdTarget target_;
     int pictureId_ = -1;
@@ -345,7 +353,8 @@ PosEditSession::PosEditSession(PelorinSystem& system, FCLayerViewport& viewport,
       viewport_(viewport),
       dragText_(dragText != nullptr ? dragText : ""),
       editor_(reinterpret_cast<pf::HWND>(system.callTolmaq(kEditorWindowRequest, 0))),
-      scope_(system, viewport) {
+      scope_(system, viewport),
+      buttons_(viewport) {
     readViewerTexts();
     system_.action352_initEdEffect();
     makePanel();
@@ -364,14 +373,12 @@ PosEditSession::PosEditSession(PelorinSystem& system, FCLayerViewport& viewport,
     system_.action352_info(target_, pictureId_, nullptr, -1);
 }
 
-PosEditSession::~PosEditSession() {
-    // The buttons leave the panel before they go.
-    FCLock hold(viewport_.getViewportLock());
-    if (viewport_.isLayerInUse(kPanel)) {
-        FCLayerSurface* panel = viewport_.getLayer(kPanel);
-        for (const auto& button : buttons_)
-            if (button->getLayer() == panel) panel->removeSelectItem(button->getIndex());
-    }
+PosEditSession::Buttons::~Buttons() {
+    FCLock hold(viewport.getViewportLock());
+    if (!viewport.isLayerInUse(kPanel)) return;
+    FCLayerSurface* panel = viewport.getLayer(kPanel);
+    for (const auto& button : items)
+        if (button->getLayer() == panel) panel->removeSelectItem(button->getIndex());
 }
 
 void PosEditSession::readViewerTexts() {
@@ -418,7 +425,7 @@ void PosEditSession::makeButtons() {
         }
         FCLock hold(viewport_.getViewportLock());
         viewport_.setSelectItem(kPanel, entry.id, item.get(), entry.x, entry.y, 0);
-        buttons_.push_back(std::move(item));
+        buttons_.items.push_back(std::move(item));
     }
     if (guideButton_ != nullptr) guideButton_->setState(1, true);
     for (int id = PelorinSystem::kEdCgButtonFirst; id < PelorinSystem::kEdCgButtonFirst + PelorinSystem::kEdCgButtons;
