@@ -2,7 +2,9 @@
 // thread of its own, its input posted while the test moves the fake clock:
 // key moves (with Ctrl and the guides hidden), the clip committed once
 // after a second without input, the axis lock of a second press within
-// 800 ms, dropped resource and foreign files, G, Z, L and F11, a position
+// 800 ms, a character moved by key, its body changed by the wheel and
+// deleted, undo and redo by the panel's buttons, dropped resource and
+// foreign files, G, Z, L and F11, a position
 // text from the editor program, the thumbnail dragged out to it, scenes
 // saved (their text block read by python3), refused when too long and
 // dropped back, the viewer program's arguments, callEditor without an
@@ -84,8 +86,9 @@ protected:
             ASSERT_NE(m, nullptr);
             m->chara(kChara)->create(kChara, kBodies, owner_.get());
             m->chara(kChara)->setDataFolder("U:\\game\\res\\g\\ch\\");
+            // Each body a block of its own: the wheel steps through them.
             for (int body = 0; body < kBodies; ++body)
-                m->chara(kChara)->setBody(body, 1, 0, 0, nullptr, 1, 0, 0, 2, -1);
+                m->chara(kChara)->setBody(body, 1, 0, 0, nullptr, 1, 0, 0, body, -1);
         });
         attachFrame();
         // The effects run again, at the pace of the test's clock.
@@ -408,6 +411,46 @@ TEST_F(EdPositionLoop, GuidesZoomSnapCorrectionLineAndF11) {
         ASSERT_TRUE(settle([&] { return clip().getWidth() == 784; }));
         key(122);
         ASSERT_TRUE(settle([&] { return clip().getWidth() == 800 && clip().getHeight() == 600; }));
+    });
+}
+
+TEST_F(EdPositionLoop, ACharacterMovesByKeyChangesBodyByWheelAndGoes) {
+    const auto chara = [&] {
+        struct State {
+            bool entered;
+            int body;
+            int position;
+        } state{};
+        onScenario([&] {
+            PelorinAdvCharacter* c = PelorinCharacterManager::of(owner_.get())->chara(kChara);
+            state = {c->isEnter(), c->getBid(), c->nowPosition()};
+        });
+        return state;
+    };
+    positionEditor([&] {
+        dropFiles({drive_.hostPath("game/res/g/ch/00120003.gyu")});
+        ASSERT_TRUE(settle([&] { return chara().entered && chara().body == 3; }));
+        const int position = chara().position;
+        key(pf::VK_RIGHT);
+        ASSERT_TRUE(settle([&] { return chara().position != position; })) << "the key moves the character";
+        EXPECT_EQ(chara().position, 0x40D0000 + ((position - 0x40D0000 + 1) & 0xFFFF)) << "one 64th to the right";
+        pf::routeMouse(pf::WM_MOUSEWHEEL, pf::POINT{300, 300}, -120);
+        ASSERT_TRUE(settle([&] { return chara().body == 2; })) << "the wheel down: the body before";
+        key(pf::VK_DELETE);
+        ASSERT_TRUE(settle([&] { return !chara().entered; })) << "Delete takes the character away";
+    });
+}
+
+TEST_F(EdPositionLoop, TheUndoAndRedoButtonsTakeAMoveBackAndAgain) {
+    positionEditor([&] {
+        dropPicture();
+        const FCRect start = clip();
+        key(pf::VK_RIGHT);
+        ASSERT_TRUE(settle([&] { return clip().getLeft() == start.getLeft() + 1; }));
+        button(1, 223);
+        ASSERT_TRUE(settle([&] { return clip() == start; })) << "undo";
+        button(67, 223);
+        ASSERT_TRUE(settle([&] { return clip().getLeft() == start.getLeft() + 1; })) << "redo";
     });
 }
 
