@@ -1,14 +1,14 @@
-// The position editor's loop headless in editor mode 1, on a scenario
-// thread of its own, its input posted while the test moves the fake clock:
-// key moves (with Ctrl and the guides hidden), the clip committed once
-// after a second without input, the axis lock of a second press within
-// 800 ms, a character moved by key, its body changed by the wheel and
-// deleted, undo and redo by the panel's buttons, dropped resource and
-// foreign files, G, Z, L and F11, a position
-// text from the editor program, the thumbnail dragged out to it, scenes
-// saved (their text block read by python3), refused when too long and
-// dropped back, the viewer program's arguments, callEditor without an
-// editor, and a quit in the middle that leaves nothing behind.
+// The position editor's loop headless in editor mode 1, on a thread of its
+// own, its input posted while the test moves the fake clock: key moves
+// (with Ctrl and the guides hidden), the clip committed after a second
+// without input, the axis lock of a second press within 800 ms, a
+// character moved by key, its body changed by the wheel and deleted, undo
+// and redo by the panel's buttons, dropped resource and foreign files, G,
+// Z, L and F11, a position text from the editor program and the thumbnail
+// dragged out to it (in-process and as a python3 program behind the editor
+// bridge), scenes saved (their text block read by python3), refused when
+// too long and dropped back, the viewer program's arguments, callEditor
+// without an editor, and a quit in the middle that leaves nothing behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adv/stage/DrawCharacterParams.h"
@@ -37,9 +38,11 @@
 #include "message/MessageStartup.h"
 #include "message/PelorinAdvCharacter.h"
 #include "message/PelorinCharacterManager.h"
+#include "platform/bridge/EditorBridge.h"
 #include "platform/kernel/GlobalMemory.h"
 #include "platform/testing/FakeClockSteps.h"
 #include "platform/testing/MessageBoxScript.h"
+#include "platform/testing/MonitorClient.h"
 #include "platform/testing/ScopedProgramPath.h"
 #include "platform/testing/ScopedTimeZone.h"
 #include "platform/testing/TestWindow.h"
@@ -150,7 +153,10 @@ protected:
                        [this](pf::HWND, pf::UINT message, pf::WPARAM wParam,
                               pf::LPARAM lParam) -> std::optional<pf::LRESULT> {
                            if (message != PelorinSystem::kTolmaqMessage) return std::nullopt;
-                           if (wParam == 512) return withEditor ? reinterpret_cast<pf::LRESULT>(editor_->handle()) : 0;
+                           if (wParam == 512) {
+                               if (editorWindow != nullptr) return reinterpret_cast<pf::LRESULT>(editorWindow);
+                               return withEditor ? reinterpret_cast<pf::LRESULT>(editor_->handle()) : 0;
+                           }
                            if (wParam == 1026 && lParam != 0) *reinterpret_cast<FCString*>(lParam) = viewerTexts.c_str();
                            if (wParam == 1281) {
                                ++positionTexts;
@@ -288,6 +294,7 @@ protected:
     std::optional<platform::testing::TestWindow> frame_;
     std::function<pf::LRESULT(pf::UINT, pf::WPARAM, pf::LPARAM)> editorAnswer;
     bool withEditor = true;
+    pf::HWND editorWindow = nullptr;
     std::string viewerTexts;
     std::atomic<int> positionTexts{0};
     std::string lastPositionText;
@@ -511,6 +518,88 @@ TEST_F(EdPositionLoop, TheEditorsPositionTextAndTheThumbnailDraggedOut) {
     EXPECT_EQ(dragged, "s0 of the action");
     EXPECT_EQ(position, text);
     EXPECT_EQ(clipboardText("SketchLayoutText"), "") << "the clipboard emptied after the exchange";
+}
+
+// The editor program as python3 behind the editor bridge: its position
+// text comes in as an editor link (the game's window, played here by a
+// window of the test, hands it to the engine manager and tells the view),
+// the thumbnail dragged out reaches it with the action's s0, and its answer
+// 12346 brings the position text.
+TEST_F(EdPositionLoop, ThroughTheBridgeAPython3EditorSendsATextAndTakesTheDragOut) {
+    platform::testing::ScopedMonitorRuntime runtime(false);
+    platform::testing::TestWindow game(pf::WS_POPUP, pf::RECT{0, 0, 10, 10}, nullptr,
+                                       [&](pf::HWND, pf::UINT message, pf::WPARAM wParam,
+                                           pf::LPARAM lParam) -> std::optional<pf::LRESULT> {
+                                           if (message != platform::EditorBridge::kEditorLink || wParam != 17)
+                                               return std::nullopt;
+                                           manager_->setEditorText(FCString(clipboardText("SketchLayoutText").c_str()));
+                                           return pf::SendMessageA(viewport().getHwnd(), 0x8018, 17, lParam);
+                                       });
+    auto bridge = platform::EditorBridge::startIfEditorMode(game.handle(), 1);
+    ASSERT_NE(bridge, nullptr);
+    editorWindow = bridge->window();
+    const std::string script =
+        "import socket,struct,sys\n"
+        "s=socket.socket(socket.AF_UNIX);s.connect(sys.argv[1])\n"
+        "def take():\n"
+        " b=b''\n"
+        " while len(b)<16:\n"
+        "  c=s.recv(16-len(b))\n"
+        "  if not c: sys.exit(1)\n"
+        "  b+=c\n"
+        " m,w,l,n=struct.unpack('<4I',b)\n"
+        " d=b''\n"
+        " while len(d)<n:\n"
+        "  c=s.recv(n-len(d))\n"
+        "  if not c: sys.exit(1)\n"
+        "  d+=c\n"
+        " return m,w,d\n"
+        "d=b'SketchLayoutText\\x00'+sys.argv[2].encode()\n"
+        "s.sendall(struct.pack('<4I',0x8006,17,0,len(d))+d)\n"
+        "m,w,d=take();print(hex(m),w,flush=True)\n"
+        "while True:\n"
+        " m,w,d=take()\n"
+        " f,t=d.split(b'\\x00',1)\n"
+        " print(hex(m),f.decode(),t.decode(),flush=True)\n"
+        " s.sendall(struct.pack('<4I',m,12346 if m==0x8015 else 0,0,0))\n"
+        " if m==0x8016: break\n";
+    std::string output;
+    std::atomic<bool> done{false};
+    std::thread program;
+    std::string text;
+    positionEditor([&] {
+        dropPicture();
+        const int undos = undoCount();
+        const std::string command = "python3 -c \"$(cat <<'EOF'\n" + script + "EOF\n)\" " + bridge->socketPath() +
+                                    " '4,0;300,100,50,800,600;0;0;0;0' 2>&1";
+        program = std::thread([&] {
+            if (FILE* pipe = ::popen(command.c_str(), "r")) {
+                char line[4096];
+                while (std::fgets(line, sizeof line, pipe) != nullptr) output += line;
+                ::pclose(pipe);
+            }
+            done = true;
+        });
+        ASSERT_TRUE(settle([&] { return clip() == FCRect(100, 50, 900, 650); })) << "the editor's text applied";
+        EXPECT_EQ(undoCount(), undos + 1) << "one step of undo";
+        button(1, 7);
+        ASSERT_TRUE(settle([&] { return viewport().isDragging(); })) << "no thumbnail window";
+        pf::RECT area{};
+        pf::GetWindowRect(pf::GetAncestor(viewport().getHwnd(), pf::GA_ROOT), &area);
+        pf::routeMouse(pf::WM_MOUSEMOVE, pf::POINT{area.right + 20, area.top + 30});
+        pf::PostMessageA(viewport().getHwnd(), pf::WM_LBUTTONUP, 0, 0);
+        ASSERT_TRUE(settle([&] { return done.load(); })) << output;
+        onScenario([&] {
+            FCString now;
+            owner_->getEdPos(now, kPicture);
+            text = now.getText();
+        });
+    });
+    // The socket closed first, so that a program still waiting ends.
+    editorWindow = nullptr;
+    bridge.reset();
+    if (program.joinable()) program.join();
+    EXPECT_EQ(output, "0x8006 12345\n0x8015 LayouterLocalText s0 of the action\n0x8016 SketchLayoutText " + text + "\n");
 }
 
 TEST_F(EdPositionLoop, AQuitInTheMiddleLeavesNothingBehind) {
