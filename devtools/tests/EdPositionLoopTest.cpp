@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -445,6 +446,54 @@ TEST_F(EdPositionLoop, ACharacterMovesByKeyChangesBodyByWheelAndGoes) {
         ASSERT_TRUE(settle([&] { return chara().body == 2; })) << "the wheel down: the body before";
         key(pf::VK_DELETE);
         ASSERT_TRUE(settle([&] { return !chara().entered; })) << "Delete takes the character away";
+    });
+}
+
+TEST_F(EdPositionLoop, AClickOnACharacterMakesItTheTargetAndADragMovesIt) {
+    int layer = -1;
+    int position = 0;
+    const auto read = [&] {
+        onScenario([&] {
+            PelorinAdvCharacter* c = PelorinCharacterManager::of(owner_.get())->chara(kChara);
+            layer = c->layer();
+            position = c->nowPosition();
+        });
+    };
+    positionEditor([&] {
+        dropFiles({drive_.hostPath("game/res/g/ch/00120003.gyu")});
+        ASSERT_TRUE(settle([&] {
+            read();
+            return layer >= 0;
+        }));
+        dropPicture();
+        const FCRect start = clip();
+        // The picture is the target: a key moves it.
+        key(pf::VK_RIGHT);
+        ASSERT_TRUE(settle([&] { return clip().getLeft() == start.getLeft() + 1; }));
+        // A click on the character's layer beside the vertical guide
+        // (posted: it may lie beyond the test host's window) makes the
+        // character the target.
+        const FCRect body = layerRect(layer);
+        const pf::LPARAM at = pf::MAKELPARAM(body.getLeft() + 20, body.getTop() + body.getHeight() / 2);
+        pf::PostMessageA(viewport().getHwnd(), pf::WM_LBUTTONDOWN, pf::MK_LBUTTON, at);
+        pf::PostMessageA(viewport().getHwnd(), pf::WM_LBUTTONUP, 0, at);
+        ASSERT_TRUE(settle([&] { return layerRect(211) == body; })) << "the attention frame goes round it";
+        read();
+        const int before = position;
+        key(pf::VK_RIGHT);
+        ASSERT_TRUE(settle([&] {
+            read();
+            return position != before;
+        })) << "the key moves the character now";
+        EXPECT_EQ(clip().getLeft(), start.getLeft() + 1) << "and not the picture";
+        // A drag 100 pixels to the left takes it there (in 64ths of the
+        // screen's width).
+        const int dragged = position;
+        drag(FCPoint(300, 300), FCPoint(200, 300));
+        read();
+        EXPECT_LT(static_cast<std::int16_t>(position & 0xFFFF), static_cast<std::int16_t>(dragged & 0xFFFF));
+        EXPECT_NEAR(static_cast<std::int16_t>(dragged & 0xFFFF) - static_cast<std::int16_t>(position & 0xFFFF),
+                    100 * 64 / 800, 1);
     });
 }
 
