@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -612,7 +613,9 @@ TEST_F(EdPositionLoop, ThroughTheBridgeAPython3EditorSendsATextAndTakesTheDragOu
         " print(hex(m),f.decode(),t.decode(),flush=True)\n"
         " s.sendall(struct.pack('<4I',m,12346 if m==0x8015 else 0,0,0))\n"
         " if m==0x8016: break\n";
+    std::mutex outputLock;
     std::string output;
+    std::atomic<int> lines{0};
     std::atomic<bool> done{false};
     std::thread program;
     std::string text;
@@ -624,11 +627,18 @@ TEST_F(EdPositionLoop, ThroughTheBridgeAPython3EditorSendsATextAndTakesTheDragOu
         program = std::thread([&] {
             if (FILE* pipe = ::popen(command.c_str(), "r")) {
                 char line[4096];
-                while (std::fgets(line, sizeof line, pipe) != nullptr) output += line;
+                while (std::fgets(line, sizeof line, pipe) != nullptr) {
+                    std::lock_guard<std::mutex> hold(outputLock);
+                    output += line;
+                    ++lines;
+                }
                 ::pclose(pipe);
             }
             done = true;
         });
+        // The exchanges run on the bridge's threads in real time; only the
+        // editor's own steps wait for the clock.
+        ASSERT_TRUE(host::test::serveUntil([&] { return lines.load() >= 1 || done.load(); }));
         ASSERT_TRUE(settle([&] { return clip() == FCRect(100, 50, 900, 650); })) << "the editor's text applied";
         EXPECT_EQ(undoCount(), undos + 1) << "one step of undo";
         button(1, 7);
@@ -637,7 +647,8 @@ TEST_F(EdPositionLoop, ThroughTheBridgeAPython3EditorSendsATextAndTakesTheDragOu
         pf::GetWindowRect(pf::GetAncestor(viewport().getHwnd(), pf::GA_ROOT), &area);
         pf::routeMouse(pf::WM_MOUSEMOVE, pf::POINT{area.right + 20, area.top + 30});
         pf::PostMessageA(viewport().getHwnd(), pf::WM_LBUTTONUP, 0, 0);
-        ASSERT_TRUE(settle([&] { return done.load(); })) << output;
+        ASSERT_TRUE(host::test::serveUntil([&] { return done.load(); }));
+        ASSERT_TRUE(settle([] { return true; }));
         onScenario([&] {
             FCString now;
             owner_->getEdPos(now, kPicture);
