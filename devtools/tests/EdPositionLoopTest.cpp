@@ -160,6 +160,7 @@ protected:
                                return withEditor ? reinterpret_cast<pf::LRESULT>(editor_->handle()) : 0;
                            }
                            if (wParam == 1026 && lParam != 0) *reinterpret_cast<FCString*>(lParam) = viewerTexts.c_str();
+                           if (wParam == 1536 && lParam == 1) ++popupMenus;
                            if (wParam == 1281) {
                                ++positionTexts;
                                lastPositionText = reinterpret_cast<const char*>(lParam);
@@ -299,6 +300,7 @@ protected:
     pf::HWND editorWindow = nullptr;
     std::string viewerTexts;
     std::atomic<int> positionTexts{0};
+    std::atomic<int> popupMenus{0};
     std::string lastPositionText;
 };
 
@@ -495,6 +497,31 @@ TEST_F(EdPositionLoop, AClickOnACharacterMakesItTheTargetAndADragMovesIt) {
         EXPECT_LT(static_cast<std::int16_t>(position & 0xFFFF), static_cast<std::int16_t>(dragged & 0xFFFF));
         EXPECT_NEAR(static_cast<std::int16_t>(dragged & 0xFFFF) - static_cast<std::int16_t>(position & 0xFFFF),
                     100 * 64 / 800, 1);
+    });
+}
+
+TEST_F(EdPositionLoop, SpaceAndARightClickToggleThePanelsAndShiftAsksForThePopupMenu) {
+    const auto level = [&](int lid) {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().isLayerInUse(lid) ? viewport().getLayer(lid)->getLevel() : -1;
+    };
+    const auto right = [&] {
+        pf::POINT point{300, 300};
+        pf::ClientToScreen(viewport().getHwnd(), &point);
+        pf::routeMouse(pf::WM_RBUTTONDOWN, point);
+        pf::routeMouse(pf::WM_RBUTTONUP, point);
+    };
+    positionEditor([&] {
+        ASSERT_TRUE(settle([&] { return level(kPanel) == 16 && level(210) == 16; })) << "the panels fade in";
+        key(pf::VK_SPACE);
+        ASSERT_TRUE(settle([&] { return level(kPanel) == 0 && level(210) == 0; })) << "Space hides them";
+        right();
+        ASSERT_TRUE(settle([&] { return level(kPanel) == 16 && level(210) == 16; })) << "a right click shows them";
+        pf::setKeyState(pf::VK_SHIFT, true);
+        right();
+        EXPECT_TRUE(settle([&] { return popupMenus.load() == 1; }));
+        pf::setKeyState(pf::VK_SHIFT, false);
+        EXPECT_EQ(level(kPanel), 16) << "with Shift the panels stay";
     });
 }
 
