@@ -179,7 +179,12 @@ protected:
             [&] {
                 PelorinActionParams params;
                 params.s0 = dragText;
-                result = owner_->action352(&params);
+                try {
+                    result = owner_->action352(&params);
+                } catch (const ExitScenarioException&) {
+                    // The fixture's quit after a failure.
+                    result = -1;
+                }
             },
             [&] {
                 ASSERT_TRUE(settle([&] { return layerInUse(kPanel) && viewport().acceptingInput().load(); }))
@@ -525,6 +530,37 @@ TEST_F(EdPositionLoop, SpaceAndARightClickToggleThePanelsAndShiftAsksForThePopup
     });
 }
 
+TEST_F(EdPositionLoop, AClickedGuideFollowsThePointerUntilTheNextClick) {
+    const auto moveTo = [&](int x, int y) {
+        mouse(pf::WM_MOUSEMOVE, x, y);
+        return settle([&] {
+            const FCPoint seen = viewport().getPointerPoint();
+            return viewport().isMouseInputEmpty() && seen.x == x && seen.y == y;
+        });
+    };
+    const auto click = [&](int x, int y) {
+        mouse(pf::WM_LBUTTONDOWN, x, y);
+        mouse(pf::WM_LBUTTONUP, x, y);
+        return settle([&] { return viewport().isMouseInputEmpty() && !viewport().isLeftHeld(); });
+    };
+    positionEditor([&] {
+        const FCRect start = layerRect(kGuideH);
+        const FCRect vertical = layerRect(kGuideV);
+        ASSERT_EQ(start.getTop(), 300 - 4);
+        // The horizontal guide's band away from the cross.
+        ASSERT_TRUE(moveTo(100, 300));
+        ASSERT_TRUE(click(100, 300));
+        ASSERT_TRUE(moveTo(120, 350));
+        ASSERT_TRUE(settle([&] { return layerRect(kGuideH).getTop() == start.getTop() + 50; }))
+            << layerRect(kGuideH).getTop();
+        EXPECT_EQ(layerRect(kGuideV), vertical) << "only the guide clicked, and only up and down";
+        ASSERT_TRUE(click(120, 350));
+        ASSERT_TRUE(moveTo(140, 400));
+        clock_->advanceFor(100);
+        EXPECT_EQ(layerRect(kGuideH).getTop(), start.getTop() + 50) << "the second click drops it";
+    });
+}
+
 TEST_F(EdPositionLoop, TheUndoAndRedoButtonsTakeAMoveBackAndAgain) {
     positionEditor([&] {
         dropPicture();
@@ -774,7 +810,10 @@ TEST_F(EdPositionLoop, ASceneIsNamedAfterItsMomentAndDroppedBack) {
         button(1, 199);
         ASSERT_TRUE(settle([&] {
             if (!std::filesystem::is_directory(folder)) return false;
-            for (const auto& entry : std::filesystem::directory_iterator(folder)) saved = entry.path().string();
+            // The picture is written under a temporary name first.
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+                if (entry.path().extension() == ".gyu") saved = entry.path().string();
             return !saved.empty();
         })) << "no scene saved";
         savedClip = clip();
