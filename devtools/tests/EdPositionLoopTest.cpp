@@ -41,6 +41,7 @@
 #include "message/PelorinAdvCharacter.h"
 #include "message/PelorinCharacterManager.h"
 #include "platform/bridge/EditorBridge.h"
+#include "platform/kernel/Clock.h"
 #include "platform/kernel/GlobalMemory.h"
 #include "platform/testing/FakeClockSteps.h"
 #include "platform/testing/MessageBoxScript.h"
@@ -177,6 +178,8 @@ protected:
         playWhile(
             finished_,
             [&] {
+                // The clock moves on only while the editor waits.
+                pf::PacedThreadScope paced;
                 PelorinActionParams params;
                 params.s0 = dragText;
                 try {
