@@ -830,7 +830,6 @@ bool PosEditSession::onKey(int key, int modifiers) {
     }
     case 'L':
         if (correctionMode()) {
-            system_.asyncSubsystem().tmFade(kPanelFade, kCentreLine, 0);
             if (system_.view() != nullptr) system_.view()->releaseLayer(kCentreLine, true);
             explain(FCString());
         } else {
