@@ -61,12 +61,19 @@ void fillDevtoolsCommandRows(PelorinSystem& system) {
 
 int runDevtoolsAction239(PelorinSystem& system, PelorinActionParams* params) { return system.action239(params); }
 
+// The position editor, only in an editor mode; elsewhere nothing is done.
+int runDevtoolsAction352(PelorinSystem& system, PelorinActionParams* params) {
+    return system.isEditorMode() ? system.action352(params) : PelorinSystem::kActionNothing;
+}
+
 // The rows installed before the developer tools', which answer every other id.
 std::atomic<SystemServices::ActionRows> earlierActionRows{nullptr};
 
-// The developer tools' action rows: the HTML debug report's.
+// The developer tools' action rows: the HTML debug report's and the
+// position editor's.
 SystemServices::ActionRow devtoolsActionRow(int id) {
     if (id == DevtoolsStartup::kActionDebugReport) return &runDevtoolsAction239;
+    if (id == DevtoolsStartup::kActionPositionEditor) return &runDevtoolsAction352;
     return SystemServices::earlierActionRow(earlierActionRows, id);
 }
 

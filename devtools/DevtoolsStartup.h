@@ -5,15 +5,17 @@
 // thread runs, its command handlers, which the scenario thread runs, the
 // zoom snap of ZOOMSNAP and the maker of the dramatic HTML recording's page
 // writer.
+// The position editor (action 352) runs only in an editor mode.
 #pragma once
 
 class DevtoolsStartup {
 public:
-    // The rows devtools/ adds: CMD_DEBUGMESSAGE, CMD_DEFDEBUG and the HTML
-    // debug report's action.
+    // The rows devtools/ adds: CMD_DEBUGMESSAGE, CMD_DEFDEBUG, the HTML
+    // debug report's action and the position editor's.
     static constexpr int kCommandDebugMessage = 68;
     static constexpr int kCommandDefDebug = 71;
     static constexpr int kActionDebugReport = 239;
+    static constexpr int kActionPositionEditor = 352;
 
     static void install();
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "adv/UxAdvSystem.h"
+#include "devtools/EditorAids.h"
 #include "devtools/LayoutItem.h"
 #include "devtools/LayoutItemManager.h"
 #include "effects/AsyncMoveCursorLayer.h"
@@ -86,13 +87,9 @@ constexpr ToolbarItem kToolbarItems[] = {
 constexpr char kPaletteFile[] = "ch_x.gyu";
 constexpr int kToolbarLevel = 10;
 constexpr int kNoColour = -2;
-// The guides: 15 pixels across, the line on its 8th, the plane 48 with 255
-// on the line and beside it.
-constexpr int kGuideSide = 15;
+// The guides: the line on their 8th pixel.
 constexpr int kGuideOffset = 8;
 constexpr int kGuideLine = 8;
-constexpr int kGuidePlane = 48;
-constexpr int kGuideStart = 4;
 // The edge bands and their bar.
 constexpr int kEdgeBand = 16;
 constexpr pf::DWORD kEdgeBarHide = 200;
@@ -123,23 +120,12 @@ constexpr int kPropertyResetScale = 1012;
 constexpr int kPropertyRemove = 1013;
 constexpr int kPropertyLinks = 1014;
 constexpr pf::ULONG kResetClipTime = 300;
-// The editor program: its command for a picture, the layout it is given
-// on a drag-out and its answers, the picture it may want.
+// The editor program: its command for a picture, its window, and the
+// picture it may want after a drag-out.
 constexpr pf::WPARAM kEditorPictureCommand = 129;
-constexpr char kLayoutTextFormat[] = "LayouterLocalText";
-constexpr pf::UINT kEditorLayoutMessage = 0x8015;
-constexpr pf::UINT kEditorPictureMessage = 0x8016;
-constexpr pf::LRESULT kEditorFirstAnswer = 12345;
-constexpr pf::LRESULT kEditorLastAnswer = 12352;
-constexpr pf::LRESULT kEditorWantsPicture = 12346;
 constexpr int kEditorWindowRequest = 512;
-constexpr int kDragOutWidth = 128;
-constexpr int kDragOutHeight = 96;
 constexpr int kPictureWidth = LayoutItemManager::kSavedThumbnailWidth;
 constexpr int kPictureHeight = LayoutItemManager::kSavedThumbnailHeight;
-constexpr pf::COLORREF kPictureBackground = 0x4000;
-// The layers a drag-out and its picture show: up to this script id's.
-constexpr int kDragOutLastVlid = 809;
 // Drop warnings.
 constexpr char kWarningCaption[] = "warning";
 // "画像の登録は、エディタ本体に画像をドロップすることで行って下さい。
@@ -198,25 +184,6 @@ std::vector<pf::BYTE> packedDib(const FCVSurface24& picture) {
     return bytes;
 }
 
-// The clipboard emptied and, when given, the bytes put there in the format.
-bool putOnClipboard(pf::UINT format, const void* data, std::size_t size) {
-    if (pf::OpenClipboard(nullptr) == 0) return false;
-    pf::EmptyClipboard();
-    bool put = false;
-    if (data != nullptr) {
-        if (const pf::HGLOBAL block = pf::GlobalAlloc(pf::GHND, size)) {
-            if (void* bytes = pf::GlobalLock(block)) {
-                std::memcpy(bytes, data, size);
-                pf::GlobalUnlock(block);
-                put = pf::SetClipboardData(format, block) != nullptr;
-            }
-            if (!put) pf::GlobalFree(block);
-        }
-    }
-    pf::CloseClipboard();
-    return put;
-}
-
 // The layouter's own state while it runs; every way out of it (the loop
 // ends only by an exception) leaves the view as it found it.
 class LayouterSession {
@@ -249,8 +216,6 @@ private:
     void onDragOutEnded();
     void onDrop();
     void updateButtons() { manager_.updateUndoButtons(kEditToolbar, kButtonUndo, kButtonRedo); }
-    pf::HWND editorWindow() { return reinterpret_cast<pf::HWND>(system_.callTolmaq(kEditorWindowRequest, 0)); }
-    void capture(FCVSurface24& target);
 
     PelorinSystem& system_;
     FCLayerViewport& viewport_;
@@ -339,27 +304,8 @@ void LayouterSession::makeToolbar() {
 }
 
 void LayouterSession::makeGuide(int lid, bool horizontal) {
-    const int width = viewport_.getClientWidth();
-    const int height = viewport_.getClientHeight();
-    const int x = horizontal ? 0 : width / 2 - kGuideStart;
-    const int y = horizontal ? height / 2 - kGuideStart : 0;
-    const int w = horizontal ? width : kGuideSide;
-    const int h = horizontal ? kGuideSide : height;
-    system_.billboard(lid, 0, 0, x, y, w, h, 0, UxAdvSystem::kBillboardAtOnce, 16, kNoColour, 2, 0, nullptr);
-    FCLayerSurface* guide = editLayer(viewport_, lid);
-    if (guide == nullptr) return;
-    FCLock hold(viewport_.getViewportLock());
-    UxLayerSurface& surface = guide->getSurface();
-    surface.setPaletteColor(0, 0, 0, 0);
-    surface.setPaletteColor(1, 255, 255, 255);
-    surface.fill(0, nullptr, nullptr);
-    const FCRect line = horizontal ? FCRect(0, kGuideLine, w, kGuideLine + 1) : FCRect(kGuideLine, 0, kGuideLine + 1, h);
-    surface.fill(1, &line, nullptr);
-    surface.createAlpha(-2, true, kGuidePlane);
-    const FCRect plane = horizontal ? FCRect(0, kGuideLine - 1, w, kGuideLine + 2)
-                                    : FCRect(kGuideLine - 1, 0, kGuideLine + 2, h);
-    surface.fillAlpha(255, &plane);
-    viewport_.hideLayer(lid, 0);
+    editor_aids::makeGuideLine(system_, viewport_, lid, horizontal, kGuideLine);
+    if (editLayer(viewport_, lid) != nullptr) viewport_.hideLayer(lid, 0);
 }
 
 bool LayouterSession::checked(int id) const {
@@ -720,72 +666,25 @@ void LayouterSession::onLayoutText() {
     manager_.apply(text, kEditFade, kEditToolbar);
 }
 
-void LayouterSession::capture(FCVSurface24& target) {
-    FCLock hold(viewport_.getViewportLock());
-    const int last = system_.cmdLid2lid(kDragOutLastVlid);
-    viewport_.snapshot(target, last, FCLayerViewport::kSnapshotBelow | FCLayerViewport::kSnapshotInclusive |
-                                         FCLayerViewport::kSnapshotBase);
-}
-
-void LayouterSession::dragOut() {
-    const int width = viewport_.getClientWidth();
-    const int height = viewport_.getClientHeight();
-    FCVSurface24 screen(width, height);
-    capture(screen);
-    FCVSurface24 small(kDragOutWidth, kDragOutHeight);
-    small.fill(kPictureBackground);
-    FCRect to(0, 0, width, height);
-    to.fitInto(kDragOutWidth, kDragOutHeight);
-    screen.resample(small, to, FCRect(0, 0, width, height));
-    const FCPoint point = viewport_.getPointerPoint();
-    const pf::LRESULT made = pf::SendMessageA(
-        viewport_.getHwnd(), FCLayerViewport::kStartPopupDrag,
-        static_cast<pf::WPARAM>(static_cast<pf::WORD>(point.x) | static_cast<std::uint32_t>(static_cast<pf::WORD>(point.y)) << 16),
-        static_cast<pf::LPARAM>(kDragOutWidth | kDragOutHeight << 16));
-    if (auto* popup = reinterpret_cast<FCWindow*>(made)) {
-        if (FCVSurface24* picture = popup->pictureSurface24()) {
-            small.resample(*picture, FCRect(0, 0, picture->getWidth(), picture->getHeight()),
-                           FCRect(0, 0, kDragOutWidth, kDragOutHeight));
-        }
-    }
-}
+void LayouterSession::dragOut() { editor_aids::openDragWindow(system_, viewport_); }
 
 void LayouterSession::onDragOutEnded() {
-    FCPoint drop = viewport_.getDropPoint();
-    if (drop.x == FCLayerViewport::kUnsetDropPoint) return;
     // A drag-out goes only to the editor program, and only when it leaves
     // the game's window.
-    pf::HWND target = editorWindow();
-    pf::RECT game{};
-    const pf::HWND top = pf::GetAncestor(viewport_.getHwnd(), pf::GA_ROOT);
-    if (top != nullptr && pf::GetWindowRect(top, &game) != 0 && drop.x >= game.left && drop.x < game.right &&
-        drop.y >= game.top && drop.y < game.bottom)
-        target = nullptr;
+    const pf::HWND target = editor_aids::dragOutTarget(system_, viewport_);
     if (target == nullptr) return;
+    const FCPoint drop = viewport_.getDropPoint();
     const pf::DWORD ticks = pf::timeGetTime();
     FCString text;
     text.appendFormat("%lu,%d,%d,", static_cast<unsigned long>(ticks), drop.x, drop.y);
     manager_.serialize(text);
-    const pf::UINT format = pf::RegisterClipboardFormatA(kLayoutTextFormat);
-    putOnClipboard(format, text.getText(), std::strlen(text.getText()) + 1);
-    pf::LRESULT answer = pf::SendMessageA(target, kEditorLayoutMessage, 0, static_cast<pf::LPARAM>(ticks));
-    if (answer < kEditorFirstAnswer || answer > kEditorLastAnswer) {
-        putOnClipboard(format, nullptr, 0);
-        answer = 0;
-    }
-    if (answer != kEditorWantsPicture) return;
-    const int width = viewport_.getClientWidth();
-    const int height = viewport_.getClientHeight();
-    FCVSurface24 screen(width, height);
-    capture(screen);
+    if (editor_aids::sendLocalText(target, text.getText(), ticks) != editor_aids::kWantsMore) return;
     FCVSurface24 picture(kPictureWidth, kPictureHeight);
-    picture.fill(kPictureBackground);
-    FCRect to(0, 0, width, height);
-    to.fitInto(kPictureWidth, kPictureHeight);
-    screen.resample(picture, to, FCRect(0, 0, width, height));
+    editor_aids::captureFitted(system_, viewport_, picture, kPictureWidth, kPictureHeight);
     const std::vector<pf::BYTE> dib = packedDib(picture);
-    putOnClipboard(pf::CF_DIB, dib.data(), dib.size());
-    pf::SendMessageA(target, kEditorPictureMessage, static_cast<pf::WPARAM>(kPictureHeight << 16 | kPictureWidth), 0);
+    editor_aids::putOnClipboard(pf::CF_DIB, dib.data(), dib.size());
+    pf::SendMessageA(target, editor_aids::kSecondTextMessage,
+                     static_cast<pf::WPARAM>(kPictureHeight << 16 | kPictureWidth), 0);
 }
 
 // ---- Dropped files ----

@@ -5121,6 +5121,39 @@ public:
     static constexpr unsigned long kEdZoomRecentre = 0x10;
     bool action352_zoomSnap(unsigned long flags);
     void action352_initEdEffect();
+    // The position editor (action 352): its tool panel and guide lines on
+    // the main view, then the view's input turned into the editor's steps
+    // until Escape; s0 is the text a dragged-out thumbnail hands the editor
+    // program. Every way out, exceptions included, takes the panel, the
+    // lines, the clipper and the view's modes away again. 4096.
+    int action352(ActionParams* params);
+    // The screen saved as a scene in the user folder's "posit\" (a
+    // picture named after the time, the step of history in its text
+    // block); false, with a line in the information panel, when the text
+    // does not fit the block or nothing was written.
+    bool action352_saveScene(const EdTarget& target, int pictureId);
+    // The scene folder opened.
+    void action352_loadScene(const EdTarget& target, int pictureId);
+    // A scene file's step applied (one step of undo before it); false for
+    // a file that is no scene.
+    bool action352_enterScene(const char* path, EdTarget& target, int& pictureId, FCLSIPanel2* cgButtons,
+                              FCLSIPanel2* charaButtons);
+    // The folder shown in the viewer program the editor named, when it is
+    // a program that exists (its argument template's "%f" the folder),
+    // else by the desktop.
+    void action352_openFolder(const char* path);
+    // The thumbnail window dragged from the pointer, the game's window
+    // hidden until it is dropped.
+    void action352_createThumbnailWindow();
+    // The tool and information panels faded in (show) or out; bit
+    // 0x2000000 of flags says they are hidden.
+    static constexpr unsigned long kEdPanelsHidden = 0x2000000;
+    void action352_showInfo(bool show, unsigned long& flags);
+    // The viewer program and its argument template, as the editor program
+    // gave them at the start.
+    void setEdViewer(const FCString& path, const FCString& argumentTemplate);
+    const FCString& edViewerPath() const { return edViewerPath_; }
+    const FCString& edViewerTemplate() const { return edViewerTemplate_; }
     bool isEdZoomSnap() const { return (edZoomSnap_.flags & 1) != 0; }
     void setEdZoomSnap(bool on) { edZoomSnap_.flags = on ? (edZoomSnap_.flags | 1) : (edZoomSnap_.flags & ~1); }
     EdZoomSnap& edZoomSnap() { return edZoomSnap_; }
@@ -5136,5 +5169,7 @@ private:
     // The position editor's history and zoom snap values.
     std::unique_ptr<SystemServices::EdHistoryStore> edHistory_;
     EdZoomSnap edZoomSnap_;
+    FCString edViewerPath_;
+    FCString edViewerTemplate_;
 };
 
