@@ -23,6 +23,7 @@
 #include "system/PelorinSystem.h"
 #include "system/SelectItemManager.h"
 #include "surface/FCVSurface.h"
+#include "surface/UxPNG.h"
 #include "foundation/FCFileUty.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
@@ -433,6 +434,31 @@ TEST_F(LayerItemActionsTest, DigitsMatchThePicturesOfAnOutsideTool) {
     EXPECT_EQ(differingPixels("got7.pgm", "want7.png"), 0);
     drawAndDump(0x8000, "200, 0, 0, res\\c\\digits.png, 10, 1, $v", "gotv.pgm");
     EXPECT_EQ(differingPixels("gotv.pgm", "wantv.png"), 0);
+}
+
+// Drawn on the viewport's background (layer -1) the cells take the
+// picture's palette: the background cleared and "$7" in three cells
+// leftwards from x = 40 against the picture PIL draws of the same size.
+TEST_F(LayerItemActionsTest, DigitsOnTheBackgroundMatchAnOutsideTool) {
+    runInDrive("mkdir -p game/res/c && /usr/bin/python3 -c \"from PIL import Image\n"
+               "i = Image.new('P', (40, 4), 0)\n"
+               "[i.paste(k + 1, (4 * k, 0, 4 * k + 4, 4)) for k in range(10)]\n"
+               "i.putpalette([n % 256 for n in range(768)])\n"
+               "i.save('game/res/c/digits.png')\"");
+    onScenario([&] {
+        LocalHolder holder(*owner_, false);
+        EXPECT_EQ(owner_->action(343, 0, (3 << 24) | 0x8000, 0, 0, 0, "-1, 40, 8, res\\c\\digits.png, 10, 1, $7",
+                                 nullptr, nullptr, &holder),
+                  PelorinSystem::kActionNothing2);
+        FCLock hold(viewport().getViewportLock());
+        EXPECT_EQ(UxPNG::saveSurface("U:\\gotb.png", viewport().getSurface(), true), UxPNG::kWritten);
+    });
+    runInDrive("/usr/bin/python3 -c \"from PIL import Image\n"
+               "w = Image.new('RGB', Image.open('gotb.png').size, (0, 0, 0))\n"
+               "[w.paste(tuple(3 * (v + 1) + c for c in range(3)), (x, 8, x + 4, 12)) for x, v in "
+               "[(40, 7), (36, 0), (32, 0)]]\n"
+               "w.save('wantb.png')\"");
+    EXPECT_EQ(differingPixels("gotb.png", "wantb.png"), 0);
 }
 
 }  // namespace
