@@ -12,6 +12,7 @@
 
 #include "actions/ActionsStartup.h"
 #include "actions/tests/ControlItem.h"
+#include "adv/AdvServices.h"
 #include "adv/state/LocalHolder.h"
 #include "host/tests/ScenarioFixture.h"
 #include "effects/UxAsyncSubsystem.h"
@@ -311,11 +312,17 @@ TEST_F(LayerItemActionsTest, KeptLayersRecordAWithdrawnDrag) {
     EXPECT_EQ(savedBits(), "000");
 }
 
-// The delayed fade ended and a viewport layer (not a script id) freed; -1
-// and a layer not in use free nothing.
+// The delayed fade of slot p0 ended, its layer at the fade's final level;
+// a viewport layer (not a script id) freed; -1 and a layer not in use
+// free nothing.
 TEST_F(LayerItemActionsTest, AFadeEndsAndALayerIsFreed) {
     constexpr int kFreed = 150;
     makeLayer(kFreed);
+    onScenario([&] { owner_->asyncSubsystem().tmInitDelayFade(1, slot_, 60000, 16, 1000, 3, 1000); });
+    run(255, 2, -1);
+    EXPECT_EQ(level(), 16) << "another slot";
+    run(255, 1, -1);
+    EXPECT_EQ(level(), 3) << "the final level";
     EXPECT_EQ(run(255, 0, -1), PelorinSystem::kActionNothing);
     EXPECT_TRUE(inUse(kFreed));
     EXPECT_EQ(run(255, 0, kFreed), PelorinSystem::kActionNothing);
@@ -459,6 +466,50 @@ TEST_F(LayerItemActionsTest, DigitsOnTheBackgroundMatchAnOutsideTool) {
                "[(40, 7), (36, 0), (32, 0)]]\n"
                "w.save('wantb.png')\"");
     EXPECT_EQ(differingPixels("gotb.png", "wantb.png"), 0);
+}
+
+// The characters' clear-all calls of the system object made while a test
+// of LayerItemCharactersTest runs.
+struct LayerClearCall {
+    int effect;
+    pf::ULONG time;
+    bool withDrawn;
+};
+std::vector<LayerClearCall> layerClearCalls;
+
+class LayerClearingCharacters : public AdvServices::CharacterManager {
+public:
+    void exitEntry(int) override {}
+    void clearAll(int effect, pf::ULONG time, bool withDrawn) override {
+        layerClearCalls.push_back({effect, time, withDrawn});
+    }
+};
+
+std::unique_ptr<AdvServices::CharacterManager> makeLayerClearingCharacters(UxAdvSystem&) {
+    return std::make_unique<LayerClearingCharacters>();
+}
+
+// Installed before the system object is made, put back after it goes.
+struct LayerClearingInstalled {
+    LayerClearingInstalled() : previous(AdvServices::installCharacterManagerMaker(&makeLayerClearingCharacters)) {}
+    ~LayerClearingInstalled() { AdvServices::installCharacterManagerMaker(previous); }
+    AdvServices::CharacterManagerMaker previous;
+};
+
+class LayerItemCharactersTest : private LayerClearingInstalled, public LayerItemActionsTest {};
+
+// Bit 16 clears every character at once (effect 9, no time, the drawn
+// copies kept); only with p0 0.
+TEST_F(LayerItemCharactersTest, Bit16ClearsEveryCharacterAtOnce) {
+    layerClearCalls.clear();
+    run(263, 1, 1 << 16);
+    run(263, 0, 1);
+    EXPECT_TRUE(layerClearCalls.empty());
+    run(263, 0, (1 << 16) | 1);
+    ASSERT_EQ(layerClearCalls.size(), 1u);
+    EXPECT_EQ(layerClearCalls[0].effect, 9);
+    EXPECT_EQ(layerClearCalls[0].time, 0u);
+    EXPECT_FALSE(layerClearCalls[0].withDrawn);
 }
 
 }  // namespace
