@@ -17,6 +17,7 @@
 #include "host/tests/ScenarioFixture.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCLock.h"
+#include "foundation/FCRect.h"
 #include "host/scobjLayerViewport.h"
 #include "platform/kernel/Clock.h"
 #include "screens/tests/StartedSystemFixture.h"
@@ -445,18 +446,22 @@ TEST_F(LayerItemActionsTest, DigitsMatchThePicturesOfAnOutsideTool) {
 
 // Drawn on the viewport's background (layer -1) the cells take the
 // picture's palette: the background cleared and "$7" in three cells
-// leftwards from x = 40 against the picture PIL draws of the same size.
+// leftwards from x = 40 against the picture PIL draws of the same size;
+// the union of the cells, and only it, is marked for redrawing.
 TEST_F(LayerItemActionsTest, DigitsOnTheBackgroundMatchAnOutsideTool) {
     runInDrive("mkdir -p game/res/c && /usr/bin/python3 -c \"from PIL import Image\n"
                "i = Image.new('P', (40, 4), 0)\n"
                "[i.paste(k + 1, (4 * k, 0, 4 * k + 4, 4)) for k in range(10)]\n"
                "i.putpalette([n % 256 for n in range(768)])\n"
                "i.save('game/res/c/digits.png')\"");
+    std::vector<FCRect> dirty;
     onScenario([&] {
         LocalHolder holder(*owner_, false);
+        viewport().clearDirtyRects();
         EXPECT_EQ(owner_->action(343, 0, (3 << 24) | 0x8000, 0, 0, 0, "-1, 40, 8, res\\c\\digits.png, 10, 1, $7",
                                  nullptr, nullptr, &holder),
                   PelorinSystem::kActionNothing2);
+        dirty = viewport().getDirtyRects();
         FCLock hold(viewport().getViewportLock());
         EXPECT_EQ(UxPNG::saveSurface("U:\\gotb.png", viewport().getSurface(), true), UxPNG::kWritten);
     });
@@ -466,6 +471,7 @@ TEST_F(LayerItemActionsTest, DigitsOnTheBackgroundMatchAnOutsideTool) {
                "[(40, 7), (36, 0), (32, 0)]]\n"
                "w.save('wantb.png')\"");
     EXPECT_EQ(differingPixels("gotb.png", "wantb.png"), 0);
+    EXPECT_EQ(dirty, (std::vector<FCRect>{FCRect(32, 8, 44, 12)})) << "the union of the cells redrawn";
 }
 
 // The characters' clear-all calls of the system object made while a test
