@@ -71,6 +71,16 @@ protected:
     void makeLayer(int slot) {
         onScenario([&] { viewport().createLayer(slot, 64, 64, 0, 0, 64, 64, 0, 0, 64, 64, 0, 0, -2, 16, -1, 0); });
     }
+    // A picture of ten 4 x 4 digit cells made by python3/PIL, cell k of
+    // palette index k + 1, the palette entry n holding 3n, 3n + 1, 3n + 2:
+    // res\c\digits.png of the game folder.
+    void writeDigitCells() {
+        runInDrive("mkdir -p game/res/c && /usr/bin/python3 -c \"from PIL import Image\n"
+                   "i = Image.new('P', (40, 4), 0)\n"
+                   "[i.paste(k + 1, (4 * k, 0, 4 * k + 4, 4)) for k in range(10)]\n"
+                   "i.putpalette([n % 256 for n in range(768)])\n"
+                   "i.save('game/res/c/digits.png')\"");
+    }
     bool inUse(int slot) {
         FCLock hold(viewport().getViewportLock());
         return viewport().isLayerInUse(slot);
@@ -168,11 +178,7 @@ TEST_F(LayerItemActionsTest, PushedLayersAreEmptiedInPlace) {
 // 7, 0, 0 from x = 40 to the left; "$v" without the game's "version" draws
 // 1, 0, 0 rightwards; without a holder nothing is drawn.
 TEST_F(LayerItemActionsTest, DigitsAreDrawnFromTheirCells) {
-    runInDrive("mkdir -p game/res/c && /usr/bin/python3 -c \"from PIL import Image\n"
-               "i = Image.new('P', (40, 4), 0)\n"
-               "[i.paste(k + 1, (4 * k, 0, 4 * k + 4, 4)) for k in range(10)]\n"
-               "i.putpalette([n % 256 for n in range(768)])\n"
-               "i.save('game/res/c/digits.png')\"");
+    writeDigitCells();
     const auto pixels = [&](std::initializer_list<int> xs) {
         std::vector<int> found;
         FCLock hold(viewport().getViewportLock());
@@ -414,11 +420,8 @@ TEST_F(LayerItemActionsTest, ItemsOfTheSoundKindsGetTheirEventSound) {
 // three cells leftwards with filler 0 puts 7 at x = 40 and two 0s to its
 // left; "$v" without the game's "version" puts 1, 0, 0 rightwards from 0.
 TEST_F(LayerItemActionsTest, DigitsMatchThePicturesOfAnOutsideTool) {
-    runInDrive("mkdir -p game/res/c && /usr/bin/python3 -c \"from PIL import Image\n"
-               "i = Image.new('P', (40, 4), 0)\n"
-               "[i.paste(k + 1, (4 * k, 0, 4 * k + 4, 4)) for k in range(10)]\n"
-               "i.putpalette([n % 256 for n in range(768)])\n"
-               "i.save('game/res/c/digits.png')\n"
+    writeDigitCells();
+    runInDrive("/usr/bin/python3 -c \"from PIL import Image\n"
                "def want(name, cells):\n"
                "    w = Image.new('L', (64, 64), 0)\n"
                "    [w.paste(v + 1, (x, 0, x + 4, 4)) for x, v in cells]\n"
@@ -449,11 +452,7 @@ TEST_F(LayerItemActionsTest, DigitsMatchThePicturesOfAnOutsideTool) {
 // leftwards from x = 40 against the picture PIL draws of the same size;
 // the union of the cells, and only it, is marked for redrawing.
 TEST_F(LayerItemActionsTest, DigitsOnTheBackgroundMatchAnOutsideTool) {
-    runInDrive("mkdir -p game/res/c && /usr/bin/python3 -c \"from PIL import Image\n"
-               "i = Image.new('P', (40, 4), 0)\n"
-               "[i.paste(k + 1, (4 * k, 0, 4 * k + 4, 4)) for k in range(10)]\n"
-               "i.putpalette([n % 256 for n in range(768)])\n"
-               "i.save('game/res/c/digits.png')\"");
+    writeDigitCells();
     std::vector<FCRect> dirty;
     onScenario([&] {
         LocalHolder holder(*owner_, false);
