@@ -180,8 +180,11 @@ int LayerItemActions::action275(PelorinSystem& s, PelorinActionParams* params) {
         const bool draggable = (surface.getFlags() & FCLayerSurface::kTagged) != 0;
         const bool wanted = params->p0 == kDragToggle ? !draggable : params->p0 == kDragGrant;
         if (params->p0 != kDragToggle && params->p0 != kDragGrant && params->p0 != kDragWithdraw) continue;
-        // The change also forgets the registers of the final position.
-        if (wanted != draggable) surface.setTagged(wanted, nullptr, nullptr);
+        if (wanted == draggable) continue;
+        // The change also forgets the registers of the final position; the
+        // kept layers record it in their saved state.
+        surface.setTagged(wanted, nullptr, nullptr);
+        s.setKeptLayerDragWithdrawn(lid, !wanted);
     }
     return kLayerDone;
 }

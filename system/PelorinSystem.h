@@ -1262,7 +1262,8 @@ public:
 
     // The text register that keeps the script layers 51 to 54 in a save:
     // "0," count, then per layer "," and its script id, flags (bit 0
-    // shown, bit 1 draggable; not read back), left, top, right, bottom
+    // shown, bit 1 its drag permission last withdrawn, see
+    // setKeptLayerDragWithdrawn; not read back), left, top, right, bottom
     // and level, all joined by ",".
     static constexpr int kTregSavedLayers = 208;
     // A saved layer text the exception entry of a title or an exit puts
@@ -1293,6 +1294,10 @@ public:
     // waited for. Without a text: text register 208 at once.
     void loadLayer();
     void loadLayer(const FCString& text, int moveSlot, pf::ULONG moveTime, int fadeSlot, pf::ULONG fadeTime);
+    // The second state of script layer 51 to 54 that saveLayer writes as
+    // bit 1: true once its drag permission was withdrawn, false once it
+    // was granted (false before either). Other ids are ignored.
+    void setKeptLayerDragWithdrawn(int scriptId, bool withdrawn);
     // A viewport layer the player drags (FCLayerSurface::kTagged may be
     // dragged, kCallerAttribute is being dragged): a click starts or ends
     // a drag, start makes the layer follow the cursor, stop (layer -1:
@@ -1326,6 +1331,8 @@ private:
     struct LayerKeeping {
         std::map<int, KeptLayer> pushed;
         int movingLayer = -1;
+        // Per script layer 51 to 54: its drag permission withdrawn.
+        bool dragWithdrawn[4] = {};
     };
     // No layer follows the cursor.
     void initMovingLayer();

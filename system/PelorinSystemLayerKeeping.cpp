@@ -24,10 +24,11 @@ constexpr unsigned kPushRelative = 0x100;
 // The numbers of a pushed item, of a saved record.
 constexpr int kPushFields = 5;
 constexpr int kSavedFields = 7;
-// The saved record's flags: the layer was shown, the player could drag
-// it. They are written for a reader's sake; loading does not use them.
+// The saved record's flags: the layer was shown, its drag permission was
+// withdrawn last. They are written for a reader's sake; loading does not
+// use them.
 constexpr int kSavedShown = 0x1;
-constexpr int kSavedDraggable = 0x2;
+constexpr int kSavedDragWithdrawn = 0x2;
 // The cursor-move flags of a drag (the layer keeps its level).
 constexpr pf::DWORD kDragFlags = 192;
 // The most records a saved text may announce: four are ever written.
@@ -149,7 +150,7 @@ void PelorinSystem::saveLayer() {
         view()->getLayerRect(screen, layer);
         int flags = 0;
         if (surface->isVisible()) flags |= kSavedShown;
-        if ((surface->getFlags() & FCLayerSurface::kTagged) != 0) flags |= kSavedDraggable;
+        if (layerKeeping_.dragWithdrawn[id - kKeptLayerFirst]) flags |= kSavedDragWithdrawn;
         const int fields[kSavedFields] = {id, flags, screen.getLeft(), screen.getTop(), screen.getRight(),
                                           screen.getBottom(), now.level};
         for (int value : fields) {
@@ -166,6 +167,11 @@ void PelorinSystem::saveLayer() {
     } else if (!treg(kTregSavedLayers).isEmpty()) {
         treg(kTregSavedLayers, "");
     }
+}
+
+void PelorinSystem::setKeptLayerDragWithdrawn(int scriptId, bool withdrawn) {
+    if (scriptId < kKeptLayerFirst || scriptId > kKeptLayerLast) return;
+    layerKeeping_.dragWithdrawn[scriptId - kKeptLayerFirst] = withdrawn;
 }
 
 void PelorinSystem::loadLayer() {

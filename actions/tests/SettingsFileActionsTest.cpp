@@ -22,6 +22,8 @@
 #include "platform/kernel/Clock.h"
 #include "platform/testing/DebugCapture.h"
 #include "platform/testing/DialogScript.h"
+#include "platform/windows/Window.h"
+#include "widgets/FCDialog.h"
 #include "widgets/tests/LanguageBundleScope.h"
 
 namespace {
@@ -252,6 +254,72 @@ TEST_F(SettingsFileActionsTest, JumpHistoryNoticesAndRegisters) {
     EXPECT_EQ(value([](PelorinSystem& s) { return s.getRegEx(20, nullptr); }), 0);
     EXPECT_EQ(value([](PelorinSystem& s) { return s.getRegEx(21, nullptr); }), 1);
     EXPECT_EQ(value([](PelorinSystem& s) { return s.getRegEx(30, nullptr); }), 77);
+}
+
+// The database's load errors show their notices, the file's name in them:
+// one for a missing file, one for a file that is not a database; neither
+// switches the history on.
+TEST_F(SettingsFileActionsTest, JumpHistoryLoadErrorsShowTheirTexts) {
+    widgets_testing::LanguageBundleScope bundle{std::string(BUNDLE_DIR) + "/lang_jp.json", 0x7126, 932};
+    drive_.writeFile("game/broken.txt", "not a database\r\n1,2,3\r\n");
+    on([](PelorinSystem& s) { s.setJumpHistory(false); });
+    struct Row {
+        const char* file;
+        const char* text;  // code page 932
+    };
+    const Row rows[] = {
+        {"missing.txt", "\x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8c\xa9"
+                        "\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42"},
+        {"broken.txt", "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x89\xf3\x82\xea\x82\xc4\x82\xa2\x82\xe9\x82\xa9"
+                       "\x81\x41\x83\x74\x83\x48\x81\x5b\x83\x7d\x83\x62\x83\x67\x82\xaa\x88\xd9\x82\xc8\x82\xe8"
+                       "\x82\xdc\x82\xb7\x81\x42"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.file);
+        std::string text;
+        std::string caption;
+        platform::testing::DialogScript::instance()
+            .expect(211)
+            .call([&](pf::HWND d) {
+                text = FCDialog::getItemText(d, 1001).getText();
+                char title[64] = {};
+                pf::GetWindowTextA(d, title, sizeof title);
+                caption = title;
+            })
+            .press(pf::IDOK);
+        EXPECT_EQ(run(295, 0, 0, 0, 0, r.file), PelorinSystem::kActionNothing);
+        EXPECT_NE(text.find(r.text), std::string::npos) << text;
+        EXPECT_NE(text.find(r.file), std::string::npos) << "the file's name: " << text;
+        EXPECT_EQ(text.find("%1"), std::string::npos) << text;
+        EXPECT_EQ(caption, "DB ERROR");
+        EXPECT_FALSE(value([](PelorinSystem& s) { return s.isJumpHistory(); }));
+    }
+}
+
+// The kept text: s0 with p0 0, else "0"; the server addresses 0 to 7 and
+// no others.
+TEST_F(SettingsFileActionsTest, AKeptTextAndTheServerAddresses) {
+    struct Kept {
+        int p0;
+        const char* s0;
+        const char* kept;
+    };
+    for (const Kept& k : {Kept{0, "note", "note"}, Kept{0, "", "0"}, Kept{1, "other", "0"}, Kept{0, "again", "again"},
+                          Kept{0, nullptr, "0"}}) {
+        SCOPED_TRACE(std::to_string(k.p0) + " " + (k.s0 != nullptr ? k.s0 : "null"));
+        EXPECT_EQ(run(253, k.p0, 0, 0, 0, k.s0), PelorinSystem::kActionNothing);
+        EXPECT_EQ(value([](PelorinSystem& s) { return std::string(s.actionKept().text.getText()); }), k.kept);
+    }
+
+    for (int slot = 0; slot < 8; ++slot)
+        run(357, slot, 0, 0, 0, ("http://127.0.0.1/" + std::to_string(slot)).c_str());
+    run(357, 8, 0, 0, 0, "http://127.0.0.1/8");
+    run(357, -1, 0, 0, 0, "http://127.0.0.1/-1");
+    for (int slot = 0; slot < 8; ++slot)
+        EXPECT_EQ(value([slot](PelorinSystem& s) { return std::string(s.getServerAddress(slot).getText()); }),
+                  "http://127.0.0.1/" + std::to_string(slot));
+    run(357, 3, 0, 0, 0, nullptr);
+    EXPECT_EQ(value([](PelorinSystem& s) { return std::string(s.getServerAddress(3).getText()); }), "");
 }
 
 }  // namespace
