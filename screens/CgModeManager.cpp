@@ -212,6 +212,19 @@ const std::vector<CgModeItem>* CgModeManager::previousList(const CgModeEntry& en
     return list;
 }
 
+bool CgModeManager::startRun(PelorinSystem& system, const StartRecord& start, const CgModeEntry*& entry,
+                            const std::vector<CgModeItem>*& list) {
+    savedLevels_.fill(0);
+    loadPosition(system);
+    entry = findEntry(shownPage_, start.start);
+    if (entry == nullptr || system.view() == nullptr || system.view()->getViewport() == nullptr) return false;
+    startEntry(*entry);
+    list = entry->lists.empty() ? nullptr : getList(entry->lists.front());
+    if (list == nullptr) return false;
+    startList(*list);
+    return !list->empty();
+}
+
 void CgModeManager::loadPosition(PelorinSystem& system) {
     const auto word = static_cast<std::uint32_t>(system.sreg(UxAdvSystem::kRegViewPosition));
     position_ = FCPoint(static_cast<std::int16_t>(word & 0xFFFFu), static_cast<std::int16_t>(word >> 16));

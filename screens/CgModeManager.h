@@ -90,6 +90,11 @@ public:
     // 1). Each returns kRunAnswer when the player leaves.
     int runRing(PelorinSystem& system, const StartRecord& start);
     int runPaged(PelorinSystem& system, const StartRecord& start);
+    // What both loops do first: the position loaded, the entry of the
+    // start value and its first list started and given back; false when
+    // there is nothing to show (no entry, view, list or items).
+    bool startRun(PelorinSystem& system, const StartRecord& start, const CgModeEntry*& entry,
+                  const std::vector<CgModeItem>*& list);
 
     // ---- The parts of the gallery loops (CgModeManagerRing.cpp,
     //      CgModeManagerPaged.cpp) ----

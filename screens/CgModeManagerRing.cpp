@@ -358,15 +358,9 @@ void RingRun::close(bool fade) {
 }  // namespace
 
 int CgModeManager::runRing(PelorinSystem& system, const StartRecord& start) {
-    savedLevels_.fill(0);
-    loadPosition(system);
-    const CgModeEntry* entry = findEntry(shownPage_, start.start);
-    if (entry == nullptr || system.view() == nullptr || system.view()->getViewport() == nullptr) return kRunAnswer;
-    startEntry(*entry);
-    const std::vector<CgModeItem>* list = entry->lists.empty() ? nullptr : getList(entry->lists.front());
-    if (list == nullptr) return kRunAnswer;
-    startList(*list);
-    if (list->empty()) return kRunAnswer;
+    const CgModeEntry* entry = nullptr;
+    const std::vector<CgModeItem>* list = nullptr;
+    if (!startRun(system, start, entry, list)) return kRunAnswer;
     const CgModeItem& first = list->front();
     if (first.kind == kRingVideo) {
         system.drawCgModeItem(first, nullptr, nullptr, kRingDrawTime, 0);

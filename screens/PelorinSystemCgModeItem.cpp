@@ -11,7 +11,6 @@
 #include "animation/UxRenderControlParam.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "host/scobjLayerViewport.h"
-#include "foundation/FCFile.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCNList.h"
 #include "foundation/FCRect.h"
@@ -99,16 +98,6 @@ FCSize screenSize(PelorinSystem& system) {
     return viewport != nullptr ? FCSize(viewport->getClientWidth(), viewport->getClientHeight()) : FCSize();
 }
 
-// The picture's size from its header; 0 × 0 for a missing or unreadable
-// picture.
-FCSize pictureSize(const FCString& path) {
-    if (!FCFileUty::isFile(path.getText())) return {};
-    FCFile file;
-    if (file.openRead(path.getText(), true) != 0) return {};
-    UxGyuHeader header;
-    if (!header.read(file)) return {};
-    return {header.getWidth(), header.getHeight()};
-}
 
 // The CG's picture file exists.
 bool isCgModePicture(PelorinSystem& system, int id) {
@@ -172,7 +161,7 @@ void PelorinSystem::drawCgModeCharacter(const CgModeItem& item, int time) {
         FCString path;
         createCgResFilename(path, item.value3);
         path.append(kPictureExtension);
-        const FCSize picture = pictureSize(path);
+        const FCSize picture = UxGyuHeader::pictureSize(path.getText());
         const FCSize screen = screenSize(*this);
         FCRect source(0, 0, picture.width, picture.height);
         if (pieces.toInt(1) != 0 || pieces.toInt(2) != 0 || pieces.toInt(3) != 0 || pieces.toInt(4) != 0) {

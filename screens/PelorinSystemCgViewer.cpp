@@ -8,7 +8,6 @@
 #include "adv/UxAdvSystem.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "host/scobjLayerViewport.h"
-#include "foundation/FCFile.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCLock.h"
 #include "foundation/FCRect.h"
@@ -167,15 +166,6 @@ FCRect zoomTo(const FCRect& visible, int width, const FCRect& picture) {
                       picture);
 }
 
-// The picture's size from its file's header (0 × 0 without one).
-FCSize headerSize(const FCString& path) {
-    if (!FCFileUty::isFile(path.getText())) return {};
-    FCFile file;
-    if (file.openRead(path.getText(), true) != 0) return {};
-    UxGyuHeader header;
-    if (!header.read(file)) return {};
-    return {header.getWidth(), header.getHeight()};
-}
 
 // The CG view: scroll mode and fit mode until the player quits.
 class CgViewer {
@@ -391,7 +381,7 @@ void PelorinSystem::viewCgModeItem(const CgModeItem* item) {
     FCString path;
     createCgResFilename(path, item->id);
     path.append(".gyu");
-    const FCSize size = headerSize(path);
+    const FCSize size = UxGyuHeader::pictureSize(path.getText());
     if (size.width <= viewport->getClientWidth() && size.height <= viewport->getClientHeight()) return;
     CgViewer viewer(*this, *viewport, *item, size);
     viewer.run();

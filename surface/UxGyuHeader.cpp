@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/FCFile.h"
+#include "foundation/FCFileUty.h"
 #include "foundation/LittleEndian.h"
 
 UxGyuHeader::UxGyuHeader() = default;
@@ -19,6 +20,15 @@ void UxGyuHeader::resetHeader() {
     colorSize_ = 0;
     alphaSize_ = 0;
     table_.clear();
+}
+
+FCSize UxGyuHeader::pictureSize(const char* path) {
+    if (!FCFileUty::isFile(path)) return {};
+    FCFile file;
+    if (file.openRead(path, true) != 0) return {};
+    UxGyuHeader header;
+    if (!header.read(file)) return {};
+    return {header.getWidth(), header.getHeight()};
 }
 
 bool UxGyuHeader::read(FCFile& file) {

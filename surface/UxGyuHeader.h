@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/FCRect.h"
 #include "platform/kernel/Types.h"
 #include "surface/UxColorTable.h"
 
@@ -71,6 +72,9 @@ public:
     // untouched) or the file ends inside the header or its table (the
     // header then reset).
     bool read(FCFile& file);
+    // The picture size a GYU file's header gives: 0 × 0 for a missing
+    // file or one without a readable header.
+    static FCSize pictureSize(const char* path);
     // The eight words from the first count bytes of a header, the colour
     // table left alone; a word that lies beyond count is 0. The image probe
     // reads a header's fields this way from the bytes it has.

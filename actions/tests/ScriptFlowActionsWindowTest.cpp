@@ -18,6 +18,7 @@
 #include "message/PelorinPrintManager.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/UxPrintableChar.h"
+#include "platform/testing/CommandOutput.h"
 
 namespace {
 
@@ -31,16 +32,7 @@ constexpr int kFlowSliderItem = 212;
 constexpr char kFlowSliderRecord[] =
     "2;;;5;10;4;200;12;0;255;4;-1;0;0;184;0;res\\c\\knob.png;2;0x100008;-2;res\\c\\bar.png;-2;0;0;-1;-2;";
 
-// What a shell command prints.
-std::string flowCommandOutput(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
+using platform::testing::commandOutput;
 
 class ScriptFlowWindowTest : public actions_test::SystemActionsTest {
 protected:
@@ -234,7 +226,7 @@ TEST_F(ScriptFlowWindowTest, OverlayAndLineBreakRulesOfAWindow) {
 // characters: under code page 932, whose codec reads each of them as one.
 TEST_F(ScriptFlowWindowTest, UserDefinedCharactersOnlyUnderCodePage932) {
     defineWindows();
-    const std::string codes = flowCommandOutput(
+    const std::string codes = commandOutput(
         "/usr/bin/python3 -c \""
         "c=[0xF040,0xF041,0xF042,0xF043,0xF044,0xF045,0xF048,0xF049,0xF050,0xF051,0xF052,0xF056,0xF057]"
         "+list(range(0xF05C,0xF066))+[0xF067,0xF06D,0xF04B,0xF055,0xF059,0xF04A,0xF054,0xF06E,0xF06F,0xF072,"

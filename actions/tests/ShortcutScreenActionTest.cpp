@@ -23,21 +23,13 @@
 #include "surface/UxPNG.h"
 #include "system/PelorinActionParams.h"
 #include "widgets/tests/LanguageBundleScope.h"
+#include "platform/testing/CommandOutput.h"
 
 namespace {
 
 using platform::testing::dialogScript;
 
-// What the shell command prints on its standard output.
-std::string keysCommandOutput(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    pclose(pipe);
-    return out;
-}
+using platform::testing::commandOutput;
 
 // The screen's layer (a script layer id), its place, and a column's size.
 constexpr int kKeysScreenLid = 900;
@@ -146,7 +138,7 @@ protected:
                                  std::to_string(column) + " x '" + a + "' '" + b2 + "'";
         EXPECT_EQ(std::system(crop.c_str()), 0);
         const std::string out =
-            keysCommandOutput("compare -metric AE '" + a + "' '" + b2 + "' null: 2>&1; true");
+            commandOutput("compare -metric AE '" + a + "' '" + b2 + "' null: 2>&1; true");
         return std::atoi(out.c_str());
     }
     // The layer's picture as a PNG file.

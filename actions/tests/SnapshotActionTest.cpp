@@ -39,6 +39,7 @@
 #include "viewport/FCLayerSurface.h"
 #include "widgets/FCDialog.h"
 #include "widgets/tests/LanguageBundleScope.h"
+#include "platform/testing/CommandOutput.h"
 
 namespace {
 
@@ -46,16 +47,7 @@ using platform::testing::dialogScript;
 using platform::testing::ScopedFileFailure;
 using platform::testing::ScopedFreeSpace;
 
-// What the shell command prints on its standard output.
-std::string snapCommandOutput(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    pclose(pipe);
-    return out;
-}
+using platform::testing::commandOutput;
 
 constexpr int kShotWidth = 1280;
 constexpr int kShotHeight = 720;
@@ -116,7 +108,7 @@ protected:
         onScenario([&] { pelorin_->ssPrepare(FCString(text)); });
     }
     std::string listShots() {
-        return snapCommandOutput("ls '" + drive_.hostPath("game/shots") + "' 2>/dev/null");
+        return commandOutput("ls '" + drive_.hostPath("game/shots") + "' 2>/dev/null");
     }
     // A picture on the screen: a colour plane on layer 10 and a smaller one
     // above it.
@@ -169,7 +161,7 @@ TEST_F(SnapshotActionTest, TheDialogClampsTheSizesAndKeepsWhatItDoesNotShow) {
     // back unchanged.
     // python3 composes the expected text: the colour FF8000 as a Windows
     // colour value in decimal.
-    const std::string expected = snapCommandOutput(
+    const std::string expected = commandOutput(
         shotPython() + " -c \"r, g, b = 0xFF, 0x80, 0x00; print(','.join(map(str, [-2, 4, 2560, 0, "
                        "(b << 16) | (g << 8) | r, 1, 0, 0, 'sub', chr(92).join(['U:', 'game', 'shots', '']), 'shot_*', "
                        "-1, 0, 0, 0, 0, "

@@ -28,6 +28,7 @@
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
 #include "viewport/FCLayerViewport.h"
+#include "platform/testing/CommandOutput.h"
 
 // The adventure system as far as the scheduler asks it; the test sets it.
 class UxAdvSystem {
@@ -42,15 +43,7 @@ public:
 
 namespace effects::test {
 
-// The standard output of a shell command.
-inline std::string commandOutput(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-    return out;
-}
+using platform::testing::commandOutput;
 
 class TestSystemLink : public EffectsServices::SystemLink {
 public:

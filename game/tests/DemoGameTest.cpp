@@ -52,21 +52,14 @@
 #include "system/PelorinSystem.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
+#include "platform/testing/CommandOutput.h"
 
 namespace {
 
 // The demo's scripts, by their file name without extension.
 const char* const kDemoScripts[] = {"start", "chapter1", "common"};
 
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[256];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
+using platform::testing::commandOutput;
 
 // The lines of a text that are records or directives: no comments, no
 // blank lines, and not the cipher line the dump adds.

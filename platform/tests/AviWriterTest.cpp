@@ -14,26 +14,18 @@
 #include "MovieTestClips.h"
 #include "platform/kernel/LastError.h"
 #include "platform/testing/TempDrive.h"
+#include "platform/testing/CommandOutput.h"
 
 namespace {
 
 using pf::testing::TempDrive;
 
-std::string aviWriterCapture(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-    pclose(pipe);
-    return out;
-}
+using platform::testing::commandOutput;
 
 // Every stream of the file, a line each: "codec,type" and, for sound,
 // ",rate,channels".
 std::string aviWriterStreams(const std::string& path) {
-    return aviWriterCapture("ffprobe -v error -show_entries stream=codec_type,codec_name,sample_rate,channels "
+    return commandOutput("ffprobe -v error -show_entries stream=codec_type,codec_name,sample_rate,channels "
                             "-of csv=p=0 '" + path + "'");
 }
 

@@ -1,4 +1,5 @@
 #include "MovieTestClips.h"
+#include "platform/testing/CommandOutput.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,16 +11,7 @@
 namespace movietest {
 namespace {
 
-std::string capture(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-    pclose(pipe);
-    return out;
-}
+using platform::testing::commandOutput;
 
 std::vector<platform::DWORD> toPixels(const std::string& bytes) {
     std::vector<platform::DWORD> pixels(bytes.size() / 4);
@@ -42,7 +34,7 @@ std::string testSource(const std::string& size, int rate, const std::string& sec
 }
 
 std::string probe(const std::string& path, const std::string& entry, bool countFrames) {
-    std::string out = capture("ffprobe -v error " + std::string(countFrames ? "-count_frames " : "") +
+    std::string out = commandOutput("ffprobe -v error " + std::string(countFrames ? "-count_frames " : "") +
                               "-select_streams v:0 -show_entries " + entry +
                               " -of default=noprint_wrappers=1:nokey=1 '" + path + "'");
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
@@ -52,14 +44,14 @@ std::string probe(const std::string& path, const std::string& entry, bool countF
 std::vector<platform::DWORD> ffmpegFrame(const std::string& path, int n, int width, int height) {
     std::string filter = "select=eq(n\\," + std::to_string(n) + "),scale=" + std::to_string(width) + ":" +
                          std::to_string(height) + ":flags=bicubic";
-    std::string bytes = capture("ffmpeg -nostdin -v error -i '" + path + "' -vf '" + filter +
+    std::string bytes = commandOutput("ffmpeg -nostdin -v error -i '" + path + "' -vf '" + filter +
                                 "' -frames:v 1 -pix_fmt bgr0 -f rawvideo -");
     if (bytes.size() != static_cast<std::size_t>(width) * height * 4) return {};
     return toPixels(bytes);
 }
 
 std::vector<std::vector<platform::DWORD>> ffmpegFrames(const std::string& path, int width, int height) {
-    std::string bytes = capture("ffmpeg -nostdin -v error -i '" + path + "' -map 0:v:0 -pix_fmt bgr0 -f rawvideo -");
+    std::string bytes = commandOutput("ffmpeg -nostdin -v error -i '" + path + "' -map 0:v:0 -pix_fmt bgr0 -f rawvideo -");
     std::vector<std::vector<platform::DWORD>> frames;
     std::size_t frameBytes = static_cast<std::size_t>(width) * height * 4;
     for (std::size_t at = 0; frameBytes > 0 && at + frameBytes <= bytes.size(); at += frameBytes)
@@ -68,7 +60,7 @@ std::vector<std::vector<platform::DWORD>> ffmpegFrames(const std::string& path, 
 }
 
 std::vector<platform::BYTE> ffmpegSound(const std::string& path) {
-    std::string bytes = capture("ffmpeg -nostdin -v error -i '" + path + "' -map 0:a:0 -f s16le -ac 2 -ar 44100 -");
+    std::string bytes = commandOutput("ffmpeg -nostdin -v error -i '" + path + "' -map 0:a:0 -f s16le -ac 2 -ar 44100 -");
     return std::vector<platform::BYTE>(bytes.begin(), bytes.end());
 }
 

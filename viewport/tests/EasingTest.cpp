@@ -9,19 +9,11 @@
 #include <string>
 
 #include "viewport/MediaTime.h"
+#include "platform/testing/CommandOutput.h"
 
 namespace {
 
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
+using platform::testing::commandOutput;
 
 TEST(Easing, CurvesReachTheirValues) {
     struct Case {

@@ -19,20 +19,11 @@
 #include "viewport/FCOverlaySurface.h"
 #include "viewport/FCVWin.h"
 #include "viewport/ViewportServices.h"
+#include "platform/testing/CommandOutput.h"
 
 namespace {
 
-// The standard output of a shell command.
-std::string shellOutput(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char chunk[256];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, got);
-    ::pclose(pipe);
-    return out;
-}
+using platform::testing::commandOutput;
 
 // A click wait that counts its calls and keeps the last data it was given.
 struct WaitLog {
@@ -496,7 +487,7 @@ TEST(FCPrintArea, FontFacesAreTheIpaFamiliesFontconfigReports) {
                           {"\x82l\x82r \x82o\x83S\x83V\x83" "b\x83N", "IPAPGothic"}};
     for (const Case& c : cases) {
         area.setFont(-1, -1, -1, -1, -1, c.face);
-        const std::string reported = shellOutput(std::string("fc-match -f '%{family[0]}' ") + c.family);
+        const std::string reported = commandOutput(std::string("fc-match -f '%{family[0]}' ") + c.family);
         ASSERT_EQ(reported, c.family);
         area.beginDraw();
         EXPECT_EQ(familyOf(area.beginDraw()), reported);

@@ -12,6 +12,7 @@
 #include "platform/testing/TempDrive.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
+#include "platform/testing/CommandOutput.h"
 
 namespace {
 
@@ -20,16 +21,7 @@ using platform::testing::TempDrive;
 constexpr int kWidth = 24;
 constexpr int kHeight = 16;
 
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
+using platform::testing::commandOutput;
 
 // A random picture and the ramp mask x × 10 + y.
 struct Fixture {

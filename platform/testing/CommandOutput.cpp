@@ -1,0 +1,18 @@
+#include "platform/testing/CommandOutput.h"
+
+#include <cstdio>
+
+namespace platform::testing {
+
+std::string commandOutput(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+    ::pclose(pipe);
+    return out;
+}
+
+}  // namespace platform::testing
