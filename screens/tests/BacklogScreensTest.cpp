@@ -200,14 +200,6 @@ protected:
         });
     }
 
-    // Every layer's input-disable count.
-    std::vector<int> inputCounts() {
-        std::vector<int> counts;
-        FCLock hold(viewport().getViewportLock());
-        for (int i = 0; i < 224; ++i)
-            counts.push_back(viewport().isLayerInUse(i) ? viewport().getLayer(i)->getInputDisableCount() : -1);
-        return counts;
-    }
     // A sum over the text layer's pixels: a page of other lines gives
     // another.
     std::uint64_t textSum() {
@@ -658,10 +650,7 @@ TEST_F(JumpBacklog, TheRowUnderThePointerIsHighlighted) {
 TEST_F(JumpBacklog, AQuitLeavesNoLayerAndTheInputAsItWas) {
     jumpHistory(8);
     // The backlog opens inside a screen that took input from layer 2.
-    onScenario([&] {
-        viewport().createLayer(2, 16, 16, 0, 0, 16, 16, 0, 0, 16, 16, 0, 0, -2, 16, -1, 0);
-        viewport().getLayer(2)->disableInput();
-    });
+    outerLayerWithoutInput(2);
     const std::vector<int> before = inputCounts();
     EXPECT_EQ(jumpBacklog([&] {
         ASSERT_TRUE(waitRunning());

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
@@ -63,6 +64,22 @@ protected:
     bool layerInUse(int layer) {
         FCLock hold(viewport().getViewportLock());
         return viewport().isLayerInUse(layer);
+    }
+    // Every layer's input-disable count (-1 for a free one).
+    std::vector<int> inputCounts() {
+        std::vector<int> counts;
+        FCLock hold(viewport().getViewportLock());
+        for (int i = 0; i < 224; ++i)
+            counts.push_back(viewport().isLayerInUse(i) ? viewport().getLayer(i)->getInputDisableCount() : -1);
+        return counts;
+    }
+    // A small layer of a screen further out that has taken the input from
+    // it, as a screen opened inside another one finds it.
+    void outerLayerWithoutInput(int layer) {
+        onScenario([&] {
+            viewport().createLayer(layer, 16, 16, 0, 0, 16, 16, 0, 0, 16, 16, 0, 0, -2, 16, -1, 0);
+            viewport().getLayer(layer)->disableInput();
+        });
     }
     // True once the screen waits for input; false when it ended first.
     bool waitRunning() {
