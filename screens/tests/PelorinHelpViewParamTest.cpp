@@ -196,19 +196,6 @@ protected:
             player, "the help screen");
         return threw;
     }
-    // At a look: the screen waits for input, its wait armed at least rounds
-    // times since the count was seen.
-    bool waiting(unsigned seen = 0, unsigned rounds = 0) {
-        return !finished_.load() && manager_->getInputArmings() - seen >= rounds && manager_->isInputArmed() &&
-               viewport().acceptingInput().load();
-    }
-    // The screen waits again after an input given when its wait had armed
-    // seen times: the wait that took it has gone round (each record taken
-    // arms it again) or a new one has begun (it arms as it starts and as it
-    // goes to sleep).
-    bool waitsAgain(unsigned seen) {
-        return host::test::serveUntil([&] { return finished_.load() || waiting(seen, 2); }) && !finished_.load();
-    }
     void key(int code) {
         pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, static_cast<pf::WPARAM>(code), 0);
     }
