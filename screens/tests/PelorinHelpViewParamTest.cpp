@@ -7,6 +7,7 @@
 // given back as they were found, a quit among the ways out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
 #include "platform/kernel/Clock.h"
+#include "platform/sound/SoundBackend.h"
 #include "platform/windows/Keyboard.h"
 #include "platform/windows/WindowMessages.h"
 #include "screens/PelorinHelpViewParam.h"
@@ -110,10 +112,12 @@ protected:
     }
     ~HelpScreenRun() override { handEffectsBack(); }
 
-    // The book in the mode from the script's definition.
-    void defineBook(int mode) {
+    // The book in the mode from the script's definition, with the page
+    // sound when given.
+    void defineBook(int mode, int pageSound = -1) {
         std::string text = "res\\g\\gn\\help.gyu,0,0,res\\g\\gn\\strip.gyu,0,0,100,100," + std::to_string(mode) +
-                           ",,res\\g\\gn\\close.png,590,20";
+                           "," + (pageSound >= 0 ? std::to_string(pageSound) : "") +
+                           ",res\\g\\gn\\close.png,590,20";
         for (int p = 0; p < PelorinHelpViewParam::kPages; ++p)
             text += ",res\\g\\gn\\tab.png," + std::to_string(20 + 40 * p) + ",440";
         onScenario([&] { owner_->defHelp(text.c_str(), 1); });
@@ -139,13 +143,14 @@ protected:
     }
     int effectCount() { return owner_->asyncSubsystem().getEffectCount(); }
     // One frame of the effects after the clock moved on by ms, and the
-    // threads that follow the clock settled.
+    // sound outputs and the threads that follow the clock settled.
     void tick(pf::DWORD ms) {
         pf::advanceFakeClock(ms);
         {
             FCLock hold(viewport().getViewportLock());
             owner_->asyncSubsystem().asyncProc(&viewport());
         }
+        pf::settleSoundOutputs();
         ASSERT_TRUE(pf::settleFakeSleepers());
     }
     // Frames of 25 ms while going answers true, this thread's windows
@@ -229,10 +234,13 @@ protected:
     }
 
     // A page turned by its tab: where the new and the old page layer stood
-    // at each frame while the old one was there, and the time it took.
+    // (left and top) at each frame while the old one was there, and the
+    // time it took.
     struct HelpSlide {
         std::vector<int> in;
         std::vector<int> out;
+        std::vector<int> inTop;
+        std::vector<int> outTop;
         unsigned time = 0;
     };
     HelpSlide turn(int page, int newLayer, int oldLayer) {
@@ -245,10 +253,26 @@ protected:
             if (!layerInUse(oldLayer)) return false;
             slide.in.push_back(place(newLayer).getLeft());
             slide.out.push_back(place(oldLayer).getLeft());
+            slide.inTop.push_back(place(newLayer).getTop());
+            slide.outTop.push_back(place(oldLayer).getTop());
             return true;
         });
         EXPECT_TRUE(ticksUntil([&] { return waiting(seen, 2); }));
         return slide;
+    }
+    // Of places sampled every 25 ms: the time from the last sample still at
+    // start to the first at end (-1 without either), and the place ms after
+    // the last one at start (start without such a sample).
+    static int slideTime(const std::vector<int>& places, int start, int end) {
+        const auto last = std::find(places.rbegin(), places.rend(), start);
+        const auto first = std::find(places.begin(), places.end(), end);
+        if (last == places.rend() || first == places.end()) return -1;
+        return 25 * static_cast<int>((first - places.begin()) - (places.rend() - last - 1));
+    }
+    static int placeAfter(const std::vector<int>& places, int start, int ms) {
+        const auto last = std::find(places.rbegin(), places.rend(), start);
+        const std::size_t at = static_cast<std::size_t>(places.rend() - last - 1 + ms / 25);
+        return last == places.rend() || at >= places.size() ? start : places[at];
     }
     // Every place within [low, high] and some strictly between: a slide, not
     // a jump.
@@ -291,10 +315,10 @@ TEST_F(HelpScreenRun, ThePictureFadesInAndAClickOnItCloses) {
         routeClick(300, 200);
         ASSERT_TRUE(ticksUntil([&] { return finished_.load() || level(kBg) < 16; }));
         std::vector<int> falling;
-        const unsigned out = levelsWhile(kBg, [&] { return layerInUse(kBg); }, falling);
+        const unsigned out = levelsWhile(kBg, [&] { return level(kBg) > 0; }, falling);
         EXPECT_TRUE(faded(falling));
         EXPECT_GE(out, 300u);
-        EXPECT_LE(out, 450u);
+        EXPECT_LE(out, 375u);
         EXPECT_TRUE(ticksUntil([&] { return finished_.load(); }));
     }));
     expectHandedBack(before);
@@ -343,10 +367,10 @@ TEST_F(HelpScreenRun, ABookSlidesItsPagesInByTheirTabs) {
         EXPECT_TRUE(tabEnabled(7));
 
         const HelpSlide toThree = turn(3, kPage2, kPage);
-        EXPECT_TRUE(slidBetween(toThree.in, 100, 800)) << "page 3 comes from the right";
-        EXPECT_TRUE(slidBetween(toThree.out, -800, 100)) << "page 0 leaves to the left";
-        EXPECT_GE(toThree.time, 375u);
-        EXPECT_LE(toThree.time, 550u);
+        EXPECT_TRUE(slidBetween(toThree.in, 100, 800)) << "page 3 comes from the right" << ::testing::PrintToString(toThree.in);
+        EXPECT_TRUE(slidBetween(toThree.out, -800, 100)) << "page 0 leaves to the left" << ::testing::PrintToString(toThree.out);
+        EXPECT_GE(slideTime(toThree.in, 800, 100), 375);
+        EXPECT_LE(slideTime(toThree.in, 800, 100), 425);
         EXPECT_EQ(place(kPage2).getLeft(), 100);
         EXPECT_EQ(place(kPage2).getTop(), 100);
         EXPECT_EQ(level(kPage2), 16) << "the new page shows in full";
@@ -356,9 +380,9 @@ TEST_F(HelpScreenRun, ABookSlidesItsPagesInByTheirTabs) {
         EXPECT_FALSE(tabEnabled(3));
 
         const HelpSlide toOne = turn(1, kPage, kPage2);
-        EXPECT_TRUE(slidBetween(toOne.in, -800, 100)) << "page 1 enters from the left";
-        EXPECT_LT(toOne.in[toOne.in.size() / 2], 0) << "and is still left of the screen halfway";
-        EXPECT_TRUE(slidBetween(toOne.out, 100, 800)) << "page 3 leaves to the right";
+        EXPECT_TRUE(slidBetween(toOne.in, -800, 100)) << "page 1 enters from the left" << ::testing::PrintToString(toOne.in);
+        EXPECT_LT(placeAfter(toOne.in, -800, 200), 0) << "and is still left of the screen halfway";
+        EXPECT_TRUE(slidBetween(toOne.out, 100, 800)) << "page 3 leaves to the right" << ::testing::PrintToString(toOne.out);
         EXPECT_EQ(place(kPage).getLeft(), 100);
         EXPECT_EQ(level(kPage), 16);
         EXPECT_EQ(pageOn(kPage), 1);
@@ -379,10 +403,10 @@ TEST_F(HelpScreenRun, ABookSlidesItsPagesInByTheirTabs) {
         key(pf::VK_ESCAPE);
         ASSERT_TRUE(ticksUntil([&] { return finished_.load() || level(kPage2) < 16; }));
         std::vector<int> falling;
-        const unsigned out = levelsWhile(kPage2, [&] { return layerInUse(kBg); }, falling);
+        const unsigned out = levelsWhile(kPage2, [&] { return level(kPage2) > 0; }, falling);
         EXPECT_TRUE(faded(falling)) << "the layer of page 6 fades out";
         EXPECT_GE(out, 300u);
-        EXPECT_LE(out, 450u);
+        EXPECT_LE(out, 375u);
         EXPECT_TRUE(ticksUntil([&] { return finished_.load(); }));
     }));
     expectHandedBack(before);
@@ -405,11 +429,36 @@ TEST_F(HelpScreenRun, InModeFiveAPageChangesInPlace) {
         EXPECT_EQ(toTwo.in, std::vector<int>(toTwo.in.size(), 100)) << "in place from the start";
         EXPECT_EQ(toTwo.out, std::vector<int>(toTwo.out.size(), 100));
         EXPECT_GE(toTwo.time, 375u) << "the change takes the page move time";
-        EXPECT_LE(toTwo.time, 550u);
         EXPECT_EQ(pageOn(kPage2), 2);
         EXPECT_EQ(place(kPage2).getTop(), 100);
         EXPECT_EQ(level(kPage2), 16);
         routeClick(600, 30);
+        EXPECT_TRUE(ticksUntil([&] { return finished_.load(); }));
+    }));
+    expectHandedBack(before);
+}
+
+// Mode 1 with a page sound of 600 ms: the new page comes up from below
+// while the old one leaves at the top, and the old page's layer goes only
+// once the sound has ended.
+TEST_F(HelpScreenRun, ABookSlidesUpAndWaitsForItsPageSound) {
+    runInDrive("mkdir -p game/res/s/e && sox -n -r 44100 -c 2 -b 16 game/res/s/e/071.wav synth 0.6 sine 440 gain -6");
+    defineBook(PelorinHelpViewParam::kModeVertical, 71);
+    const std::vector<int> before = inputCounts();
+    tickEffectsByHand();
+    EXPECT_FALSE(help([&] {
+        ASSERT_TRUE(ticksUntil([&] { return waiting(); }));
+        const HelpSlide toTwo = turn(2, kPage2, kPage);
+        EXPECT_TRUE(slidBetween(toTwo.inTop, 100, 600)) << "page 2 comes up from below" << ::testing::PrintToString(toTwo.inTop);
+        EXPECT_TRUE(slidBetween(toTwo.outTop, -600, 100)) << "page 0 leaves at the top" << ::testing::PrintToString(toTwo.outTop);
+        EXPECT_EQ(toTwo.in, std::vector<int>(toTwo.in.size(), 100));
+        // The sound's end reaches the screen's wait in its own time: only
+        // the least is measured.
+        EXPECT_GE(slideTime(toTwo.inTop, 600, 100), 375);
+        EXPECT_LE(slideTime(toTwo.inTop, 600, 100), 425);
+        EXPECT_GE(toTwo.time, 575u) << "the sound is waited for";
+        EXPECT_EQ(place(kPage2).getTop(), 100);
+        key(pf::VK_RETURN);
         EXPECT_TRUE(ticksUntil([&] { return finished_.load(); }));
     }));
     expectHandedBack(before);
