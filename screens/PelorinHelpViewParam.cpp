@@ -204,6 +204,9 @@ public:
     void open();
     // False when the input ends the screen.
     bool step(int input);
+    // The way out, whichever way the screen ends: a quit that comes while
+    // it fades out (or the one closing it, still set) ends the fade, and
+    // travels on once the input and the layers are given back.
     void close();
 
 private:
@@ -211,6 +214,9 @@ private:
         return system_.correctSkipDword(static_cast<pf::ULONG>(param_.fadeTime()), 0);
     }
     void attach(int id, const FCPosString& picture);
+    void giveInputBack();
+    // The exception that ended the fade, if one did.
+    std::exception_ptr fadeOut();
 
     PelorinSystem& system_;
     PelorinHelpViewParam& param_;
@@ -286,35 +292,34 @@ bool HelpScreen::step(int input) {
     return true;
 }
 
+void HelpScreen::giveInputBack() {
+    if (limited_) viewport_.enableInputExcept(param_.bgLayer(), false);
+    limited_ = false;
+    buttons_.clear();
+}
+
+std::exception_ptr HelpScreen::fadeOut() {
+    try {
+        if (param_.isSingleMode())
+            system_.removeBillboard(param_.bgLayer(), fade(), false, nullptr);
+        else
+            system_.asyncSubsystem().tmFadeEngine(kHelpFadeSlot, fade(), param_.bgLayer(), 0, param_.tabLayer(), 0,
+                                                  shownLayer_, 0, -1, 0);
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
 void HelpScreen::close() {
     viewport_.flushInput();
-    const int bg = param_.bgLayer();
-    // A quit that comes while the screen fades out (or the one that is
-    // closing it, still set) ends the fade: the input and the layers are
-    // given back all the same, and the exception travels on afterwards.
-    std::exception_ptr failed;
-    if (param_.isSingleMode()) {
-        if (limited_) viewport_.enableInputExcept(bg, false);
-        buttons_.clear();
-        try {
-            system_.removeBillboard(bg, fade(), false, nullptr);
-        } catch (...) {
-            failed = std::current_exception();
-        }
-        releaseLayer(system_, bg);
-    } else {
-        try {
-            system_.asyncSubsystem().tmFadeEngine(kHelpFadeSlot, fade(), bg, 0, param_.tabLayer(), 0, shownLayer_, 0,
-                                                  -1, 0);
-        } catch (...) {
-            failed = std::current_exception();
-        }
-        if (limited_) viewport_.enableInputExcept(bg, false);
-        buttons_.clear();
-        for (int layer : {bg, param_.tabLayer(), param_.pageLayer(), param_.secondPageLayer()})
-            releaseLayer(system_, layer);
-    }
-    limited_ = false;
+    // The one picture gives the input back before it goes, the book once
+    // it has faded.
+    if (param_.isSingleMode()) giveInputBack();
+    const std::exception_ptr failed = fadeOut();
+    giveInputBack();
+    for (int layer : {param_.bgLayer(), param_.tabLayer(), param_.pageLayer(), param_.secondPageLayer()})
+        releaseLayer(system_, layer);
     if (failed) std::rethrow_exception(failed);
 }
 
