@@ -581,9 +581,9 @@ protected:
     bool markShown(int row) { return pixel(kMarks, 336, 30 + 40 * row) == 0xFFFFFF; }
     // An input the screen takes without leaving: back in its wait after it.
     void settled(const std::function<void()>& input) {
-        const unsigned seen = manager_->getInputArmings();
+        const unsigned seen = armings();
         input();
-        EXPECT_TRUE(waitsAgain(seen));
+        EXPECT_TRUE(stillWaiting(seen));
     }
     // The rectangle of the background layer written as a PNG, compared with
     // the same crop of a picture by ImageMagick: the differing pixels.

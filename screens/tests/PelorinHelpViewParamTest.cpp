@@ -245,7 +245,7 @@ protected:
     };
     HelpSlide turn(int page, int newLayer, int oldLayer) {
         HelpSlide slide;
-        const unsigned seen = manager_->getInputArmings();
+        const unsigned seen = armings();
         clickTab(page);
         // The new page is there and the move about to begin.
         EXPECT_TRUE(ticksUntil([&] { return layerInUse(newLayer); }));
@@ -331,9 +331,9 @@ TEST_F(HelpScreenRun, ReturnEscapeSpaceAndACancelClose) {
     for (int code : {pf::VK_RETURN, pf::VK_ESCAPE, pf::VK_SPACE, 0}) {
         EXPECT_FALSE(help([&] {
             ASSERT_TRUE(waitRunning());
-            const unsigned seen = manager_->getInputArmings();
+            const unsigned seen = armings();
             key(pf::VK_NEXT);
-            ASSERT_TRUE(waitsAgain(seen)) << "PageDown is passed over";
+            ASSERT_TRUE(stillWaiting(seen)) << "PageDown is passed over";
             if (code != 0)
                 key(code);
             else
@@ -389,12 +389,12 @@ TEST_F(HelpScreenRun, ABookSlidesItsPagesInByTheirTabs) {
         EXPECT_FALSE(layerInUse(kPage2));
 
         // The tab of the page shown is off, and other keys turn nothing.
-        unsigned seen = manager_->getInputArmings();
+        unsigned seen = armings();
         clickTab(1);
-        ASSERT_TRUE(waitsAgain(seen));
-        seen = manager_->getInputArmings();
+        ASSERT_TRUE(stillWaiting(seen));
+        seen = armings();
         key(pf::VK_RIGHT);
-        ASSERT_TRUE(waitsAgain(seen));
+        ASSERT_TRUE(stillWaiting(seen));
         EXPECT_EQ(pageOn(kPage), 1);
         EXPECT_FALSE(layerInUse(kPage2));
 
@@ -471,9 +471,9 @@ TEST_F(HelpScreenRun, AQuitReleasesEveryLayer) {
     const std::vector<int> before = inputCounts();
     EXPECT_TRUE(help([&] {
         ASSERT_TRUE(waitRunning());
-        const unsigned seen = manager_->getInputArmings();
+        const unsigned seen = armings();
         clickTab(2);
-        ASSERT_TRUE(waitsAgain(seen));
+        ASSERT_TRUE(stillWaiting(seen));
         EXPECT_EQ(pageOn(kPage2), 2);
         manager_->requestQuit();
     }));

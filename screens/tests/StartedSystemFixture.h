@@ -38,6 +38,28 @@ protected:
         SystemServices::installSelectItemMaker(previousItemMaker_);
     }
 
+    // Every layer's input-disable count (-1 for a free one).
+    std::vector<int> inputCounts() {
+        std::vector<int> counts;
+        FCLock hold(viewport().getViewportLock());
+        for (int i = 0; i < 224; ++i)
+            counts.push_back(viewport().isLayerInUse(i) ? viewport().getLayer(i)->getInputDisableCount() : -1);
+        return counts;
+    }
+    // A small layer of a screen further out that has taken the input from
+    // it, as a screen opened inside another one finds it.
+    void outerLayerWithoutInput(int layer) {
+        onScenario([&] {
+            viewport().createLayer(layer, 16, 16, 0, 0, 16, 16, 0, 0, 16, 16, 0, 0, -2, 16, -1, 0);
+            viewport().getLayer(layer)->disableInput();
+        });
+    }
+    // At a look: the screen waits for input, its wait armed at least rounds
+    // times since the count was seen.
+    bool waiting(unsigned seen = 0, unsigned rounds = 0) {
+        return !finished_.load() && manager_->getInputArmings() - seen >= rounds && manager_->isInputArmed() &&
+               viewport().acceptingInput().load();
+    }
     // The system object made and started in the game folder with the run
     // parameters; prepare (when given) runs on the scenario thread after.
     void start(const std::string& runParam, const std::function<void()>& prepare) {
@@ -65,41 +87,12 @@ protected:
         FCLock hold(viewport().getViewportLock());
         return viewport().isLayerInUse(layer);
     }
-    // Every layer's input-disable count (-1 for a free one).
-    std::vector<int> inputCounts() {
-        std::vector<int> counts;
-        FCLock hold(viewport().getViewportLock());
-        for (int i = 0; i < 224; ++i)
-            counts.push_back(viewport().isLayerInUse(i) ? viewport().getLayer(i)->getInputDisableCount() : -1);
-        return counts;
-    }
-    // A small layer of a screen further out that has taken the input from
-    // it, as a screen opened inside another one finds it.
-    void outerLayerWithoutInput(int layer) {
-        onScenario([&] {
-            viewport().createLayer(layer, 16, 16, 0, 0, 16, 16, 0, 0, 16, 16, 0, 0, -2, 16, -1, 0);
-            viewport().getLayer(layer)->disableInput();
-        });
-    }
     // True once the screen waits for input; false when it ended first.
     bool waitRunning() {
         return host::test::serveUntil([&] {
                    return finished_.load() || (viewport().acceptingInput().load() && manager_->isInputArmed());
                }) &&
                !finished_.load();
-    }
-    // At a look: the screen waits for input, its wait armed at least rounds
-    // times since the count was seen.
-    bool waiting(unsigned seen = 0, unsigned rounds = 0) {
-        return !finished_.load() && manager_->getInputArmings() - seen >= rounds && manager_->isInputArmed() &&
-               viewport().acceptingInput().load();
-    }
-    // The screen waits again after an input given when its wait had armed
-    // seen times: the wait that took it has gone round (each record taken
-    // arms it again) or a new one has begun (it arms as it starts and as it
-    // goes to sleep); false when the screen ended.
-    bool waitsAgain(unsigned seen) {
-        return host::test::serveUntil([&] { return finished_.load() || waiting(seen, 2); }) && !finished_.load();
     }
     // For systems that count their input waits (`waits`): back in the wait
     // after the last input sent (sendInput), which must not end the screen.
@@ -108,6 +101,15 @@ protected:
                waitRunning();
     }
     void sendInput() { sent_ = owner_->waits.load(); }
+    // For any screen: how often the input has been armed; back in the wait
+    // after an input sent when it had been armed `armings` times, the input
+    // not having ended the screen (the wait goes round twice).
+    unsigned armings() const { return manager_->getInputArmings(); }
+    bool stillWaiting(unsigned armings) {
+        return host::test::serveUntil(
+                   [&] { return finished_.load() || manager_->getInputArmings() >= armings + 2; }) &&
+               waitRunning();
+    }
     // A click at a point of the view, with the right button when asked and
     // the pointer moved there first when asked.
     void routeClick(int x, int y, bool right = false, bool move = false) {
