@@ -1,5 +1,6 @@
 #include "screens/PelorinHelpViewParam.h"
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,12 +38,15 @@ constexpr int kHelpWaitFlags = 0;
 // The fields of the script's definition.
 constexpr int kHelpFields = 37;
 constexpr int kHelpQuit = -99;
+// A click on the background layer itself, beside its buttons.
+constexpr int kHelpNoItem = 0;
 
-// A picture file of the game as a shown billboard at its place, at level
-// 0 without a transition; opaque unless keyed.
-void helpPicture(PelorinSystem& system, int layer, const char* file, int x, int y, int transparent) {
-    system.billboard(layer, file, x, y, 0, UxAdvSystem::kBillboardTransparent, kHelpShown, 0, transparent, 0, 0, 0, 0,
-                     -1, -1, 0, 0);
+// A picture file of the game as a shown billboard at its place, without a
+// transition: at level 0 (for a fade to follow), or at once in full;
+// opaque unless keyed.
+void helpPicture(PelorinSystem& system, int layer, const char* file, int x, int y, int transparent,
+                 int kind = UxAdvSystem::kBillboardTransparent) {
+    system.billboard(layer, file, x, y, 0, kind, kHelpShown, 0, transparent, 0, 0, 0, 0, -1, -1, 0, 0);
 }
 
 void releaseLayer(PelorinSystem& system, int layer) {
@@ -175,8 +179,9 @@ void PelorinHelpViewParam::changePage(PelorinSystem& system, int oldPage, int ne
     }
     FCString file;
     createPageFilename(file, newPage, false);
-    helpPicture(system, newLayer, file.getText(), startX, startY, -2);
-    system.view()->showLayer(newLayer, FCLayerViewport::kNoTransition, kHelpShown);
+    // Shown in full at once: a layer already shown keeps its level through
+    // showLayer, which would leave the page at 0, unseen.
+    helpPicture(system, newLayer, file.getText(), startX, startY, -2, UxAdvSystem::kBillboardAtOnce);
     if (pageSound_ >= 0)
         system.enterEffect(pageSound_, kHelpFullVolume, kHelpFullVolume, kHelpSoundChannel, UxAdvSystem::kEffectExtension);
     UxAsyncSubsystem::MoveSet sets[UxAsyncSubsystem::kMoveSetCount] = {
@@ -199,6 +204,9 @@ public:
     void open();
     // False when the input ends the screen.
     bool step(int input);
+    // The way out, whichever way the screen ends: a quit that comes while
+    // it fades out (or the one closing it, still set) ends the fade, and
+    // travels on once the input and the layers are given back.
     void close();
 
 private:
@@ -206,6 +214,9 @@ private:
         return system_.correctSkipDword(static_cast<pf::ULONG>(param_.fadeTime()), 0);
     }
     void attach(int id, const FCPosString& picture);
+    void giveInputBack();
+    // The exception that ended the fade, if one did.
+    std::exception_ptr fadeOut();
 
     PelorinSystem& system_;
     PelorinHelpViewParam& param_;
@@ -268,6 +279,8 @@ bool HelpScreen::step(int input) {
     if (kind != kKindChosen || resultLayer(input) != param_.bgLayer()) return true;
     const int item = resultItem(input);
     if (item == PelorinHelpViewParam::kCloseId) return false;
+    // The one picture goes with a click on itself as well.
+    if (item == kHelpNoItem) return !param_.isSingleMode();
     const int page = item - PelorinHelpViewParam::kTabBase;
     if (param_.isSingleMode() || page < 0 || page >= PelorinHelpViewParam::kPages || page == page_) return true;
     viewport_.enableSelectItem(param_.bgLayer(), PelorinHelpViewParam::kTabBase + page_);
@@ -279,19 +292,35 @@ bool HelpScreen::step(int input) {
     return true;
 }
 
+void HelpScreen::giveInputBack() {
+    if (limited_) viewport_.enableInputExcept(param_.bgLayer(), false);
+    limited_ = false;
+    buttons_.clear();
+}
+
+std::exception_ptr HelpScreen::fadeOut() {
+    try {
+        if (param_.isSingleMode())
+            system_.removeBillboard(param_.bgLayer(), fade(), false, nullptr);
+        else
+            system_.asyncSubsystem().tmFadeEngine(kHelpFadeSlot, fade(), param_.bgLayer(), 0, param_.tabLayer(), 0,
+                                                  shownLayer_, 0, -1, 0);
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
 void HelpScreen::close() {
     viewport_.flushInput();
-    const int bg = param_.bgLayer();
-    if (param_.isSingleMode()) {
-        if (limited_) viewport_.enableInputExcept(bg, false);
-        buttons_.clear();
-        system_.removeBillboard(bg, fade(), false, nullptr);
-        return;
-    }
-    system_.asyncSubsystem().tmFadeEngine(kHelpFadeSlot, fade(), bg, 0, param_.tabLayer(), 0, shownLayer_, 0, -1, 0);
-    if (limited_) viewport_.enableInputExcept(bg, false);
-    buttons_.clear();
-    for (int layer : {bg, param_.tabLayer(), param_.pageLayer(), param_.secondPageLayer()}) releaseLayer(system_, layer);
+    // The one picture gives the input back before it goes, the book once
+    // it has faded.
+    if (param_.isSingleMode()) giveInputBack();
+    const std::exception_ptr failed = fadeOut();
+    giveInputBack();
+    for (int layer : {param_.bgLayer(), param_.tabLayer(), param_.pageLayer(), param_.secondPageLayer()})
+        releaseLayer(system_, layer);
+    if (failed) std::rethrow_exception(failed);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/kernel/Clock.h"
 #include "platform/sound/SoundBackend.h"
 #include "platform/windows/InputRouter.h"
+#include "platform/windows/Keyboard.h"
 #include "viewport/FCLayerSelectItem.h"
 #include "screens/BacklogLineScroller.h"
 #include "screens/PelorinSelectView.h"
@@ -200,14 +201,6 @@ protected:
         });
     }
 
-    // Every layer's input-disable count.
-    std::vector<int> inputCounts() {
-        std::vector<int> counts;
-        FCLock hold(viewport().getViewportLock());
-        for (int i = 0; i < 224; ++i)
-            counts.push_back(viewport().isLayerInUse(i) ? viewport().getLayer(i)->getInputDisableCount() : -1);
-        return counts;
-    }
     // A sum over the text layer's pixels: a page of other lines gives
     // another.
     std::uint64_t textSum() {
@@ -504,6 +497,13 @@ protected:
                    "BMP3:game/res/bloff.bmp && convert -size 400x300 gradient:red-blue -type TrueColor "
                    "BMP3:game/res/blon.bmp && convert -size 12x12 xc:white -type TrueColor BMP3:game/res/blmark.bmp && "
                    "convert -size 20x20 xc:'#00ff00' PNG8:game/res/blload.png");
+        writeLayout(360, 280);
+        runInDrive("convert -size 16x16 xc:'#ffffff' PNG8:game/res/blknob.png && "
+                   "convert -size 32x280 xc:'#444444' PNG8:game/res/bltrack.png");
+    }
+    // The layout with the line-down button at its place and, when asked,
+    // a button 50 of no role of its own on row 5 at (30, 225).
+    void writeLayout(int lineDownX, int lineDownY, bool rowButton = false) {
         std::string rows = "backlog.select=6\n";
         std::string items;
         for (int n = 0; n < 6; ++n) {
@@ -512,13 +512,14 @@ protected:
                     ",220,40,330," + std::to_string(24 + 40 * n) + "\n";
             items += itemRecord(40 + n, 360, 30 + 40 * n);
         }
-        items += itemRecord(31, 360, 280);
+        items += itemRecord(31, lineDownX, lineDownY);
+        if (rowButton) items += itemRecord(50, 30, 225);
         drive_.writeFile("game/res/c/backlog.layout2.zpw",
                          "preset=backlog\ntype=2\nlayers=5-7\n"
                          "layer.5.create=2,0,0,400,300,0,224466,16,-2,0x20000000,0\n"
                          "layer.6.create=2,0,0,400,300,0,000000,16,0,0,0\n"
                          "layer.7.create=2,0,0,400,300,0,000000,16,-2,0x20000000,0\n"
-                         "layer.6.items=31,40-45\n" +
+                         "layer.6.items=31,40-45" + std::string(rowButton ? ",50" : "") + "\n" +
                              items +
                              "backlog.layer.bg=5\nbacklog.pa.lid=6\nbacklog.pa.clip=0,0,400,300\n"
                              "backlog.layer.voiceMark=7\nbacklog.id.close=8\nbacklog.id.lineDown=31\n"
@@ -527,8 +528,6 @@ protected:
                              "backlog.fname.off=res\\bloff.bmp\nbacklog.fname.on=res\\blon.bmp\n"
                              "backlog.fname.voiceMark=res\\blmark.bmp\n" +
                              rows);
-        runInDrive("convert -size 16x16 xc:'#ffffff' PNG8:game/res/blknob.png && "
-                   "convert -size 32x280 xc:'#444444' PNG8:game/res/bltrack.png");
     }
     static std::string itemRecord(int id, int x, int y) {
         const std::string key = "layer.6.item." + std::to_string(id);
@@ -580,6 +579,12 @@ protected:
         return picture != nullptr ? static_cast<long>(picture->getPixel(x, y) & 0xFFFFFF) : -1;
     }
     bool markShown(int row) { return pixel(kMarks, 336, 30 + 40 * row) == 0xFFFFFF; }
+    // An input the screen takes without leaving: back in its wait after it.
+    void settled(const std::function<void()>& input) {
+        const unsigned seen = armings();
+        input();
+        EXPECT_TRUE(stillWaiting(seen));
+    }
     // The rectangle of the background layer written as a PNG, compared with
     // the same crop of a picture by ImageMagick: the differing pixels.
     long rowAgainst(const std::string& picture, int x, int y, int w, int h) {
@@ -658,10 +663,7 @@ TEST_F(JumpBacklog, TheRowUnderThePointerIsHighlighted) {
 TEST_F(JumpBacklog, AQuitLeavesNoLayerAndTheInputAsItWas) {
     jumpHistory(8);
     // The backlog opens inside a screen that took input from layer 2.
-    onScenario([&] {
-        viewport().createLayer(2, 16, 16, 0, 0, 16, 16, 0, 0, 16, 16, 0, 0, -2, 16, -1, 0);
-        viewport().getLayer(2)->disableInput();
-    });
+    outerLayerWithoutInput(2);
     const std::vector<int> before = inputCounts();
     EXPECT_EQ(jumpBacklog([&] {
         ASSERT_TRUE(waitRunning());
@@ -693,6 +695,90 @@ TEST_F(JumpBacklog, ANameOutsideTheScenarioFolderJumpsNowhere) {
         for (int index = 0; index < 3; ++index) EXPECT_NO_THROW(owner_->bl2_jumpBack(index)) << index;
         EXPECT_EQ(owner_->getJumpHistoryCount(), 3);
     });
+}
+
+// The load button of row 4 (entry 2 of four: block 5, position 9) clicked
+// in the open screen: the scenario restarts there, and the screen, opened
+// inside a view that took the input from layer 2, leaves no layer behind
+// and the input as it found it.
+TEST_F(JumpBacklog, ALoadButtonRestartsTheScenarioAtItsRow) {
+    jumpHistory(4);
+    outerLayerWithoutInput(2);
+    const std::vector<int> before = inputCounts();
+    EXPECT_EQ(jumpBacklog([&] {
+        ASSERT_TRUE(waitRunning());
+        // The press reports the button (the left third of its picture).
+        routeClick(363, 200);
+    }), Left::kLogLoad);
+    onScenario([&] {
+        EXPECT_STREQ(owner_->treg(PelorinSystem::kTregScenarioPath).getText(), "kbq\\ch2.kbq");
+        EXPECT_EQ(owner_->reg(PelorinSystem::kRegBlockId), 5);
+        EXPECT_EQ(owner_->reg(PelorinSystem::kRegRecordIndex), 9);
+        EXPECT_EQ(owner_->getJumpTarget().entry, 2);
+    });
+    for (int layer : {kBg, kText, kMarks}) EXPECT_FALSE(layerInUse(layer)) << layer;
+    EXPECT_EQ(inputCounts(), before);
+}
+
+// PageUp by key steps back three entries a time down to the oldest; there
+// it changes nothing (the rows and the bar stay) and the screen goes on
+// waiting until Esc.
+TEST_F(JumpBacklog, PageUpAtTheOldestChangesNothing) {
+    jumpHistory(8);
+    const std::vector<int> before = inputCounts();
+    // The rows' text and marks.
+    const auto rowsSum = [&] {
+        FCLock hold(viewport().getViewportLock());
+        std::uint64_t sum = 0;
+        const FCVSurface* text = viewport().getLayer(kText)->getSurface().surface8();
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) sum = sum * 31 + (text != nullptr ? text->getPixel(x, y) : 0);
+        const FCVSurface24* marks = viewport().getLayer(kMarks)->getSurface().surface24();
+        for (int row = 0; row < 6; ++row) sum = sum * 31 + (marks != nullptr ? marks->getPixel(336, 30 + 40 * row) : 0);
+        return sum;
+    };
+    EXPECT_EQ(jumpBacklog([&] {
+        ASSERT_TRUE(waitRunning());
+        EXPECT_EQ(barValue(), 7);
+        for (int value : {4, 1, 0}) {
+            settled([&] { key(pf::VK_PRIOR); });
+            EXPECT_EQ(barValue(), value);
+        }
+        const std::uint64_t oldest = rowsSum();
+        settled([&] { key(pf::VK_PRIOR); });
+        EXPECT_EQ(barValue(), 0);
+        EXPECT_EQ(rowsSum(), oldest);
+        key(pf::VK_ESCAPE);
+    }), Left::kClosed);
+    for (int layer : {kBg, kText, kMarks}) EXPECT_FALSE(layerInUse(layer)) << layer;
+    EXPECT_EQ(inputCounts(), before);
+}
+
+// The line-down button lying on row 5, which shows the voiced entry 1:
+// clicking it moves the rows (here nothing, at the newest) and replays no
+// voice; a click on a button of the row with no role of its own replays
+// the entry's voice. The sound output keeps to the fake clock, which
+// stands: a voice once started plays on while the test looks.
+TEST_F(JumpBacklog, ALineDownClickPlaysNoVoice) {
+    pf::setCaptureFast(false);
+    writeLayout(290, 225, true);
+    runInDrive("mkdir -p game/res/s/v/00 && sox -n -t wav -r 44100 -c 2 -b 16 game/res/s/v/00/00001.v synth 0.5 "
+               "sine 330 gain -6");
+    jumpHistory(2);
+    const auto voicePlays = [&] {
+        for (int channel = 0; channel < 64; ++channel)
+            if (scenario_->isChannelPlaying(channel)) return true;
+        return false;
+    };
+    EXPECT_EQ(jumpBacklog([&] {
+        ASSERT_TRUE(waitRunning());
+        EXPECT_TRUE(markShown(5));
+        settled([&] { routeClick(293, 235); });
+        EXPECT_FALSE(voicePlays()) << "a line-down click replays nothing";
+        settled([&] { routeClick(33, 235); });
+        EXPECT_TRUE(voicePlays()) << "the row's button replays its voice";
+        key(pf::VK_ESCAPE);
+    }), Left::kClosed);
 }
 
 TEST_F(JumpBacklog, MessagesJumpBackThroughTheirSavedState) {

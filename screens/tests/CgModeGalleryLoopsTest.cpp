@@ -136,14 +136,6 @@ protected:
         FCLock hold(viewport().getViewportLock());
         return viewport().isLayerInUse(layer) ? viewport().getLayer(layer)->getLevel() : -1;
     }
-    // Every layer's input-disable count (-1 for a free one).
-    std::vector<int> inputCounts() {
-        std::vector<int> counts;
-        FCLock hold(viewport().getViewportLock());
-        for (int i = 0; i < 224; ++i)
-            counts.push_back(viewport().isLayerInUse(i) ? viewport().getLayer(i)->getInputDisableCount() : -1);
-        return counts;
-    }
     bool anyGalleryLayer(int count) {
         for (int n = 0; n < count; ++n)
             if (layerInUse(d_ + n)) return true;

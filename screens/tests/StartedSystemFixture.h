@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/FCLock.h"
 #include "foundation/FCString.h"
@@ -40,6 +41,28 @@ protected:
         SystemServices::installSelectItemMaker(previousItemMaker_);
     }
 
+    // Every layer's input-disable count (-1 for a free one).
+    std::vector<int> inputCounts() {
+        std::vector<int> counts;
+        FCLock hold(viewport().getViewportLock());
+        for (int i = 0; i < 224; ++i)
+            counts.push_back(viewport().isLayerInUse(i) ? viewport().getLayer(i)->getInputDisableCount() : -1);
+        return counts;
+    }
+    // A small layer of a screen further out that has taken the input from
+    // it, as a screen opened inside another one finds it.
+    void outerLayerWithoutInput(int layer) {
+        onScenario([&] {
+            viewport().createLayer(layer, 16, 16, 0, 0, 16, 16, 0, 0, 16, 16, 0, 0, -2, 16, -1, 0);
+            viewport().getLayer(layer)->disableInput();
+        });
+    }
+    // At a look: the screen waits for input, its wait armed at least rounds
+    // times since the count was seen.
+    bool waiting(unsigned seen = 0, unsigned rounds = 0) {
+        return !finished_.load() && manager_->getInputArmings() - seen >= rounds && manager_->isInputArmed() &&
+               viewport().acceptingInput().load();
+    }
     // The system object made and started in the game folder with the run
     // parameters; prepare (when given) runs on the scenario thread after.
     void start(const std::string& runParam, const std::function<void()>& prepare) {
