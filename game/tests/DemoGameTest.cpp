@@ -56,7 +56,7 @@
 namespace {
 
 // The demo's scripts, by their file name without extension.
-const char* const kDemoScripts[] = {"start", "chapter1", "common"};
+const char* const kDemoScripts[] = {"start", "chapter1", "common", "exit"};
 
 std::string commandOutput(const std::string& command) {
     std::string out;
@@ -655,9 +655,9 @@ TEST_F(DemoGame, TheMusicPlaysAndEachMessageStartsItsVoice) {
 
 // The message window as common.kbq's DEFMESSAGEAREA lays it out (10, 400,
 // 780 x 190), and the title's question as start.kbq's QUESTION/1 places
-// it (400 x 160 from 200, 380).
+// it (400 x 208 from 200, 380).
 constexpr char kDemoMessageArea[] = "10,400 789,589";
-constexpr char kDemoTitleQuestion[] = "200,380 599,539";
+constexpr char kDemoTitleQuestion[] = "200,380 599,587";
 // The character the chapter brings on, and the messages of the named
 // points: her first line, the second answer's line.
 constexpr int kDemoHana = 3;
@@ -693,21 +693,24 @@ bool demoTakeFrame(const std::string& hostPath, const std::string& drivePath, De
 }
 
 // Pixels that differ (ImageMagick, fuzz 1 %) between the frame and the
-// reference, both with the rectangle blacked out, or inside it alone.
-long demoDifference(const std::string& frame, const std::string& reference, const char* rectangle, bool inside) {
-    const std::string cut = inside ? "-crop " : "-fill black -draw 'rectangle ";
-    const std::string area = inside ? "" : "'";
-    std::string geometry = rectangle;
+// reference, both with the rectangles ("x0,y0 x1,y1", several separated by
+// ";") blacked out, or inside the one rectangle alone.
+long demoDifference(const std::string& frame, const std::string& reference, const char* rectangles, bool inside) {
+    std::string cut;
     if (inside) {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        std::sscanf(rectangle, "%d,%d %d,%d", &x0, &y0, &x1, &y1);
-        geometry = std::to_string(x1 - x0 + 1) + "x" + std::to_string(y1 - y0 + 1) + "+" + std::to_string(x0) + "+" +
-                   std::to_string(y0) + " +repage";
+        std::sscanf(rectangles, "%d,%d %d,%d", &x0, &y0, &x1, &y1);
+        cut = "-crop " + std::to_string(x1 - x0 + 1) + "x" + std::to_string(y1 - y0 + 1) + "+" + std::to_string(x0) +
+              "+" + std::to_string(y0) + " +repage";
+    } else {
+        cut = "-fill black";
+        std::istringstream list(rectangles);
+        for (std::string rectangle; std::getline(list, rectangle, ';');) cut += " -draw 'rectangle " + rectangle + "'";
     }
     const std::string a = frame + ".cut.png";
     const std::string b = reference + ".cut.png";
-    const std::string make = "convert '" + frame + "' " + cut + geometry + area + " '" + a + "' && convert '" + reference +
-                             "' " + cut + geometry + area + " '" + b + "'";
+    const std::string make =
+        "convert '" + frame + "' " + cut + " '" + a + "' && convert '" + reference + "' " + cut + " '" + b + "'";
     if (std::system(make.c_str()) != 0) return -1;
     const std::string out = commandOutput("compare -metric AE -fuzz 1% '" + a + "' '" + b + "' null: 2>&1");
     return out.empty() ? -1 : std::atol(out.c_str());
@@ -802,6 +805,115 @@ TEST_F(DemoGame, AChapterWithAMissingIncludeEndsWithTheLoadError) {
     ASSERT_EQ(shown.size(), 1u);
     // Nothing of the chapter ran: no block of it saved itself.
     EXPECT_FALSE(demoAutosaveFile(drive_, 0));
+}
+
+
+// ---- The system screens ----
+
+// The system menu as menu.layout.zpw lays it out: its panel and button
+// layers, the buttons 220 x 48 from (290, 110), 60 pixels apart.
+constexpr int kDemoMenuLayer = 145;
+constexpr int kDemoMenuButtonX = 290 + 110;
+constexpr int kDemoMenuButtonY = 110 + 24;
+constexpr int kDemoMenuButtonStep = 60;
+constexpr int kDemoMenuBacklog = 2;
+constexpr int kDemoMenuQuit = 6;
+// The register the menu's view reports its button into, and the button id
+// of the backlog's (ids from 10 in the menu's order).
+constexpr int kDemoMenuRegister = 510;
+constexpr int kDemoMenuBacklogId = 12;
+constexpr int kDemoMenuQuitId = 16;
+// The backlog as backlog.layout.zpw lays it out: its background layer, its
+// three blocks 620 x 130 from (90, 110), 140 pixels apart, each with its
+// message rectangle, the scroll bar and the close button.
+constexpr int kDemoBacklogLayer = 190;
+constexpr char kDemoBacklogControls[] =
+    "90,110 709,239;90,250 709,379;90,390 709,519;730,110 745,519;590,546 709,589";
+constexpr const char* kDemoBacklogMessages[] = {"170,152 689,231", "170,292 689,371", "170,432 689,511"};
+constexpr int kDemoBacklogCloseX = 650;
+constexpr int kDemoBacklogCloseY = 568;
+// Dialog 0, the quit question, as common.kbq's DEFDIALOG lays it out: its
+// picture's layer, and its buttons 140 x 44 at (40, 110) and (220, 110) of
+// the picture at (200, 210).
+constexpr int kDemoQuitLayer = 196;
+constexpr int kDemoQuitYesX = 200 + 40 + 70;
+constexpr int kDemoQuitNoX = 200 + 220 + 70;
+constexpr int kDemoQuitButtonY = 210 + 110 + 22;
+
+// A click on the menu's button n while the menu is shown; else the offer's
+// third answer, which opens it, by its key and a click at the message spot
+// in turn.
+std::function<void(DemoPlayer&)> demoMenuButton(int n) {
+    return [n, offer = demoKeyAndClicks('3')](DemoPlayer& p) mutable {
+        if (demoLayerShown(kDemoMenuLayer)) p.click(kDemoMenuButtonX, kDemoMenuButtonY + n * kDemoMenuButtonStep);
+        else offer(p);
+    };
+}
+
+// The layer is shown at its full level.
+bool demoLayerOpaque(int layer) {
+    FCUlvex* owner = FCUlvex::instance();
+    FCLayerViewport* view = owner != nullptr ? owner->getHostBlock().mainViewport.load() : nullptr;
+    if (view == nullptr) return false;
+    FCLock hold(view->getViewportLock());
+    return view->isLayerInUse(layer) && view->getLayer(layer)->isVisible() &&
+           view->getLayer(layer)->getLevel() == FCLayerSurface::kOpaqueLevel;
+}
+
+// The offer's third answer opens the system menu; its backlog button shows
+// the backlog over it, the last messages in its blocks on its own
+// background (ImageMagick's compare against the background's PNG outside
+// the blocks and the controls); closing it brings the offer back, which
+// opens the menu again; the menu's quit asks dialog 0, whose "いいえ" keeps
+// the game going and whose "はい" ends it with 0.
+TEST_F(DemoGame, TheMenuOpensTheBacklogAndItsQuitQuestionEndsTheGame) {
+    DemoFrame backlog;
+    std::atomic<int> afterBacklog{-1};
+    std::atomic<int> afterNo{-1};
+    const std::string host = drive_.host() + "/";
+    const std::string root = drive_.root();
+    // The menu's report once the layer has gone and the game waits again.
+    const auto reportedAfter = [](int layer, std::atomic<int>& out) {
+        return [layer, &out] {
+            if (demoLayerShown(layer) || !DemoPlayer::waiting()) return false;
+            out = demoRegister(kDemoMenuRegister);
+            return true;
+        };
+    };
+    DemoPlayer player({
+        {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
+         [] { return demoRegister(kDemoTitleRegister) == 1; }},
+        {"answer 2", demoKeyAndClicks('2'), [] { return demoBlock() == kDemoNoBlockId; }},
+        {"the offer's menu", demoKeyAndClicks('3'), [] { return demoLayerShown(kDemoMenuLayer); }},
+        {"the menu's backlog", demoMenuButton(kDemoMenuBacklog), [] { return demoLayerShown(kDemoBacklogLayer); }},
+        {"the backlog shown whole", [](DemoPlayer&) {},
+         [&backlog, host, root] {
+             if (!DemoPlayer::waiting() || !demoLayerOpaque(kDemoBacklogLayer)) return false;
+             return demoTakeFrame(host + "backlog.png", root + "backlog.png", backlog);
+         }},
+        {"the backlog closed", [](DemoPlayer& p) { p.click(kDemoBacklogCloseX, kDemoBacklogCloseY); },
+         reportedAfter(kDemoBacklogLayer, afterBacklog)},
+        {"the menu's quit", demoMenuButton(kDemoMenuQuit), [] { return demoLayerShown(kDemoQuitLayer); }},
+        {"the quit question's \"no\"", [](DemoPlayer& p) { p.click(kDemoQuitNoX, kDemoQuitButtonY); },
+         reportedAfter(kDemoQuitLayer, afterNo)},
+        {"the menu's quit once more", demoMenuButton(kDemoMenuQuit), [] { return demoLayerShown(kDemoQuitLayer); }},
+        {"the quit question's \"yes\"", [](DemoPlayer& p) { p.click(kDemoQuitYesX, kDemoQuitButtonY); },
+         [] { return false; }},
+    });
+    const int exitCode = runDemoGame();
+    player.stop();
+    EXPECT_GE(player.stepsReached(), 9u) << "stuck at " << player.stuckAt();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(afterBacklog.load(), kDemoMenuBacklogId);
+    EXPECT_EQ(afterNo.load(), kDemoMenuQuitId);
+
+    ASSERT_FALSE(backlog.path.empty());
+    const std::string background = std::string(DEMO_PNG_DIR) + "/bbg.png";
+    EXPECT_EQ(demoDifference(backlog.path, background, kDemoBacklogControls, false), 0);
+    for (const char* message : kDemoBacklogMessages) {
+        SCOPED_TRACE(message);
+        EXPECT_GT(demoDifference(backlog.path, background, message, true), 100);
+    }
 }
 
 }  // namespace
