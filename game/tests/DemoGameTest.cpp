@@ -200,6 +200,13 @@ public:
         pf::POINT away{point.x + 1, point.y + 1};
         pf::routeMouse(pf::WM_MOUSEMOVE, away);
     }
+    // A turn of the wheel at a point of the view (up: towards older).
+    void wheel(int x, int y, int delta) {
+        pf::POINT point{x, y};
+        pf::ClientToScreen(viewWindow(), &point);
+        pf::routeMouse(pf::WM_MOUSEMOVE, point);
+        pf::routeMouse(pf::WM_MOUSEWHEEL, point, delta);
+    }
     // A click where the pointer already is, as a mouse gives it: the
     // second of two clicks on one spot comes as a double click.
     void clickInPlace(int x, int y) {
@@ -830,6 +837,10 @@ constexpr int kDemoBacklogLayer = 190;
 constexpr char kDemoBacklogControls[] =
     "90,110 709,239;90,250 709,379;90,390 709,519;730,110 745,519;590,546 709,589";
 constexpr const char* kDemoBacklogMessages[] = {"170,152 689,231", "170,292 689,371", "170,432 689,511"};
+constexpr const char* kDemoBacklogNames[] = {"170,122 469,147", "170,262 469,287", "170,402 469,427"};
+// The blocks' voice buttons, on the text layer.
+constexpr int kDemoBacklogTextLayer = 191;
+constexpr int kDemoBacklogFirstVoice = 20;
 constexpr int kDemoBacklogCloseX = 650;
 constexpr int kDemoBacklogCloseY = 568;
 // Dialog 0, the quit question, as common.kbq's DEFDIALOG lays it out: its
@@ -839,6 +850,20 @@ constexpr int kDemoQuitLayer = 196;
 constexpr int kDemoQuitYesX = 200 + 40 + 70;
 constexpr int kDemoQuitNoX = 200 + 220 + 70;
 constexpr int kDemoQuitButtonY = 210 + 110 + 22;
+
+// The right end of the ink (where the frame differs from the reference by
+// more than 10 %) inside the rectangle, from its left; -1 without ink.
+int demoInkRight(const std::string& frame, const std::string& reference, const char* rectangle) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::sscanf(rectangle, "%d,%d %d,%d", &x0, &y0, &x1, &y1);
+    const std::string crop = std::to_string(x1 - x0 + 1) + "x" + std::to_string(y1 - y0 + 1) + "+" +
+                             std::to_string(x0) + "+" + std::to_string(y0);
+    const std::string box = commandOutput("convert '" + frame + "' '" + reference + "' -compose difference -composite -crop " +
+                                          crop + " +repage -colorspace gray -threshold 10% -format '%@' info: 2>/dev/null");
+    int w = 0, h = 0, x = 0, y = 0;
+    if (std::sscanf(box.c_str(), "%dx%d+%d+%d", &w, &h, &x, &y) != 4 || w == 0) return -1;
+    return x + w;
+}
 
 // A click on the menu's button n while the menu is shown; else the offer's
 // third answer, which opens it, by its key and a click at the message spot
@@ -914,6 +939,66 @@ TEST_F(DemoGame, TheMenuOpensTheBacklogAndItsQuitQuestionEndsTheGame) {
         SCOPED_TRACE(message);
         EXPECT_GT(demoDifference(backlog.path, background, message, true), 100);
     }
+}
+
+// The wheel turned up in the last message's wait opens the backlog: the
+// three messages before it, the newest on top (the oldest, Hana's first,
+// under her name and the longest), on the backlog's own background, each
+// with its voice button ready to play her voice again (enabled, in the
+// voiced look); Esc closes the backlog and the game goes on to its end.
+TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
+    DemoFrame backlog;
+    std::array<std::atomic<int>, 3> voiceButtons{};
+    for (auto& button : voiceButtons) button = -1;
+    const std::string host = drive_.host() + "/";
+    const std::string root = drive_.root();
+    constexpr int kLastMessage = 5;
+    DemoPlayer player({
+        {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
+         [] { return demoRegister(kDemoTitleRegister) == 1; }},
+        {"answer 2", demoKeyAndClicks('2'), [] { return demoBlock() == kDemoNoBlockId; }},
+        {"the last message", [](DemoPlayer& p) { p.click(kDemoMessageX, kDemoMessageY); },
+         [] {
+             PelorinSystem* system = demoSystem();
+             return system != nullptr && DemoPlayer::waiting() && system->getLastMessageId() == kLastMessage;
+         }},
+        {"the wheel", [](DemoPlayer& p) { p.wheel(kDemoMessageX, kDemoMessageY, 120); },
+         [] { return demoLayerShown(kDemoBacklogLayer); }},
+        {"the backlog shown whole", [](DemoPlayer&) {},
+         [&backlog, &voiceButtons, host, root] {
+             if (!DemoPlayer::waiting() || !demoLayerOpaque(kDemoBacklogLayer)) return false;
+             FCLayerViewport* view = FCUlvex::instance()->getHostBlock().mainViewport.load();
+             for (int n = 0; n < 3; ++n) {
+                 const int item = kDemoBacklogFirstVoice + n;
+                 // Enabled (bit 0) in the voiced look (state 0: bit 1 clear).
+                 voiceButtons[static_cast<std::size_t>(n)] =
+                     (view->isItemEnabled(kDemoBacklogTextLayer << 8 | item) ? 1 : 0) |
+                     (view->getSelectItemState(kDemoBacklogTextLayer, item) != 0 ? 2 : 0);
+             }
+             return demoTakeFrame(host + "backlog.png", root + "backlog.png", backlog);
+         }},
+        {"Esc", [](DemoPlayer& p) { p.key(27); }, [] { return !demoLayerShown(kDemoBacklogLayer); }},
+        {"the messages and the offer's \"no\"", demoKeyAndClicks('2'), [] { return false; }},
+    });
+    const int exitCode = runDemoGame();
+    player.stop();
+    EXPECT_GE(player.stepsReached(), 6u) << "stuck at " << player.stuckAt();
+    EXPECT_EQ(exitCode, 0);
+    for (const auto& button : voiceButtons) EXPECT_EQ(button.load(), 1);
+
+    ASSERT_FALSE(backlog.path.empty());
+    const std::string background = std::string(DEMO_PNG_DIR) + "/bbg.png";
+    EXPECT_EQ(demoDifference(backlog.path, background, kDemoBacklogControls, false), 0);
+    int right[3];
+    for (int n = 0; n < 3; ++n) right[n] = demoInkRight(backlog.path, background, kDemoBacklogMessages[n]);
+    // Messages 4 and 2 above, Hana's first line (the longest) at the
+    // bottom, her name only there: the same speaker is named once.
+    EXPECT_GT(right[0], 0);
+    EXPECT_GT(right[1], 0);
+    EXPECT_GT(right[2], std::max(right[0], right[1]) + 60);
+    EXPECT_EQ(demoInkRight(backlog.path, background, kDemoBacklogNames[0]), -1);
+    EXPECT_EQ(demoInkRight(backlog.path, background, kDemoBacklogNames[1]), -1);
+    EXPECT_GT(demoInkRight(backlog.path, background, kDemoBacklogNames[2]), 0);
 }
 
 }  // namespace
