@@ -1001,4 +1001,62 @@ TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
     EXPECT_GT(demoInkRight(backlog.path, background, kDemoBacklogNames[2]), 0);
 }
 
+// The save screen as save.layout.zpw lays it out: its background layer,
+// the slots 520 x 90, 110 pixels apart from (140, 140), the page tabs 60 x
+// 32 at (600, 90) and (670, 90), the mark's place left of each slot.
+constexpr int kDemoSaveLayer = 186;
+constexpr char kDemoSaveControls[] =
+    "140,140 659,229;140,250 659,339;140,360 659,449;600,90 729,121;108,173 131,196;108,283 131,306;108,393 131,416";
+constexpr int kDemoSaveSlotX = 140 + 260;
+constexpr int kDemoSaveSlotY = 140 + 45;
+constexpr int kDemoMenuSave = 0;
+constexpr int kDemoMenuSaveId = 10;
+
+// The menu's save button opens the save screen over the menu: its own
+// background outside the slots, the tabs and the mark; a click on the
+// first slot saves the game there, the block's title its memo; Esc closes
+// the screen back into the offer, whose "おわる" ends the game.
+TEST_F(DemoGame, TheMenuOpensTheSaveScreenWhichSavesIntoASlot) {
+    DemoFrame screen;
+    std::atomic<int> afterSave{-1};
+    const std::string host = drive_.host() + "/";
+    const std::string root = drive_.root();
+    DemoPlayer player({
+        {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
+         [] { return demoRegister(kDemoTitleRegister) == 1; }},
+        {"answer 2", demoKeyAndClicks('2'), [] { return demoBlock() == kDemoNoBlockId; }},
+        {"the menu's save", demoMenuButton(kDemoMenuSave), [] { return demoLayerShown(kDemoSaveLayer); }},
+        {"the save screen shown whole", [](DemoPlayer&) {},
+         [&screen, host, root] {
+             if (!DemoPlayer::waiting() || !demoLayerOpaque(kDemoSaveLayer)) return false;
+             return demoTakeFrame(host + "save.png", root + "save.png", screen);
+         }},
+        {"the first slot", [](DemoPlayer& p) { p.click(kDemoSaveSlotX, kDemoSaveSlotY); },
+         [this] {
+             std::error_code error;
+             return std::filesystem::exists(drive_.host() + "/data/vantrel/VantrelDemo/userdata/u0", error);
+         }},
+        {"Esc", [](DemoPlayer& p) { p.key(27); },
+         [&afterSave] {
+             if (demoLayerShown(kDemoSaveLayer) || !DemoPlayer::waiting()) return false;
+             afterSave = demoRegister(kDemoMenuRegister);
+             return true;
+         }},
+        {"the offer's \"no\"", demoKeyAndClicks('2'), [] { return false; }},
+    });
+    const int exitCode = runDemoGame();
+    player.stop();
+    EXPECT_GE(player.stepsReached(), 6u) << "stuck at " << player.stuckAt();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(afterSave.load(), kDemoMenuSaveId);
+    // The user saves' database holds the save's memo: the title of the
+    // block it was made in, "さいご" in code page 932.
+    std::ifstream in(drive_.host() + "/data/vantrel/VantrelDemo/userdata/udb", std::ios::binary);
+    std::ostringstream records;
+    records << in.rdbuf();
+    EXPECT_NE(records.str().find("\x82\xB3\x82\xA2\x82\xB2"), std::string::npos);
+    ASSERT_FALSE(screen.path.empty());
+    EXPECT_EQ(demoDifference(screen.path, std::string(DEMO_PNG_DIR) + "/sbg.png", kDemoSaveControls, false), 0);
+}
+
 }  // namespace

@@ -79,6 +79,18 @@ def check_save():
         if count > last - first + 1:
             faults.append('page from %d has more saves than slots' % start)
     no_overlaps(list(range(first, last + 1)), 'slots')
+    # Each slot saves into itself, each tab shows its page.
+    def action(item):
+        for l in layers:
+            if 'layer.%d.item.%d.action' % (l, item) in keys:
+                return tuple(int(v, 0) for v in keys['layer.%d.item.%d.action' % (l, item)].split(',')[:2])
+    for slot in range(first, last + 1):
+        if action(slot) != (52, slot):
+            faults.append('slot %d does not save into itself' % slot)
+    tab_first, tab_last = numbers('save.pageItems')
+    for tab in range(tab_first, tab_last + 1):
+        if action(tab) != (54, tab - tab_first):
+            faults.append('tab %d does not show its page' % tab)
     mark = picture(keys['layer.%s.create' % keys['lid.mark']].split(',')[3]) if 'lid.mark' in keys else None
     for slot in range(first, last + 1):
         rect = items.get(slot)
