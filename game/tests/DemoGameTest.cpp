@@ -824,6 +824,8 @@ constexpr int kDemoMenuButtonX = 290 + 110;
 constexpr int kDemoMenuButtonY = 110 + 24;
 constexpr int kDemoMenuButtonStep = 60;
 constexpr int kDemoMenuBacklog = 2;
+// The first button, which the menu opens with the focus on.
+constexpr char kDemoMenuFocused[] = "290,110 509,157";
 constexpr int kDemoMenuQuit = 6;
 // The register the menu's view reports its button into, and the button id
 // of the backlog's (ids from 10 in the menu's order).
@@ -885,13 +887,15 @@ bool demoLayerOpaque(int layer) {
            view->getLayer(layer)->getLevel() == FCLayerSurface::kOpaqueLevel;
 }
 
-// The offer's third answer opens the system menu; its backlog button shows
-// the backlog over it, the last messages in its blocks on its own
-// background (ImageMagick's compare against the background's PNG outside
+// The offer's third answer opens the system menu, as ImageMagick composes
+// it from the room, Hana, the menu's panel and its buttons' PNGs; its
+// backlog button shows the backlog over it, the last messages in its
+// blocks on its own background (compared with the background's PNG outside
 // the blocks and the controls); closing it brings the offer back, which
 // opens the menu again; the menu's quit asks dialog 0, whose "いいえ" keeps
 // the game going and whose "はい" ends it with 0.
 TEST_F(DemoGame, TheMenuOpensTheBacklogAndItsQuitQuestionEndsTheGame) {
+    DemoFrame menu;
     DemoFrame backlog;
     std::atomic<int> afterBacklog{-1};
     std::atomic<int> afterNo{-1};
@@ -910,6 +914,11 @@ TEST_F(DemoGame, TheMenuOpensTheBacklogAndItsQuitQuestionEndsTheGame) {
          [] { return demoRegister(kDemoTitleRegister) == 1; }},
         {"answer 2", demoKeyAndClicks('2'), [] { return demoBlock() == kDemoNoBlockId; }},
         {"the offer's menu", demoKeyAndClicks('3'), [] { return demoLayerShown(kDemoMenuLayer); }},
+        {"the menu shown whole", [](DemoPlayer&) {},
+         [&menu, host, root] {
+             if (!DemoPlayer::waiting() || !demoLayerOpaque(kDemoMenuLayer)) return false;
+             return demoTakeFrame(host + "menu.png", root + "menu.png", menu);
+         }},
         {"the menu's backlog", demoMenuButton(kDemoMenuBacklog), [] { return demoLayerShown(kDemoBacklogLayer); }},
         {"the backlog shown whole", [](DemoPlayer&) {},
          [&backlog, host, root] {
@@ -927,10 +936,28 @@ TEST_F(DemoGame, TheMenuOpensTheBacklogAndItsQuitQuestionEndsTheGame) {
     });
     const int exitCode = runDemoGame();
     player.stop();
-    EXPECT_GE(player.stepsReached(), 9u) << "stuck at " << player.stuckAt();
+    EXPECT_GE(player.stepsReached(), 10u) << "stuck at " << player.stuckAt();
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(afterBacklog.load(), kDemoMenuBacklogId);
     EXPECT_EQ(afterNo.load(), kDemoMenuQuitId);
+
+    // The menu over the room and Hana, the message window hidden: the
+    // panel and the buttons' first looks where the layout puts them, the
+    // first button, which has the focus, left out.
+    ASSERT_FALSE(menu.path.empty());
+    ASSERT_GE(menu.characterX, 0) << "Hana is not on";
+    const std::string pictures = DEMO_PNG_DIR;
+    std::string compose = "convert '" + pictures + "/room.png' '" + pictures + "/hana.png' -geometry +" +
+                          std::to_string(menu.characterX) + "+" + std::to_string(menu.characterY) +
+                          " -composite '" + pictures + "/mbg.png' -geometry +0+0 -composite";
+    const char* const buttons[] = {"msave", "mload", "mlog", "mconfig", "mgallery", "mtitle", "mquit"};
+    for (int n = 0; n < 7; ++n) {
+        compose += " \\( '" + pictures + "/" + buttons[n] + ".png' -crop 220x48+0+0 +repage \\) -geometry +290+" +
+                   std::to_string(110 + n * kDemoMenuButtonStep) + " -composite";
+    }
+    compose += " '" + host + "menu-reference.png'";
+    ASSERT_EQ(std::system(compose.c_str()), 0);
+    EXPECT_EQ(demoDifference(menu.path, host + "menu-reference.png", kDemoMenuFocused, false), 0);
 
     ASSERT_FALSE(backlog.path.empty());
     const std::string background = std::string(DEMO_PNG_DIR) + "/bbg.png";
