@@ -170,12 +170,17 @@ def save_mark():
     return picture
 
 
-def overwrite_question():
+def dialog_picture(question, fill, outline, ink):
+    """A script dialog's picture: its question on a rounded panel."""
     picture = Image.new("RGBA", (400, 180), (0, 0, 0, 0))
     draw = ImageDraw.Draw(picture)
-    draw.rounded_rectangle([0, 0, 399, 179], 14, fill=(28, 24, 48, 255), outline=(220, 200, 240, 255), width=3)
-    draw.text((40, 36), "上書きしますか？", font=ImageFont.truetype(TITLE_FONT, 28), fill=(240, 235, 250))
+    draw.rounded_rectangle([0, 0, 399, 179], 14, fill=fill, outline=outline, width=3)
+    draw.text((40, 36), question, font=ImageFont.truetype(TITLE_FONT, 28), fill=ink)
     return picture
+
+
+def overwrite_question():
+    return dialog_picture("上書きしますか？", (28, 24, 48, 255), (220, 200, 240, 255), (240, 235, 250))
 
 
 def labelled_strip(width, height, looks, word, size, left):
@@ -195,11 +200,7 @@ def answer_button(word):
 
 
 def quit_question():
-    picture = Image.new("RGBA", (400, 180), (0, 0, 0, 0))
-    draw = ImageDraw.Draw(picture)
-    draw.rounded_rectangle([0, 0, 399, 179], 14, fill=(40, 20, 30, 255), outline=(240, 200, 210, 255), width=3)
-    draw.text((40, 36), "ゲームをおわりますか？", font=ImageFont.truetype(TITLE_FONT, 28), fill=(250, 235, 240))
-    return picture
+    return dialog_picture("ゲームをおわりますか？", (40, 20, 30, 255), (240, 200, 210, 255), (250, 235, 240))
 
 
 def clear_layer():
