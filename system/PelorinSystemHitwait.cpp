@@ -283,10 +283,13 @@ bool PelorinSystem::hitwaitStep(int input, int timeout, int& extra, LocalHolder*
         exitMovingLayer(holder);
         if (low == 0) return true;
         if (disableKey_) return false;
+        // The backlog screen, or with Shift held the in-window history;
+        // local flag 2 exchanges the two.
         const bool inWindow = hitwaitKeyDown(pf::VK_SHIFT) != checkLocalFlag(kHitwaitWheelSwapFlag);
-        // The backlog screen comes with the screens; the in-window history
-        // is here.
-        if (inWindow) history();
+        if (inWindow)
+            history();
+        else
+            history2(kParamNotGiven, kParamNotGiven);
     } else if (kind == kHitwaitKindLongPush1 || kind == kHitwaitKindLongPush2) {
         exitMovingLayer(holder);
         int slot = 0;
@@ -373,10 +376,12 @@ void PelorinSystem::history() {
     FCLayerViewport* viewport = hitwaitViewport(*this);
     if (printer == nullptr || viewport == nullptr) return;
     PelorinMessageParam* area = currentMessageArea();
-    // The backlog screen stands in for these; it comes with the screens.
+    // The backlog screen stands in for these.
     if ((sreg(42) & 0x80) != 0 || getPrintSocket() > 0 ||
-        (area != nullptr && (area->flags() & PelorinMessageParam::kModeMask) != 0))
+        (area != nullptr && (area->flags() & PelorinMessageParam::kModeMask) != 0)) {
+        history2(kParamNotGiven, kParamNotGiven);
         return;
+    }
     if (printer->isEnterHistory()) return;
     printer->enterHistory2(historyColour_, historyEdgeColour_);
     printer->prevHistory();

@@ -11,8 +11,11 @@ and the system pictures in res/g/sy/: the question's frame and answer
 button, the load screen's background, slot and exit buttons (a button is
 a strip of its three looks: normal, focused, disabled), and the save
 screen's background, slot, page tab and mark that res/c/save.layout.zpw
-places, and dialog 3, the question before a save is overwritten, with its
-"yes" and "no" buttons.
+places, dialog 3, the question before a save is overwritten, with its
+"yes" and "no" buttons, dialog 0, the quit question, on the same buttons,
+the system menu's panel and its buttons (res/c/menu.layout.zpw), and the
+backlog's background, voice button, close button and scroll bar
+(res/c/backlog.layout.zpw).
 The music loop (res/s/m/m01.ogg) is a short chord progression by sox,
 encoded by oggenc; the voices (res/s/v/00/0000N.v, Ogg Vorbis in the
 engine's voice files) are spoken by espeak-ng and resampled by sox to the
@@ -36,6 +39,9 @@ VOICES = {
     4: "そうですか。ざんねんです。",
     5: "せーぶした ところから、やりなおせますよ。",
 }
+# The system menu's buttons: picture name and word, in the menu's order.
+MENU_ITEMS = [("msave", "セーブ"), ("mload", "ロード"), ("mlog", "バックログ"), ("mconfig", "せってい"),
+              ("mgallery", "ギャラリー"), ("mtitle", "タイトルへ"), ("mquit", "おわる")]
 # oggenc numbers its streams at random unless told: one serial for all.
 OGG_SERIAL = "20261216"
 
@@ -110,8 +116,9 @@ def strip(width, height, looks):
 
 
 def question_frame():
-    picture = Image.new("RGBA", (400, 160), (0, 0, 0, 0))
-    ImageDraw.Draw(picture).rounded_rectangle([0, 0, 399, 159], 16, fill=(24, 28, 56, 255),
+    # Room for three answers.
+    picture = Image.new("RGBA", (400, 208), (0, 0, 0, 0))
+    ImageDraw.Draw(picture).rounded_rectangle([0, 0, 399, 207], 16, fill=(24, 28, 56, 255),
                                               outline=(200, 190, 240, 255), width=3)
     return picture
 
@@ -163,21 +170,103 @@ def save_mark():
     return picture
 
 
-def overwrite_question():
+def dialog_picture(question, fill, outline, ink):
+    """A script dialog's picture: its question on a rounded panel."""
     picture = Image.new("RGBA", (400, 180), (0, 0, 0, 0))
     draw = ImageDraw.Draw(picture)
-    draw.rounded_rectangle([0, 0, 399, 179], 14, fill=(28, 24, 48, 255), outline=(220, 200, 240, 255), width=3)
-    draw.text((40, 36), "上書きしますか？", font=ImageFont.truetype(TITLE_FONT, 28), fill=(240, 235, 250))
+    draw.rounded_rectangle([0, 0, 399, 179], 14, fill=fill, outline=outline, width=3)
+    draw.text((40, 36), question, font=ImageFont.truetype(TITLE_FONT, 28), fill=ink)
+    return picture
+
+
+def overwrite_question():
+    return dialog_picture("上書きしますか？", (28, 24, 48, 255), (220, 200, 240, 255), (240, 235, 250))
+
+
+def labelled_strip(width, height, looks, word, size, left):
+    """A button strip with its word written into each look."""
+    picture = strip(width, height, looks)
+    draw = ImageDraw.Draw(picture)
+    font = ImageFont.truetype(TITLE_FONT, size)
+    for k in range(3):
+        draw.text((k * width + left, (height - size) // 2 - 2), word, font=font, fill=(240, 240, 250))
     return picture
 
 
 def answer_button(word):
-    picture = strip(140, 44, [((50, 46, 90, 255), (130, 120, 180, 255)), ((100, 80, 170, 255), (250, 245, 255, 255)),
-                              ((40, 40, 40, 255), (70, 70, 70, 255))])
+    return labelled_strip(140, 44, [((50, 46, 90, 255), (130, 120, 180, 255)),
+                                    ((100, 80, 170, 255), (250, 245, 255, 255)),
+                                    ((40, 40, 40, 255), (70, 70, 70, 255))], word, 22, 48)
+
+
+def quit_question():
+    return dialog_picture("ゲームをおわりますか？", (40, 20, 30, 255), (240, 200, 210, 255), (250, 235, 240))
+
+
+def clear_layer():
+    """A clear picture of the whole screen: the layer a screen's buttons are
+    drawn on, which shows nothing of its own."""
+    return Image.new("RGBA", (W, H), (0, 0, 0, 0))
+
+
+def menu_background():
+    """The menu's panel over the game, the rest of the screen clear."""
+    picture = Image.new("RGBA", (W, H), (0, 0, 0, 0))
     draw = ImageDraw.Draw(picture)
-    font = ImageFont.truetype(TITLE_FONT, 22)
+    draw.rounded_rectangle([270, 40, 529, 559], 16, fill=(20, 24, 48, 235), outline=(200, 190, 240, 255), width=3)
+    draw.text((350, 56), "MENU", font=ImageFont.truetype(TITLE_FONT, 32), fill=(235, 230, 250))
+    return picture
+
+
+def menu_button(word):
+    return labelled_strip(220, 48, [((46, 50, 96, 255), (120, 120, 180, 255)),
+                                    ((96, 80, 170, 255), (250, 245, 255, 255)),
+                                    ((40, 40, 40, 255), (70, 70, 70, 255))], word, 24, 24)
+
+
+def backlog_background():
+    picture = gradient((16, 30, 40), (6, 10, 16))
+    draw = ImageDraw.Draw(picture)
+    draw.text((100, 50), "BACKLOG", font=ImageFont.truetype(TITLE_FONT, 32), fill=(220, 235, 240))
     for k in range(3):
-        draw.text((k * 140 + 48, 9), word, font=font, fill=(240, 240, 250))
+        top = 110 + 140 * k
+        draw.rectangle([90, top, 709, top + 129], outline=(120, 150, 170), width=2)
+    return picture
+
+
+def backlog_voice():
+    """The voice button: two states (a voiced line, a silent one) of three
+    looks each (normal, focused, disabled), side by side. It is drawn on
+    the backlog's 8-bit text layer, which gives its colour 1 the text's
+    colour and takes colour 0 as clear: a palette picture of those two."""
+    picture = Image.new("P", (48 * 6, 48), 0)
+    picture.putpalette([0, 0, 0, 255, 255, 255] + [0] * (3 * 254))
+    draw = ImageDraw.Draw(picture)
+    for k in range(6):
+        left = 48 * k
+        voiced = k < 2
+        draw.ellipse([left + 2, 2, left + 45, 45], outline=1, width=4 if k == 1 else 2)
+        if voiced:
+            draw.polygon([(left + 12, 18), (left + 20, 18), (left + 30, 10), (left + 30, 38), (left + 20, 30),
+                          (left + 12, 30)], fill=1)
+    return picture
+
+
+def backlog_close():
+    return labelled_strip(120, 44, [((90, 50, 50, 255), (170, 120, 120, 255)),
+                                    ((150, 70, 70, 255), (255, 230, 230, 255)),
+                                    ((40, 40, 40, 255), (70, 70, 70, 255))], "とじる", 22, 27)
+
+
+def backlog_knob():
+    picture = Image.new("RGBA", (16, 16), (0, 0, 0, 0))
+    ImageDraw.Draw(picture).rectangle([1, 1, 14, 14], fill=(200, 230, 240, 255))
+    return picture
+
+
+def backlog_track():
+    picture = Image.new("RGBA", (16, 410), (0, 0, 0, 0))
+    ImageDraw.Draw(picture).rectangle([5, 0, 10, 409], fill=(60, 80, 96, 255))
     return picture
 
 
@@ -200,7 +289,16 @@ def make_pictures(gyuconv, work, demo):
         ("dq3.png", overwrite_question(), "res/g/sy/dq3.gyu"),
         ("dyes.png", answer_button("はい"), "res/g/sy/dyes.gyu"),
         ("dno.png", answer_button("いいえ"), "res/g/sy/dno.gyu"),
+        ("dq0.png", quit_question(), "res/g/sy/dq0.gyu"),
+        ("clear.png", clear_layer(), "res/g/sy/clear.gyu"),
+        ("mbg.png", menu_background(), "res/g/sy/mbg.gyu"),
+        ("bbg.png", backlog_background(), "res/g/sy/bbg.gyu"),
+        ("bvoice.png", backlog_voice(), "res/g/sy/bvoice.gyu"),
+        ("bclose.png", backlog_close(), "res/g/sy/bclose.gyu"),
+        ("bknob.png", backlog_knob(), "res/g/sy/bknob.gyu"),
+        ("btrack.png", backlog_track(), "res/g/sy/btrack.gyu"),
     ]
+    pictures += [(name + ".png", menu_button(word), "res/g/sy/%s.gyu" % name) for name, word in MENU_ITEMS]
     for name, picture, target in pictures:
         png = os.path.join(folder, name)
         if picture.mode == "P":

@@ -57,7 +57,7 @@
 namespace {
 
 // The demo's scripts, by their file name without extension.
-const char* const kDemoScripts[] = {"start", "chapter1", "common"};
+const char* const kDemoScripts[] = {"start", "chapter1", "common", "exit"};
 
 using platform::testing::commandOutput;
 
@@ -192,6 +192,13 @@ public:
         // Two clicks on one spot in a row would make a double click.
         pf::POINT away{point.x + 1, point.y + 1};
         pf::routeMouse(pf::WM_MOUSEMOVE, away);
+    }
+    // A turn of the wheel at a point of the view (up: towards older).
+    void wheel(int x, int y, int delta) {
+        pf::POINT point{x, y};
+        pf::ClientToScreen(viewWindow(), &point);
+        pf::routeMouse(pf::WM_MOUSEMOVE, point);
+        pf::routeMouse(pf::WM_MOUSEWHEEL, point, delta);
     }
     // A click where the pointer already is, as a mouse gives it: the
     // second of two clicks on one spot comes as a double click.
@@ -648,9 +655,9 @@ TEST_F(DemoGame, TheMusicPlaysAndEachMessageStartsItsVoice) {
 
 // The message window as common.kbq's DEFMESSAGEAREA lays it out (10, 400,
 // 780 x 190), and the title's question as start.kbq's QUESTION/1 places
-// it (400 x 160 from 200, 380).
+// it (400 x 208 from 200, 380).
 constexpr char kDemoMessageArea[] = "10,400 789,589";
-constexpr char kDemoTitleQuestion[] = "200,380 599,539";
+constexpr char kDemoTitleQuestion[] = "200,380 599,587";
 // The character the chapter brings on, and the messages of the named
 // points: her first line, the second answer's line.
 constexpr int kDemoHana = 3;
@@ -686,21 +693,24 @@ bool demoTakeFrame(const std::string& hostPath, const std::string& drivePath, De
 }
 
 // Pixels that differ (ImageMagick, fuzz 1 %) between the frame and the
-// reference, both with the rectangle blacked out, or inside it alone.
-long demoDifference(const std::string& frame, const std::string& reference, const char* rectangle, bool inside) {
-    const std::string cut = inside ? "-crop " : "-fill black -draw 'rectangle ";
-    const std::string area = inside ? "" : "'";
-    std::string geometry = rectangle;
+// reference, both with the rectangles ("x0,y0 x1,y1", several separated by
+// ";") blacked out, or inside the one rectangle alone.
+long demoDifference(const std::string& frame, const std::string& reference, const char* rectangles, bool inside) {
+    std::string cut;
     if (inside) {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        std::sscanf(rectangle, "%d,%d %d,%d", &x0, &y0, &x1, &y1);
-        geometry = std::to_string(x1 - x0 + 1) + "x" + std::to_string(y1 - y0 + 1) + "+" + std::to_string(x0) + "+" +
-                   std::to_string(y0) + " +repage";
+        std::sscanf(rectangles, "%d,%d %d,%d", &x0, &y0, &x1, &y1);
+        cut = "-crop " + std::to_string(x1 - x0 + 1) + "x" + std::to_string(y1 - y0 + 1) + "+" + std::to_string(x0) +
+              "+" + std::to_string(y0) + " +repage";
+    } else {
+        cut = "-fill black";
+        std::istringstream list(rectangles);
+        for (std::string rectangle; std::getline(list, rectangle, ';');) cut += " -draw 'rectangle " + rectangle + "'";
     }
     const std::string a = frame + ".cut.png";
     const std::string b = reference + ".cut.png";
-    const std::string make = "convert '" + frame + "' " + cut + geometry + area + " '" + a + "' && convert '" + reference +
-                             "' " + cut + geometry + area + " '" + b + "'";
+    const std::string make =
+        "convert '" + frame + "' " + cut + " '" + a + "' && convert '" + reference + "' " + cut + " '" + b + "'";
     if (std::system(make.c_str()) != 0) return -1;
     const std::string out = commandOutput("compare -metric AE -fuzz 1% '" + a + "' '" + b + "' null: 2>&1");
     return out.empty() ? -1 : std::atol(out.c_str());
@@ -795,6 +805,278 @@ TEST_F(DemoGame, AChapterWithAMissingIncludeEndsWithTheLoadError) {
     ASSERT_EQ(shown.size(), 1u);
     // Nothing of the chapter ran: no block of it saved itself.
     EXPECT_FALSE(demoAutosaveFile(drive_, 0));
+}
+
+
+// ---- The system screens ----
+
+// The system menu as menu.layout.zpw lays it out: its panel and button
+// layers, the buttons 220 x 48 from (290, 110), 60 pixels apart.
+constexpr int kDemoMenuLayer = 145;
+constexpr int kDemoMenuButtonX = 290 + 110;
+constexpr int kDemoMenuButtonY = 110 + 24;
+constexpr int kDemoMenuButtonStep = 60;
+constexpr int kDemoMenuBacklog = 2;
+// The first button, which the menu opens with the focus on.
+constexpr char kDemoMenuFocused[] = "290,110 509,157";
+constexpr int kDemoMenuQuit = 6;
+// The register the menu's view reports its button into, and the button id
+// of the backlog's (ids from 10 in the menu's order).
+constexpr int kDemoMenuRegister = 510;
+constexpr int kDemoMenuBacklogId = 12;
+constexpr int kDemoMenuQuitId = 16;
+// The backlog as backlog.layout.zpw lays it out: its background layer, its
+// three blocks 620 x 130 from (90, 110), 140 pixels apart, each with its
+// message rectangle, the scroll bar and the close button.
+constexpr int kDemoBacklogLayer = 190;
+constexpr char kDemoBacklogControls[] =
+    "90,110 709,239;90,250 709,379;90,390 709,519;730,110 745,519;590,546 709,589";
+constexpr const char* kDemoBacklogMessages[] = {"170,152 689,231", "170,292 689,371", "170,432 689,511"};
+constexpr const char* kDemoBacklogNames[] = {"170,122 469,147", "170,262 469,287", "170,402 469,427"};
+// The blocks' voice buttons, on the text layer.
+constexpr int kDemoBacklogTextLayer = 191;
+constexpr int kDemoBacklogFirstVoice = 20;
+constexpr int kDemoBacklogCloseX = 650;
+constexpr int kDemoBacklogCloseY = 568;
+// Dialog 0, the quit question, as common.kbq's DEFDIALOG lays it out: its
+// picture's layer, and its buttons 140 x 44 at (40, 110) and (220, 110) of
+// the picture at (200, 210).
+constexpr int kDemoQuitLayer = 196;
+constexpr int kDemoQuitYesX = 200 + 40 + 70;
+constexpr int kDemoQuitNoX = 200 + 220 + 70;
+constexpr int kDemoQuitButtonY = 210 + 110 + 22;
+
+// The right end of the ink (where the frame differs from the reference by
+// more than 10 %) inside the rectangle, from its left; -1 without ink.
+int demoInkRight(const std::string& frame, const std::string& reference, const char* rectangle) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::sscanf(rectangle, "%d,%d %d,%d", &x0, &y0, &x1, &y1);
+    const std::string crop = std::to_string(x1 - x0 + 1) + "x" + std::to_string(y1 - y0 + 1) + "+" +
+                             std::to_string(x0) + "+" + std::to_string(y0);
+    const std::string box = commandOutput("convert '" + frame + "' '" + reference + "' -compose difference -composite -crop " +
+                                          crop + " +repage -colorspace gray -threshold 10% -format '%@' info: 2>/dev/null");
+    int w = 0, h = 0, x = 0, y = 0;
+    if (std::sscanf(box.c_str(), "%dx%d+%d+%d", &w, &h, &x, &y) != 4 || w == 0) return -1;
+    return x + w;
+}
+
+// A click on the menu's button n while the menu is shown; else the offer's
+// third answer, which opens it, by its key and a click at the message spot
+// in turn.
+std::function<void(DemoPlayer&)> demoMenuButton(int n) {
+    return [n, offer = demoKeyAndClicks('3')](DemoPlayer& p) mutable {
+        if (demoLayerShown(kDemoMenuLayer)) p.click(kDemoMenuButtonX, kDemoMenuButtonY + n * kDemoMenuButtonStep);
+        else offer(p);
+    };
+}
+
+// The layer is shown at its full level.
+bool demoLayerOpaque(int layer) {
+    FCUlvex* owner = FCUlvex::instance();
+    FCLayerViewport* view = owner != nullptr ? owner->getHostBlock().mainViewport.load() : nullptr;
+    if (view == nullptr) return false;
+    FCLock hold(view->getViewportLock());
+    return view->isLayerInUse(layer) && view->getLayer(layer)->isVisible() &&
+           view->getLayer(layer)->getLevel() == FCLayerSurface::kOpaqueLevel;
+}
+
+// The offer's third answer opens the system menu, as ImageMagick composes
+// it from the room, Hana, the menu's panel and its buttons' PNGs; its
+// backlog button shows the backlog over it, the last messages in its
+// blocks on its own background (compared with the background's PNG outside
+// the blocks and the controls); closing it brings the offer back, which
+// opens the menu again; the menu's quit asks dialog 0, whose "いいえ" keeps
+// the game going and whose "はい" ends it with 0.
+TEST_F(DemoGame, TheMenuOpensTheBacklogAndItsQuitQuestionEndsTheGame) {
+    DemoFrame menu;
+    DemoFrame backlog;
+    std::atomic<int> afterBacklog{-1};
+    std::atomic<int> afterNo{-1};
+    const std::string host = drive_.host() + "/";
+    const std::string root = drive_.root();
+    // The menu's report once the layer has gone and the game waits again.
+    const auto reportedAfter = [](int layer, std::atomic<int>& out) {
+        return [layer, &out] {
+            if (demoLayerShown(layer) || !DemoPlayer::waiting()) return false;
+            out = demoRegister(kDemoMenuRegister);
+            return true;
+        };
+    };
+    DemoPlayer player({
+        {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
+         [] { return demoRegister(kDemoTitleRegister) == 1; }},
+        {"answer 2", demoKeyAndClicks('2'), [] { return demoBlock() == kDemoNoBlockId; }},
+        {"the offer's menu", demoKeyAndClicks('3'), [] { return demoLayerShown(kDemoMenuLayer); }},
+        {"the menu shown whole", [](DemoPlayer&) {},
+         [&menu, host, root] {
+             if (!DemoPlayer::waiting() || !demoLayerOpaque(kDemoMenuLayer)) return false;
+             return demoTakeFrame(host + "menu.png", root + "menu.png", menu);
+         }},
+        {"the menu's backlog", demoMenuButton(kDemoMenuBacklog), [] { return demoLayerShown(kDemoBacklogLayer); }},
+        {"the backlog shown whole", [](DemoPlayer&) {},
+         [&backlog, host, root] {
+             if (!DemoPlayer::waiting() || !demoLayerOpaque(kDemoBacklogLayer)) return false;
+             return demoTakeFrame(host + "backlog.png", root + "backlog.png", backlog);
+         }},
+        {"the backlog closed", [](DemoPlayer& p) { p.click(kDemoBacklogCloseX, kDemoBacklogCloseY); },
+         reportedAfter(kDemoBacklogLayer, afterBacklog)},
+        {"the menu's quit", demoMenuButton(kDemoMenuQuit), [] { return demoLayerShown(kDemoQuitLayer); }},
+        {"the quit question's \"no\"", [](DemoPlayer& p) { p.click(kDemoQuitNoX, kDemoQuitButtonY); },
+         reportedAfter(kDemoQuitLayer, afterNo)},
+        {"the menu's quit once more", demoMenuButton(kDemoMenuQuit), [] { return demoLayerShown(kDemoQuitLayer); }},
+        {"the quit question's \"yes\"", [](DemoPlayer& p) { p.click(kDemoQuitYesX, kDemoQuitButtonY); },
+         [] { return false; }},
+    });
+    const int exitCode = runDemoGame();
+    player.stop();
+    EXPECT_GE(player.stepsReached(), 10u) << "stuck at " << player.stuckAt();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(afterBacklog.load(), kDemoMenuBacklogId);
+    EXPECT_EQ(afterNo.load(), kDemoMenuQuitId);
+
+    // The menu over the room and Hana, the message window hidden: the
+    // panel and the buttons' first looks where the layout puts them, the
+    // first button, which has the focus, left out.
+    ASSERT_FALSE(menu.path.empty());
+    ASSERT_GE(menu.characterX, 0) << "Hana is not on";
+    const std::string pictures = DEMO_PNG_DIR;
+    std::string compose = "convert '" + pictures + "/room.png' '" + pictures + "/hana.png' -geometry +" +
+                          std::to_string(menu.characterX) + "+" + std::to_string(menu.characterY) +
+                          " -composite '" + pictures + "/mbg.png' -geometry +0+0 -composite";
+    const char* const buttons[] = {"msave", "mload", "mlog", "mconfig", "mgallery", "mtitle", "mquit"};
+    for (int n = 0; n < 7; ++n) {
+        compose += " \\( '" + pictures + "/" + buttons[n] + ".png' -crop 220x48+0+0 +repage \\) -geometry +290+" +
+                   std::to_string(110 + n * kDemoMenuButtonStep) + " -composite";
+    }
+    compose += " '" + host + "menu-reference.png'";
+    ASSERT_EQ(std::system(compose.c_str()), 0);
+    EXPECT_EQ(demoDifference(menu.path, host + "menu-reference.png", kDemoMenuFocused, false), 0);
+
+    ASSERT_FALSE(backlog.path.empty());
+    const std::string background = std::string(DEMO_PNG_DIR) + "/bbg.png";
+    EXPECT_EQ(demoDifference(backlog.path, background, kDemoBacklogControls, false), 0);
+    for (const char* message : kDemoBacklogMessages) {
+        SCOPED_TRACE(message);
+        EXPECT_GT(demoDifference(backlog.path, background, message, true), 100);
+    }
+}
+
+// The wheel turned up in the last message's wait opens the backlog: the
+// three messages before it, the newest on top (the oldest, Hana's first,
+// under her name and the longest), on the backlog's own background, each
+// with its voice button ready to play her voice again (enabled, in the
+// voiced look); Esc closes the backlog and the game goes on to its end.
+TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
+    DemoFrame backlog;
+    std::array<std::atomic<int>, 3> voiceButtons{};
+    for (auto& button : voiceButtons) button = -1;
+    const std::string host = drive_.host() + "/";
+    const std::string root = drive_.root();
+    constexpr int kLastMessage = 5;
+    DemoPlayer player({
+        {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
+         [] { return demoRegister(kDemoTitleRegister) == 1; }},
+        {"answer 2", demoKeyAndClicks('2'), [] { return demoBlock() == kDemoNoBlockId; }},
+        {"the last message", [](DemoPlayer& p) { p.click(kDemoMessageX, kDemoMessageY); },
+         [] {
+             PelorinSystem* system = demoSystem();
+             return system != nullptr && DemoPlayer::waiting() && system->getLastMessageId() == kLastMessage;
+         }},
+        {"the wheel", [](DemoPlayer& p) { p.wheel(kDemoMessageX, kDemoMessageY, 120); },
+         [] { return demoLayerShown(kDemoBacklogLayer); }},
+        {"the backlog shown whole", [](DemoPlayer&) {},
+         [&backlog, &voiceButtons, host, root] {
+             if (!DemoPlayer::waiting() || !demoLayerOpaque(kDemoBacklogLayer)) return false;
+             FCLayerViewport* view = FCUlvex::instance()->getHostBlock().mainViewport.load();
+             for (int n = 0; n < 3; ++n) {
+                 const int item = kDemoBacklogFirstVoice + n;
+                 // Enabled (bit 0) in the voiced look (state 0: bit 1 clear).
+                 voiceButtons[static_cast<std::size_t>(n)] =
+                     (view->isItemEnabled(kDemoBacklogTextLayer << 8 | item) ? 1 : 0) |
+                     (view->getSelectItemState(kDemoBacklogTextLayer, item) != 0 ? 2 : 0);
+             }
+             return demoTakeFrame(host + "backlog.png", root + "backlog.png", backlog);
+         }},
+        {"Esc", [](DemoPlayer& p) { p.key(27); }, [] { return !demoLayerShown(kDemoBacklogLayer); }},
+        {"the messages and the offer's \"no\"", demoKeyAndClicks('2'), [] { return false; }},
+    });
+    const int exitCode = runDemoGame();
+    player.stop();
+    EXPECT_GE(player.stepsReached(), 6u) << "stuck at " << player.stuckAt();
+    EXPECT_EQ(exitCode, 0);
+    for (const auto& button : voiceButtons) EXPECT_EQ(button.load(), 1);
+
+    ASSERT_FALSE(backlog.path.empty());
+    const std::string background = std::string(DEMO_PNG_DIR) + "/bbg.png";
+    EXPECT_EQ(demoDifference(backlog.path, background, kDemoBacklogControls, false), 0);
+    int right[3];
+    for (int n = 0; n < 3; ++n) right[n] = demoInkRight(backlog.path, background, kDemoBacklogMessages[n]);
+    // Messages 4 and 2 above, Hana's first line (the longest) at the
+    // bottom, her name only there: the same speaker is named once.
+    EXPECT_GT(right[0], 0);
+    EXPECT_GT(right[1], 0);
+    EXPECT_GT(right[2], std::max(right[0], right[1]) + 60);
+    EXPECT_EQ(demoInkRight(backlog.path, background, kDemoBacklogNames[0]), -1);
+    EXPECT_EQ(demoInkRight(backlog.path, background, kDemoBacklogNames[1]), -1);
+    EXPECT_GT(demoInkRight(backlog.path, background, kDemoBacklogNames[2]), 0);
+}
+
+// The save screen as save.layout.zpw lays it out: its background layer,
+// the slots 520 x 90, 110 pixels apart from (140, 140), the page tabs 60 x
+// 32 at (600, 90) and (670, 90), the mark's place left of each slot.
+constexpr int kDemoSaveLayer = 186;
+constexpr char kDemoSaveControls[] =
+    "140,140 659,229;140,250 659,339;140,360 659,449;600,90 729,121;108,173 131,196;108,283 131,306;108,393 131,416";
+constexpr int kDemoSaveSlotX = 140 + 260;
+constexpr int kDemoSaveSlotY = 140 + 45;
+constexpr int kDemoMenuSave = 0;
+constexpr int kDemoMenuSaveId = 10;
+
+// The menu's save button opens the save screen over the menu: its own
+// background outside the slots, the tabs and the mark; a click on the
+// first slot saves the game there, the block's title its memo; Esc closes
+// the screen back into the offer, whose "おわる" ends the game.
+TEST_F(DemoGame, TheMenuOpensTheSaveScreenWhichSavesIntoASlot) {
+    DemoFrame screen;
+    std::atomic<int> afterSave{-1};
+    const std::string host = drive_.host() + "/";
+    const std::string root = drive_.root();
+    DemoPlayer player({
+        {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
+         [] { return demoRegister(kDemoTitleRegister) == 1; }},
+        {"answer 2", demoKeyAndClicks('2'), [] { return demoBlock() == kDemoNoBlockId; }},
+        {"the menu's save", demoMenuButton(kDemoMenuSave), [] { return demoLayerShown(kDemoSaveLayer); }},
+        {"the save screen shown whole", [](DemoPlayer&) {},
+         [&screen, host, root] {
+             if (!DemoPlayer::waiting() || !demoLayerOpaque(kDemoSaveLayer)) return false;
+             return demoTakeFrame(host + "save.png", root + "save.png", screen);
+         }},
+        {"the first slot", [](DemoPlayer& p) { p.click(kDemoSaveSlotX, kDemoSaveSlotY); },
+         [this] {
+             std::error_code error;
+             return std::filesystem::exists(drive_.host() + "/data/vantrel/VantrelDemo/userdata/u0", error);
+         }},
+        {"Esc", [](DemoPlayer& p) { p.key(27); },
+         [&afterSave] {
+             if (demoLayerShown(kDemoSaveLayer) || !DemoPlayer::waiting()) return false;
+             afterSave = demoRegister(kDemoMenuRegister);
+             return true;
+         }},
+        {"the offer's \"no\"", demoKeyAndClicks('2'), [] { return false; }},
+    });
+    const int exitCode = runDemoGame();
+    player.stop();
+    EXPECT_GE(player.stepsReached(), 6u) << "stuck at " << player.stuckAt();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(afterSave.load(), kDemoMenuSaveId);
+    // The user saves' database holds the save's memo: the title of the
+    // block it was made in, "さいご" in code page 932.
+    std::ifstream in(drive_.host() + "/data/vantrel/VantrelDemo/userdata/udb", std::ios::binary);
+    std::ostringstream records;
+    records << in.rdbuf();
+    EXPECT_NE(records.str().find("\x82\xB3\x82\xA2\x82\xB2"), std::string::npos);
+    ASSERT_FALSE(screen.path.empty());
+    EXPECT_EQ(demoDifference(screen.path, std::string(DEMO_PNG_DIR) + "/sbg.png", kDemoSaveControls, false), 0);
 }
 
 }  // namespace

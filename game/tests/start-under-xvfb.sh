@@ -226,8 +226,8 @@ game_pid=
 
 # ---- The demo's first frames ----
 # The title picture (the PNG the demo's title picture was made from), the
-# title's question (200,380 to 599,539) masked.
-convert "$pictures/title.png" -fill black -draw 'rectangle 200,380 599,539' "$work/expected-outside.png"
+# title's question (200,380 to 599,587) masked.
+convert "$pictures/title.png" -fill black -draw 'rectangle 200,380 599,587' "$work/expected-outside.png"
 for start in $(seq 20); do
   words=()
   [ $((start % 2)) = 0 ] && words=(/E 0)
@@ -239,7 +239,7 @@ for start in $(seq 20); do
     for _ in $(seq 200); do
       timeout 30 import -window "$window" "$work/frame.png" 2>/dev/null || continue
       [ "$(identify -format '%wx%h' "$work/frame.png")" = 800x600 ] || continue
-      convert "$work/frame.png" -fill black -draw 'rectangle 200,380 599,539' "$work/frame-outside.png"
+      convert "$work/frame.png" -fill black -draw 'rectangle 200,380 599,587' "$work/frame-outside.png"
       outside=$(compare -metric AE -fuzz 1% "$work/frame-outside.png" "$work/expected-outside.png" null: 2>&1)
       if [ "$outside" = 0 ]; then
         verdict=picture

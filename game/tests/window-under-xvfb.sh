@@ -70,13 +70,13 @@ if [ "$size" != 800x600 ]; then
 fi
 
 # The title: the grab against the title picture (the PNG the demo's title
-# picture was made from), the title's question (200,380 to 599,539) masked,
+# picture was made from), the title's question (200,380 to 599,587) masked,
 # until they agree.
-convert "$pictures/title.png" -fill black -draw 'rectangle 200,380 599,539' "$work/expected-outside.png"
+convert "$pictures/title.png" -fill black -draw 'rectangle 200,380 599,587' "$work/expected-outside.png"
 outside=
 for _ in $(seq 120); do
   if timeout 30 import -window "$window" "$work/scene.png" 2>/dev/null; then
-    convert "$work/scene.png" -fill black -draw 'rectangle 200,380 599,539' "$work/scene-outside.png"
+    convert "$work/scene.png" -fill black -draw 'rectangle 200,380 599,587' "$work/scene-outside.png"
     outside=$(compare -metric AE -fuzz 1% "$work/scene-outside.png" "$work/expected-outside.png" null: 2>&1)
     [ "$outside" = 0 ] && break
   fi
