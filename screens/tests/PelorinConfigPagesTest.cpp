@@ -6,19 +6,24 @@
 // sub-menu, including a quit in the middle of its wait.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "animation/UxDeltaAnimation.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
 #include "host/HostRequests.h"
 #include "host/scobjLayerViewport.h"
 #include "host/tests/ShellCommands.h"
+#include "platform/testing/FakeClockSteps.h"
 #include "platform/windows/Window.h"
 #include "surface/FCVSurface.h"
+#include "surface/FCVSurface24.h"
 #include "screens/PelorinConfigViewParam.h"
 #include "screens/tests/StartedSystemFixture.h"
 #include "system/tests/KbqTestSupport.h"
@@ -44,6 +49,24 @@ pf::LRESULT answeringHost(pf::HWND window, pf::UINT message, pf::WPARAM wParam, 
         return 1;
     }
     return pf::CallWindowProcA(gHostProcedure, window, message, wParam, lParam);
+}
+
+// At every tick of the render thread, paced by the test's clock steps: a
+// pixel of the main background layer (0x00BBGGRR) and the main layer's
+// level (-1: hidden).
+struct PageTick {
+    pf::COLORREF background;
+    int mainLevel;
+};
+std::vector<PageTick> gPageTicks;
+
+void recordPageTick(FCLayerViewport* view, pf::DWORD /*clock*/) {
+    pf::testing::FakeClockSteps::paceCallingThread();
+    FCLayerSurface* bg = view->isLayerInUse(kMainBg) ? view->getLayer(kMainBg) : nullptr;
+    const FCVSurface24* picture = bg != nullptr ? bg->getSurface().surface24() : nullptr;
+    FCLayerSurface* main = view->isLayerInUse(kMain) ? view->getLayer(kMain) : nullptr;
+    gPageTicks.push_back({picture != nullptr ? picture->getPixel(10, 10) & 0xFFFFFF : 0xFFFFFFFF,
+                          main != nullptr && main->isVisible() ? main->getLevel() : -1});
 }
 
 // The system object with its input wait scripted by the test.
@@ -395,6 +418,88 @@ TEST_F(ConfigPages, ChangeConfigPage) {
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(item(kMain, 110), slider) << "the same page: nothing rebuilt";
     EXPECT_FALSE(enabled(kMenuBg, 11));
+    onScenario([&] {
+        owner_->destroyConfigPageItem(-1);
+        buttons.clear();
+        exit.reset();
+    });
+}
+
+// Setting 1 = 2 with the sub-menu's animation (four frames of one colour
+// each, built by the delta writer): the main background layer shows the
+// frames in order, frame by frame on the fake clock, while the main layer
+// stays hidden; the main layer comes at level 16 after the last frame.
+TEST_F(ConfigPages, SubMenuAnimationPlaysThenTheMainLayerFollows) {
+    constexpr int kFrames = 4;
+    std::vector<pf::COLORREF> colours;
+    std::string list = "src U:\\game\\frames\ncmpsrc U:\\game\\frames\nfname f*.png\nstart 1\nend 4\n"
+                       "snap 1\nfullcolor 1\ndest U:\\game\\res\\g\\sy\\04\\04_003.dlt\n";
+    std::string make = "mkdir -p game/frames";
+    for (int k = 0; k < kFrames; ++k) {
+        const int r = 40 + 50 * k, g = 200 - 40 * k, b = 90 + 20 * k;
+        colours.push_back(static_cast<pf::COLORREF>(r | g << 8 | b << 16));
+        make += " && convert -size 64x48 xc:'rgb(" + std::to_string(r) + "," + std::to_string(g) + "," +
+                std::to_string(b) + ")' PNG24:game/frames/f" + std::to_string(k + 1) + ".png";
+    }
+    runInDrive(make);
+    drive_.writeFile("game/frames.lst", list);
+    {
+        UxDeltaAnimation writer;
+        writer.parseList("U:\\game\\frames.lst", 0);
+        ASSERT_GT(writer.build(), 0) << "the writer built the sub-menu's animation";
+    }
+    defaults();
+    ASSERT_TRUE(layout().isSubMenuAnime());
+    std::vector<std::unique_ptr<FCLayerSelectItem>> buttons;
+    std::unique_ptr<FCLayerSelectItem> exit;
+    onScenario([&] {
+        layout().createMenuLayers(*owner_->view());
+        layout().createMenuItems(viewport(), buttons, exit, PelorinSystem::kConfigPageButton,
+                                 PelorinSystem::kConfigExitButton);
+        owner_->loc_sreg(1, 2);
+    });
+
+    int shown = -9;
+    {
+        pf::testing::FakeClockSteps clock{pf::testing::FakeClockSteps::InstalledClock{}};
+        {
+            FCLock hold(viewport().getViewportLock());
+            gPageTicks.clear();
+        }
+        viewport().start(50);
+        owner_->asyncSubsystem().setExtensionEntry(0, recordPageTick);
+        owner_->asyncSubsystem().restart();
+        ASSERT_TRUE(clock.advanceUntil([&] {
+            FCLock hold(viewport().getViewportLock());
+            return !gPageTicks.empty();
+        })) << "the render thread ticks";
+        clock.runPaced([&] { shown = owner_->changeConfigPage(-1, 1, kMainBg, kMain, kMenuBg, 0); });
+        clock.advanceFor(100);
+    }
+    owner_->asyncSubsystem().clearExtensionEntry(0);
+    EXPECT_EQ(shown, 1);
+    std::vector<PageTick> ticks;
+    {
+        FCLock hold(viewport().getViewportLock());
+        ticks = std::move(gPageTicks);
+    }
+    // The frames as they came (their numbers, 0 for another picture), and
+    // the main layer's level with each.
+    std::vector<int> frames;
+    for (const PageTick& t : ticks) {
+        const auto match = std::find(colours.begin(), colours.end(), t.background);
+        const int frame = match == colours.end() ? 0 : static_cast<int>(match - colours.begin()) + 1;
+        if (frame != 0 && (frames.empty() || frames.back() != frame)) frames.push_back(frame);
+        if (frame != 0 && frame < kFrames) {
+            EXPECT_EQ(t.mainLevel, -1) << "the main layer waits for the animation (frame " << frame << ")";
+        }
+    }
+    EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 4})) << "every frame, in order";
+    ASSERT_FALSE(ticks.empty());
+    EXPECT_EQ(ticks.back().background, colours.back()) << "the animation ends on its last frame";
+    EXPECT_EQ(ticks.back().mainLevel, 16) << "the main layer follows";
+    EXPECT_EQ(level(kMainBg), 16);
+    EXPECT_EQ(level(kMain), 16);
     onScenario([&] {
         owner_->destroyConfigPageItem(-1);
         buttons.clear();
