@@ -511,8 +511,11 @@ TEST_F(LayoutBacklog, ABarDragDuringAContinuousScrollEndsIt) {
             viewport().start(50);
             owner_->asyncSubsystem().setExtensionEntry(0, paceTicks);
             owner_->asyncSubsystem().restart();
-            // Two turns at one time: the lines scroll on, one per 200 ms.
+            // Two turns at one time (the second once the loop waits again,
+            // so that it is not flushed): the lines scroll on, one per 200 ms.
+            const unsigned armed = armings();
             wheel(120);
+            ASSERT_TRUE(stillWaiting(armed));
             wheel(120);
             ASSERT_TRUE(clock.advanceUntil([&] { return barValue() <= newest - 3; }, 3000))
                 << "the scroll goes on by itself, " << barValue();

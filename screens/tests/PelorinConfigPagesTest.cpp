@@ -52,21 +52,26 @@ pf::LRESULT answeringHost(pf::HWND window, pf::UINT message, pf::WPARAM wParam, 
 }
 
 // At every tick of the render thread, paced by the test's clock steps: a
-// pixel of the main background layer (0x00BBGGRR) and the main layer's
-// level (-1: hidden).
-struct PageTick {
-    pf::COLORREF background;
-    int mainLevel;
+// pixel of one layer (0x00BBGGRR; all bits set without a picture) and the
+// level of another (-1: hidden or not there).
+struct LayerTick {
+    pf::COLORREF picture;
+    int level;
 };
-std::vector<PageTick> gPageTicks;
+struct TickRecorder {
+    int pictureLayer = -1;
+    int levelLayer = -1;
+    std::vector<LayerTick> ticks;
+};
+TickRecorder gTicks;
 
-void recordPageTick(FCLayerViewport* view, pf::DWORD /*clock*/) {
+void recordTick(FCLayerViewport* view, pf::DWORD /*clock*/) {
     pf::testing::FakeClockSteps::paceCallingThread();
-    FCLayerSurface* bg = view->isLayerInUse(kMainBg) ? view->getLayer(kMainBg) : nullptr;
-    const FCVSurface24* picture = bg != nullptr ? bg->getSurface().surface24() : nullptr;
-    FCLayerSurface* main = view->isLayerInUse(kMain) ? view->getLayer(kMain) : nullptr;
-    gPageTicks.push_back({picture != nullptr ? picture->getPixel(10, 10) & 0xFFFFFF : 0xFFFFFFFF,
-                          main != nullptr && main->isVisible() ? main->getLevel() : -1});
+    FCLayerSurface* shown = view->isLayerInUse(gTicks.pictureLayer) ? view->getLayer(gTicks.pictureLayer) : nullptr;
+    const FCVSurface24* picture = shown != nullptr ? shown->getSurface().surface24() : nullptr;
+    FCLayerSurface* follower = view->isLayerInUse(gTicks.levelLayer) ? view->getLayer(gTicks.levelLayer) : nullptr;
+    gTicks.ticks.push_back({picture != nullptr ? picture->getPixel(10, 10) & 0xFFFFFF : 0xFFFFFFFF,
+                            follower != nullptr && follower->isVisible() ? follower->getLevel() : -1});
 }
 
 // The system object with its input wait scripted by the test.
@@ -166,6 +171,71 @@ protected:
         return viewport().getLayer(layer)->getInputDisableCount();
     }
 
+    // Four 64 x 48 frames of one colour each (no black, which a delta
+    // page keeps), made by ImageMagick under game/<name> and built by the
+    // delta writer into the animation file (a path under game/); their
+    // colours, 0x00BBGGRR.
+    std::vector<pf::COLORREF> writeAnimation(const std::string& name, const std::string& file) {
+        std::vector<pf::COLORREF> colours;
+        std::string make = "mkdir -p game/" + name;
+        for (int k = 0; k < kAnimationFrames; ++k) {
+            const int r = 40 + 50 * k, g = 200 - 40 * k, b = 90 + 20 * k;
+            colours.push_back(static_cast<pf::COLORREF>(r | g << 8 | b << 16));
+            make += " && convert -size 64x48 xc:'rgb(" + std::to_string(r) + "," + std::to_string(g) + "," +
+                    std::to_string(b) + ")' PNG24:game/" + name + "/f" + std::to_string(k + 1) + ".png";
+        }
+        runInDrive(make);
+        const std::string folder = "U:\\game\\" + name;
+        drive_.writeFile("game/" + name + ".lst", "src " + folder + "\ncmpsrc " + folder +
+                                                        "\nfname f*.png\nstart 1\nend 4\nsnap 1\nfullcolor 1\n"
+                                                        "dest U:\\game\\" + file + "\n");
+        UxDeltaAnimation writer;
+        writer.parseList(("U:\\game\\" + name + ".lst").c_str(), 0);
+        EXPECT_GT(writer.build(), 0) << "the writer built " << file;
+        return colours;
+    }
+    // The work on a paced thread while the render thread ticks on the
+    // test's clock steps; every tick recorded.
+    std::vector<LayerTick> playPaced(int pictureLayer, int levelLayer, const std::function<void()>& work) {
+        {
+            pf::testing::FakeClockSteps clock{pf::testing::FakeClockSteps::InstalledClock{}};
+            {
+                FCLock hold(viewport().getViewportLock());
+                gTicks = TickRecorder{pictureLayer, levelLayer, {}};
+            }
+            viewport().start(50);
+            owner_->asyncSubsystem().setExtensionEntry(0, recordTick);
+            owner_->asyncSubsystem().restart();
+            EXPECT_TRUE(clock.advanceUntil([&] {
+                FCLock hold(viewport().getViewportLock());
+                return !gTicks.ticks.empty();
+            })) << "the render thread ticks";
+            clock.runPaced(work);
+            clock.advanceFor(100);
+        }
+        owner_->asyncSubsystem().clearExtensionEntry(0);
+        FCLock hold(viewport().getViewportLock());
+        return std::move(gTicks.ticks);
+    }
+    // The animation's frames shown one after the other, in order, the
+    // following layer hidden until the last one and at level 16 with it.
+    static void expectFramesThenFollower(const std::vector<LayerTick>& ticks, const std::vector<pf::COLORREF>& colours) {
+        std::vector<int> frames;
+        bool followed = false;
+        for (const LayerTick& t : ticks) {
+            const auto match = std::find(colours.begin(), colours.end(), t.picture);
+            const int frame = match == colours.end() ? 0 : static_cast<int>(match - colours.begin()) + 1;
+            if (frame != 0 && (frames.empty() || frames.back() != frame)) frames.push_back(frame);
+            if (frame != 0 && frame < kAnimationFrames) {
+                EXPECT_EQ(t.level, -1) << "the layer waits for the animation (frame " << frame << ")";
+            }
+            followed = followed || (frame == kAnimationFrames && t.level == 16);
+        }
+        EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 4})) << "every frame, in order";
+        EXPECT_TRUE(followed) << "the layer follows the last frame at level 16";
+    }
+
+    static constexpr int kAnimationFrames = 4;
     SystemServices::ConfigViewMaker previousViewMaker_;
 };
 
@@ -425,29 +495,13 @@ TEST_F(ConfigPages, ChangeConfigPage) {
     });
 }
 
-// Setting 1 = 2 with the sub-menu's animation (four frames of one colour
-// each, built by the delta writer): the main background layer shows the
-// frames in order, frame by frame on the fake clock, while the main layer
-// stays hidden; the main layer comes at level 16 after the last frame.
+// Setting 1 = 2 with the backgrounds' animations (built by the delta
+// writer): the menu background shows the menu's frames in order, frame by
+// frame on the fake clock, while the menu layer waits; then a page's main
+// background its sub-menu's frames while the main layer waits; each ends
+// on its last frame.
 TEST_F(ConfigPages, SubMenuAnimationPlaysThenTheMainLayerFollows) {
-    constexpr int kFrames = 4;
-    std::vector<pf::COLORREF> colours;
-    std::string list = "src U:\\game\\frames\ncmpsrc U:\\game\\frames\nfname f*.png\nstart 1\nend 4\n"
-                       "snap 1\nfullcolor 1\ndest U:\\game\\res\\g\\sy\\04\\04_003.dlt\n";
-    std::string make = "mkdir -p game/frames";
-    for (int k = 0; k < kFrames; ++k) {
-        const int r = 40 + 50 * k, g = 200 - 40 * k, b = 90 + 20 * k;
-        colours.push_back(static_cast<pf::COLORREF>(r | g << 8 | b << 16));
-        make += " && convert -size 64x48 xc:'rgb(" + std::to_string(r) + "," + std::to_string(g) + "," +
-                std::to_string(b) + ")' PNG24:game/frames/f" + std::to_string(k + 1) + ".png";
-    }
-    runInDrive(make);
-    drive_.writeFile("game/frames.lst", list);
-    {
-        UxDeltaAnimation writer;
-        writer.parseList("U:\\game\\frames.lst", 0);
-        ASSERT_GT(writer.build(), 0) << "the writer built the sub-menu's animation";
-    }
+    const std::vector<pf::COLORREF> colours = writeAnimation("frames", "res\\g\\sy\\04\\04_003.dlt");
     defaults();
     ASSERT_TRUE(layout().isSubMenuAnime());
     std::vector<std::unique_ptr<FCLayerSelectItem>> buttons;
@@ -458,46 +512,13 @@ TEST_F(ConfigPages, SubMenuAnimationPlaysThenTheMainLayerFollows) {
                                  PelorinSystem::kConfigExitButton);
         owner_->loc_sreg(1, 2);
     });
-
     int shown = -9;
-    {
-        pf::testing::FakeClockSteps clock{pf::testing::FakeClockSteps::InstalledClock{}};
-        {
-            FCLock hold(viewport().getViewportLock());
-            gPageTicks.clear();
-        }
-        viewport().start(50);
-        owner_->asyncSubsystem().setExtensionEntry(0, recordPageTick);
-        owner_->asyncSubsystem().restart();
-        ASSERT_TRUE(clock.advanceUntil([&] {
-            FCLock hold(viewport().getViewportLock());
-            return !gPageTicks.empty();
-        })) << "the render thread ticks";
-        clock.runPaced([&] { shown = owner_->changeConfigPage(-1, 1, kMainBg, kMain, kMenuBg, 0); });
-        clock.advanceFor(100);
-    }
-    owner_->asyncSubsystem().clearExtensionEntry(0);
+    const std::vector<LayerTick> ticks = playPaced(
+        kMainBg, kMain, [&] { shown = owner_->changeConfigPage(-1, 1, kMainBg, kMain, kMenuBg, 0); });
     EXPECT_EQ(shown, 1);
-    std::vector<PageTick> ticks;
-    {
-        FCLock hold(viewport().getViewportLock());
-        ticks = std::move(gPageTicks);
-    }
-    // The frames as they came (their numbers, 0 for another picture), and
-    // the main layer's level with each.
-    std::vector<int> frames;
-    for (const PageTick& t : ticks) {
-        const auto match = std::find(colours.begin(), colours.end(), t.background);
-        const int frame = match == colours.end() ? 0 : static_cast<int>(match - colours.begin()) + 1;
-        if (frame != 0 && (frames.empty() || frames.back() != frame)) frames.push_back(frame);
-        if (frame != 0 && frame < kFrames) {
-            EXPECT_EQ(t.mainLevel, -1) << "the main layer waits for the animation (frame " << frame << ")";
-        }
-    }
-    EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 4})) << "every frame, in order";
+    expectFramesThenFollower(ticks, colours);
     ASSERT_FALSE(ticks.empty());
-    EXPECT_EQ(ticks.back().background, colours.back()) << "the animation ends on its last frame";
-    EXPECT_EQ(ticks.back().mainLevel, 16) << "the main layer follows";
+    EXPECT_EQ(ticks.back().picture, colours.back()) << "the animation ends on its last frame";
     EXPECT_EQ(level(kMainBg), 16);
     EXPECT_EQ(level(kMain), 16);
     onScenario([&] {
@@ -505,6 +526,17 @@ TEST_F(ConfigPages, SubMenuAnimationPlaysThenTheMainLayerFollows) {
         buttons.clear();
         exit.reset();
     });
+}
+
+TEST_F(ConfigPages, MenuAnimationPlaysThenTheMenuLayerFollows) {
+    constexpr int kMenu = 189;
+    const std::vector<pf::COLORREF> colours = writeAnimation("frames", "res\\g\\sy\\04\\04_001.dlt");
+    defaults();
+    ASSERT_TRUE(layout().isMenuAnime());
+    onScenario([&] { owner_->loc_sreg(1, 2); });
+    owner_->onInput = [] { return FCLayerViewport::kResultBreak; };
+    const std::vector<LayerTick> ticks = playPaced(kMenuBg, kMenu, [&] { owner_->config(0, nullptr, nullptr); });
+    expectFramesThenFollower(ticks, colours);
 }
 
 // Page 0 from the defaults (with the full-screen toggle added): the three
