@@ -235,8 +235,19 @@ protected:
         EXPECT_TRUE(followed) << "the layer follows the last frame at level 16";
     }
 
+    // The menu's layers and its page and exit buttons, as the screen makes them.
+    void makeMenu() {
+        onScenario([&] {
+            layout().createMenuLayers(*owner_->view());
+            layout().createMenuItems(viewport(), menuButtons_, menuExit_, PelorinSystem::kConfigPageButton,
+                                     PelorinSystem::kConfigExitButton);
+        });
+    }
+
     static constexpr int kAnimationFrames = 4;
     SystemServices::ConfigViewMaker previousViewMaker_;
+    std::vector<std::unique_ptr<FCLayerSelectItem>> menuButtons_;
+    std::unique_ptr<FCLayerSelectItem> menuExit_;
 };
 
 TEST_F(ConfigPages, ItemTablesRectanglesAndCopies) {
@@ -447,14 +458,8 @@ TEST_F(ConfigPages, ScriptDefinitionMatchesItsRecords) {
 // show mode (setting 1 = 2 without a sub-menu animation fades).
 TEST_F(ConfigPages, ChangeConfigPage) {
     defaults();
-    std::vector<std::unique_ptr<FCLayerSelectItem>> buttons;
-    std::unique_ptr<FCLayerSelectItem> exit;
-    onScenario([&] {
-        layout().createMenuLayers(*owner_->view());
-        layout().createMenuItems(viewport(), buttons, exit, PelorinSystem::kConfigPageButton,
-                                 PelorinSystem::kConfigExitButton);
-    });
-    ASSERT_EQ(buttons.size(), 3u);
+    makeMenu();
+    ASSERT_EQ(menuButtons_.size(), 3u);
     int shown = -9;
     onScenario([&] { shown = owner_->changeConfigPage(-1, -5, kMainBg, kMain, kMenuBg, 0); });
     EXPECT_EQ(shown, 0);
@@ -490,8 +495,8 @@ TEST_F(ConfigPages, ChangeConfigPage) {
     EXPECT_FALSE(enabled(kMenuBg, 11));
     onScenario([&] {
         owner_->destroyConfigPageItem(-1);
-        buttons.clear();
-        exit.reset();
+        menuButtons_.clear();
+        menuExit_.reset();
     });
 }
 
@@ -504,14 +509,8 @@ TEST_F(ConfigPages, SubMenuAnimationPlaysThenTheMainLayerFollows) {
     const std::vector<pf::COLORREF> colours = writeAnimation("frames", "res\\g\\sy\\04\\04_003.dlt");
     defaults();
     ASSERT_TRUE(layout().isSubMenuAnime());
-    std::vector<std::unique_ptr<FCLayerSelectItem>> buttons;
-    std::unique_ptr<FCLayerSelectItem> exit;
-    onScenario([&] {
-        layout().createMenuLayers(*owner_->view());
-        layout().createMenuItems(viewport(), buttons, exit, PelorinSystem::kConfigPageButton,
-                                 PelorinSystem::kConfigExitButton);
-        owner_->loc_sreg(1, 2);
-    });
+    makeMenu();
+    onScenario([&] { owner_->loc_sreg(1, 2); });
     int shown = -9;
     const std::vector<LayerTick> ticks = playPaced(
         kMainBg, kMain, [&] { shown = owner_->changeConfigPage(-1, 1, kMainBg, kMain, kMenuBg, 0); });
@@ -523,8 +522,8 @@ TEST_F(ConfigPages, SubMenuAnimationPlaysThenTheMainLayerFollows) {
     EXPECT_EQ(level(kMain), 16);
     onScenario([&] {
         owner_->destroyConfigPageItem(-1);
-        buttons.clear();
-        exit.reset();
+        menuButtons_.clear();
+        menuExit_.reset();
     });
 }
 
