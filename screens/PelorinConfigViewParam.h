@@ -67,8 +67,8 @@ public:
     int lidMenuBg() const override { return lidMenuBg_; }
     int lidMenu() const override { return lidMenu_; }
     int getMenuPage() const override { return pageCount_; }
-    const FCString& bgMenuName() const { return menuBg_.fname(); }
-    const FCString& bgSubMenuName() const { return subMenuBg_.fname(); }
+    const FCString& bgMenuName() const override { return menuBg_.fname(); }
+    const FCString& bgSubMenuName() const override { return subMenuBg_.fname(); }
     const FCString& siMenuName() const { return strip_.fname(); }
     bool isMenuAnime() const { return (flags_ & kMenuAnime) != 0; }
     bool isSubMenuAnime() const { return (flags_ & kSubMenuAnime) != 0; }

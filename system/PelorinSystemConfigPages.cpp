@@ -3,6 +3,7 @@
 // down, the three-toggle groups and the voice sub-menu.
 #include <memory>
 
+#include "effects/TmAsyncDelta.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
 #include "host/FCScenario.h"
@@ -124,8 +125,8 @@ int PelorinSystem::changeConfigPage(int oldPage, int newPage, int mainBg, int ma
             if (viewport.isLayerInUse(mainBg)) viewport.getLayer(mainBg)->fill(0, nullptr, nullptr);
         }
         v->showLayer(mainBg, FCLayerViewport::kNoTransition, Parts::kShown);
-        scheduler.tmInitDelta(Parts::kDeltaSlot, mainBg, layout->animeSubMenuName().getText(), -1, 0, 0, 0, 0, nullptr,
-                              0);
+        scheduler.tmInitDelta(Parts::kDeltaSlot, mainBg, layout->animeSubMenuName().getText(), 0, TmAsyncDelta::kFileWait, 0,
+                              0, 0, layout->bgSubMenuName().getText(), 0);
         scheduler.tmExecDelta(Parts::kDeltaSlot, false, -1);
         v->showLayer(main, FCLayerViewport::kNoTransition, Parts::kShown);
     } else {

@@ -7,6 +7,7 @@
 #include "adv/sound/SystemEffectGuard.h"
 #include "adv/state/LocalHolder.h"
 #include "effects/UxIgnoreDoSkip.h"
+#include "effects/TmAsyncDelta.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCLock.h"
 #include "foundation/UxZpw.h"
@@ -254,8 +255,8 @@ void PelorinSystem::showConfigMenu(ConfigScreenParts& parts) {
             if (viewport->isLayerInUse(layout.lidMenuBg())) viewport->getLayer(layout.lidMenuBg())->fill(0, nullptr, nullptr);
         }
         v.showLayer(layout.lidMenuBg(), FCLayerViewport::kNoTransition, Parts::kShown);
-        scheduler.tmInitDelta(Parts::kDeltaSlot, layout.lidMenuBg(), layout.animeMenuName().getText(), -1, 0, 0, 0, 0,
-                              nullptr, 0);
+        scheduler.tmInitDelta(Parts::kDeltaSlot, layout.lidMenuBg(), layout.animeMenuName().getText(), 0,
+                              TmAsyncDelta::kFileWait, 0, 0, 0, layout.bgMenuName().getText(), 0);
         scheduler.tmExecDelta(Parts::kDeltaSlot, false, -1);
         v.showLayer(layout.lidMenu(), FCLayerViewport::kNoTransition, Parts::kShown);
         return;

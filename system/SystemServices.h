@@ -879,6 +879,9 @@ public:
         // The backgrounds' delta animations; empty without one.
         virtual const FCString& animeMenuName() const = 0;
         virtual const FCString& animeSubMenuName() const = 0;
+        // The backgrounds' pictures, on which their animations end.
+        virtual const FCString& bgMenuName() const = 0;
+        virtual const FCString& bgSubMenuName() const = 0;
 
         // The menu background and picture into their layers (opaque, level
         // 16, hidden).

@@ -22,6 +22,7 @@
 #include "message/PelorinPrintManager.h"
 #include "platform/kernel/Clock.h"
 #include "platform/sound/SoundBackend.h"
+#include "platform/testing/FakeClockSteps.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Keyboard.h"
 #include "viewport/FCLayerSelectItem.h"
@@ -482,6 +483,55 @@ TEST_F(LayoutBacklog, AQuitInTheLinesLeavesNothing) {
     EXPECT_FALSE(layerInUse(kBg));
     EXPECT_FALSE(layerInUse(kText));
     EXPECT_EQ(inputCounts(), before);
+}
+
+// The render thread's tick paced by the test's clock steps.
+void paceTicks(FCLayerViewport* /*view*/, pf::DWORD /*clock*/) { pf::testing::FakeClockSteps::paceCallingThread(); }
+
+// The lines (15 of 30 entries) scrolling on by themselves towards older
+// entries, with the render thread running: a drag of the bar in the middle
+// of it jumps the page to the knob and ends the scroll. The scroller's
+// frames and the screen's loop share the offsets and the bar (clean under
+// tools/tsan).
+TEST_F(LayoutBacklog, ABarDragDuringAContinuousScrollEndsIt) {
+    layout(0, 300, "");
+    EXPECT_FALSE(backlog([&] {
+        ASSERT_TRUE(waitRunning());
+        const int newest = barValue();
+        ASSERT_GT(newest, 3);
+        {
+            pf::testing::FakeClockSteps clock{pf::testing::FakeClockSteps::InstalledClock{}};
+            viewport().start(50);
+            owner_->asyncSubsystem().setExtensionEntry(0, paceTicks);
+            owner_->asyncSubsystem().restart();
+            // Two turns at one time (the second once the loop waits again,
+            // so that it is not flushed): the lines scroll on, one per 200 ms.
+            const unsigned armed = armings();
+            wheel(120);
+            ASSERT_TRUE(stillWaiting(armed));
+            wheel(120);
+            ASSERT_TRUE(clock.advanceUntil([&] { return barValue() <= newest - 3; }, 3000))
+                << "the scroll goes on by itself, " << barValue();
+            const int scrolled = barValue();
+            // A press on the track centres the knob there and drags it.
+            pf::routeMouse(pf::WM_LBUTTONDOWN, screenPoint(388, 40));
+            clock.advanceFor(20);
+            for (int y : {70, 100, 130, 160}) {
+                pf::routeMouse(pf::WM_MOUSEMOVE, screenPoint(388, y));
+                clock.advanceFor(20);
+            }
+            pf::routeMouse(pf::WM_LBUTTONUP, screenPoint(388, 160));
+            clock.advanceFor(200);
+            const int dragged = barValue();
+            EXPECT_NE(dragged, scrolled) << "the page follows the knob";
+            clock.advanceFor(1000);
+            EXPECT_EQ(barValue(), dragged) << "the drag ended the scroll";
+            owner_->asyncSubsystem().clearExtensionEntry(0);
+        }
+        ASSERT_TRUE(waitRunning());
+        key(27);
+    }));
+    EXPECT_FALSE(layerInUse(kBg));
 }
 
 // The backlogs with jump back over a layout of six rows of 300 x 40 from
