@@ -631,6 +631,24 @@ protected:
     }
 };
 
+// The frames the tone is measured over, and the measure: the strongest
+// frequency of the first left-channel frames that sound in the capture
+// (44.1 kHz stereo 16-bit) against that of oggdec's decoding.
+constexpr long kCgToneFrames = 8192;
+const char kCgToneModel[] = R"(import wave
+import numpy as np
+N = 8192
+def tone(x, rate):
+    x = x - x.mean()
+    return np.argmax(np.abs(np.fft.rfft(x * np.hanning(len(x))))) * rate / len(x)
+heard = np.frombuffer(open('heard.raw', 'rb').read(), dtype='<i2').reshape(-1, 2)[:, 0].astype(float)
+heard = heard[np.nonzero(heard)[0][0]:][:N]
+ref = wave.open('ref.wav')
+music = np.frombuffer(ref.readframes(N), dtype='<i2').reshape(-1, ref.getnchannels())[:, 0].astype(float)
+a, b = tone(heard, 44100), tone(music, ref.getframerate())
+print('same' if len(heard) == N and abs(a - b) <= 44100 / N else 'heard %.1f Hz, the piece %.1f Hz' % (a, b))
+)";
+
 // A video item while music plays stops the music for the video and
 // restarts the same piece at its volumes afterwards; without music, none
 // starts.
@@ -651,9 +669,15 @@ TEST_F(CgModeSoundTest, AVideoDuringMusicResumesIt) {
     ASSERT_EQ(cgMovieRequests.size(), 1u);
     const std::string file = cgMovieRequests[0].file.getText();
     EXPECT_EQ(file.substr(file.size() - 9), "\\0007.mpg") << file;
+    // What is heard afterwards is the piece: its tone against oggdec's
+    // decoding of the same file.
     pf::clearCapturedSound();
-    EXPECT_TRUE(host::test::serveUntil([] { return adv::test::soundingWaveOutFrames() > 0; }))
+    ASSERT_TRUE(host::test::serveUntil([] { return adv::test::soundingWaveOutFrames() > kCgToneFrames; }))
         << "the restarted music is heard";
+    const std::vector<pf::BYTE> heard = pf::capturedSound(pf::SoundStream::WaveOut);
+    drive_.writeFile("heard.raw", std::string(heard.begin(), heard.end()));
+    drive_.writeFile("tone.py", kCgToneModel);
+    EXPECT_EQ(inDrive("oggdec -Q -o ref.wav game/res/s/m/m01.ogg && /usr/bin/python3 tone.py"), "same\n");
 
     onScenario([&] {
         exec_->stopMusic(0, -1);
@@ -741,7 +765,8 @@ void recordCover(FCLayerViewport* view, pf::DWORD clock) {
 // steps.
 class CgModeSlideTest : public exec_test::ExecFixture {
 protected:
-    static constexpr int kTick = 20;
+    // The render thread's tick while something moves, in ms.
+    static constexpr int kTick = 50;
 
     CgModeSlideTest() {
         startHandTicked(1000);
@@ -775,17 +800,24 @@ protected:
             FCLock hold(viewport().getViewportLock());
             return !gCoverRecorder.samples.empty();
         })) << "the render thread ticks";
-        clock.runPaced(work);
+        switchTime_ = clock.runPaced(work);
         onScenario([&] { exec_->asyncSubsystem().clearExtensionEntry(0); });
         FCLock hold(viewport().getViewportLock());
         gCoverRecorder.layer = -1;
         return std::move(gCoverRecorder.samples);
     }
+
+    // How long the recorded work took on the stepped clock.
+    unsigned switchTime_ = 0;
 };
 
 // A slide to the left: the snapshot of the old item leaves by the screen's
-// width while it fades out, both within the gesture time, then its layer
-// is released.
+// width at the pace of the gesture time while it fades out in step, then
+// its layer is released. The switch takes the gesture time on the stepped
+// clock, give or take the frames that end it; each tick on the way shows
+// the part moved and the part faded alike. (Which frame a tick shows may
+// lag or lead its clock by a step of the render thread: the ticks' clocks
+// are not compared with the positions.)
 TEST_F(CgModeSlideTest, TheSnapshotSlidesOutWithinTheGestureTime) {
     CgModeManager manager;
     const CgModeItem before = cgItem(1, 1001, 0, 0, "");
@@ -795,29 +827,29 @@ TEST_F(CgModeSlideTest, TheSnapshotSlidesOutWithinTheGestureTime) {
     const auto samples =
         runRecorded(cover, [&] { EXPECT_TRUE(manager.viewItem(*exec_, 31, &after, shown, nullptr, 0)); });
     EXPECT_TRUE(shown == after);
-    pf::DWORD start = 0;
-    pf::DWORD end = 0;
-    int lastX = 1;
-    int lastLevel = 17;
-    bool steady = true;
+    const double t = manager.getGestureTime();
+    std::string seen;
+    for (const CoverSample& s : samples)
+        seen += std::to_string(s.clock) + ":" + std::to_string(s.x) + "/" + std::to_string(s.level) + " ";
+    SCOPED_TRACE(seen);
+    pf::DWORD lastFull = 0;
+    std::vector<CoverSample> onTheWay;
     for (const CoverSample& s : samples) {
-        if (s.level < 0) {
-            if (start != 0 && end == 0) end = s.clock;
-            continue;
-        }
-        if (start == 0 && s.level > 0 && s.level < 16) start = s.clock;
-        if (start != 0 && end == 0 && s.level == 0) end = s.clock;
-        if (s.x > lastX || s.level > lastLevel) steady = false;
-        lastX = s.x;
-        lastLevel = s.level;
+        if (s.level == 16 && s.x == 0 && onTheWay.empty())
+            lastFull = s.clock;
+        else if (lastFull != 0 && s.level >= 0)
+            onTheWay.push_back(s);
     }
-    ASSERT_NE(start, 0u) << "the cover faded";
-    ASSERT_NE(end, 0u) << "and was gone";
-    const int t = static_cast<int>(manager.getGestureTime());
-    EXPECT_NEAR(static_cast<int>(end - start), t - t / 16, kTick);
-    EXPECT_TRUE(steady) << "it moves only to the left and only fades";
-    EXPECT_LE(lastX, -800 + 800 * kTick * 2 / t) << "it left by the screen's width";
-    EXPECT_FALSE(viewport().isLayerInUse(cover));
+    ASSERT_NE(lastFull, 0u) << "the snapshot shown at full level";
+    ASSERT_GE(onTheWay.size(), 3u) << "seen on its way";
+    for (const CoverSample& s : onTheWay) {
+        const double moved = -s.x / 800.0;
+        // The part moved and the part faded: the same fraction of 16.
+        EXPECT_NEAR(moved * 16, 16 - s.level, 1.0) << s.clock;
+    }
+    EXPECT_GE(switchTime_, t);
+    EXPECT_LE(switchTime_, t + 2 * kTick);
+    EXPECT_FALSE(viewport().isLayerInUse(cover)) << "released at the end";
 }
 
 }  // namespace
