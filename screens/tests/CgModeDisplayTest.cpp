@@ -689,8 +689,8 @@ TEST_F(CgModeSoundTest, AVideoDuringMusicResumesIt) {
 
 // An item's voice: voice flag bit 0 plays it only when the item opens the
 // entry, not when it is stepped to; without the bit it plays either way;
-// a character scene's character 0 is the scene's own character; strict CG
-// mode keeps the voice of a CG it locks.
+// a character scene's character 0 is the scene's own character; muted
+// voices are skipped; strict CG mode keeps the voice of a CG it locks.
 TEST_F(CgModeSoundTest, AnItemsVoicePlaysByItsFlag) {
     for (int n : {12, 14, 15}) {
         FCString name;
@@ -709,22 +709,27 @@ TEST_F(CgModeSoundTest, AnItemsVoicePlaysByItsFlag) {
         const char* what;
         const CgModeItem* item;
         bool opens;
+        bool muted;
         bool strict;
         int heard;
     };
     const Step steps[] = {
-        {"bit 0, opening the entry", &opening, true, false, 5},
-        {"bit 0, stepped to", &firstOnly, false, false, -1},
-        {"no bit 0, stepped to", &always, false, false, 6},
-        {"a scene's own character", &scene, false, false, 7},
-        {"strict mode, not seen", &locked, true, true, 5},
+        {"bit 0, opening the entry", &opening, true, false, false, 5},
+        {"bit 0, stepped to", &firstOnly, false, false, false, -1},
+        {"no bit 0, stepped to", &always, false, false, false, 6},
+        {"a scene's own character", &scene, false, false, false, 7},
+        {"voices muted", &always, false, true, false, -1},
+        {"strict mode, not seen", &locked, true, false, true, 5},
     };
     CgModeManager manager;
     CgModeItem shown = opening;
+    // One mute for all the voices.
+    onScenario([&] { exec_->disableIndividualVoice(); });
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         onScenario([&] {
             if (step.opens) shown = CgModeItem();
+            exec_->muteVoice(6, step.muted);
             if (step.strict) exec_->sysStrictCgMode();
             exec_->stopVoice(UxAdvSystem::kAllVoices);
             EXPECT_TRUE(manager.viewItem(*exec_, 9, step.item, shown, nullptr, 0));
