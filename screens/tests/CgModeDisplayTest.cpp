@@ -2,8 +2,10 @@
 // hand-ticked scheduler: the rectangles a CG item is fitted into against
 // python3's arithmetic and the composed frame against ImageMagick's
 // resize, the variant of a CG item, strict CG mode, the item switch, the
-// billboard scene's layers, and the pages of thumbnails (their manager
-// slots, locked entries, the page picture, the removal).
+// billboard scene's layers, an animation on its mapped layer, the pages of
+// thumbnails (their manager slots, locked entries, the page picture, the
+// removal); on the capture back-end a video played while music plays and
+// the items' voices; the slide of the item switch on the paced clock.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,13 +17,18 @@
 #include <string>
 #include <vector>
 
+#include "adv/tests/CapturedSoundFixture.h"
+#include "animation/UxDeltaAnimation.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
 #include "host/FCUlvex.h"
+#include "host/HostRequests.h"
 #include "host/scobjLayerViewport.h"
 #include "host/tests/ShellCommands.h"
 #include "message/PelorinAdvCharacter.h"
 #include "message/PelorinCharacterManager.h"
+#include "platform/sound/SoundBackend.h"
+#include "platform/testing/FakeClockSteps.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
@@ -33,6 +40,7 @@
 #include "surface/UxGyuImage.h"
 #include "system/SelectItemManager.h"
 #include "system/tests/PelorinExecTestSupport.h"
+#include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
 
 namespace {
@@ -547,6 +555,306 @@ TEST_F(CgModeDisplayTest, CharacterScenesKeepOrChangeTheCharacter) {
     EXPECT_TRUE(onStage(5));
     onScenario([&] { exec_->clearCgModeItem(other, nullptr); });
     EXPECT_FALSE(onStage(5));
+}
+
+// An animation item of sub-kind 1 plays on the layer its script layer id
+// maps to, at the item's place and level.
+TEST_F(CgModeDisplayTest, AnAnimationPlaysOnItsMappedLayer) {
+    constexpr int kAnimation = 3;
+    std::string relative;
+    onScenario([&] {
+        FCString name;
+        exec_->createDltFilename(name, kAnimation);
+        relative = name.getText();
+    });
+    for (char& c : relative) c = c == '\\' ? '/' : c;
+    std::filesystem::create_directories(std::filesystem::path(drive_.hostPath("game/" + relative)).parent_path());
+    runInDrive("mkdir -p frames && for k in 1 2 3; do convert -size 40x30 -seed $k plasma: -alpha off +level 2%,100% "
+               "PNG24:frames/f$k.png; done");
+    std::string dest = "U:\\game\\" + relative;
+    for (char& c : dest) c = c == '/' ? '\\' : c;
+    drive_.writeFile("anim.lst", "src U:\\frames\ncmpsrc U:\\frames\nfname f*.png\nfullcolor 1\nmode 0\nsnap 1\n"
+                                 "start 1\nend 3\nwait 20\ndest " + dest + "\n");
+    UxDeltaAnimation writer;
+    writer.parseList("U:\\anim.lst", 0);
+    ASSERT_GT(writer.build(), 0);
+
+    const CgModeItem item = cgItem(2, kAnimation, -1, 1, "20;5;6;12;0;-1");
+    const int layer = lid(20);
+    ASSERT_NE(layer, 20) << "the script id maps to another layer";
+    onScenario([&] { exec_->drawCgModeItem(item, nullptr, nullptr, 0, 0); });
+    EXPECT_TRUE(layerInUse(layer));
+    EXPECT_FALSE(layerInUse(20));
+    EXPECT_EQ(placement(layer).getLeft(), 5);
+    EXPECT_EQ(placement(layer).getTop(), 6);
+    {
+        FCLock hold(viewport().getViewportLock());
+        EXPECT_EQ(viewport().getLayer(layer)->getLevel(), 12);
+    }
+    onScenario([&] { exec_->clearCgModeItem(item, nullptr); });
+    EXPECT_TRUE(host::test::serveUntil([&] { return !layerInUse(layer); })) << "the animation's layer released";
+}
+
+// The movies the host window was asked to play. It refuses them: the
+// plain test window answers 0 to any message, which reads as a movie
+// played, and the player's input that would end it never comes.
+std::vector<MoviePlayRequest> cgMovieRequests;
+pf::WNDPROC cgMovieHostPrevious = nullptr;
+pf::LRESULT cgMovieHost(pf::HWND window, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
+    if (message == HostRequests::kMoviePlay) {
+        cgMovieRequests.push_back(*reinterpret_cast<const MoviePlayRequest*>(lParam));
+        return 3;
+    }
+    return pf::CallWindowProcA(cgMovieHostPrevious, window, message, wParam, lParam);
+}
+
+// The gallery with sound on the capture back-end, in real time, and a host
+// window that refuses movies.
+class CgModeSoundTest : private adv::test::CaptureBackendFirst, public CgModeDisplayTest {
+protected:
+    CgModeSoundTest() {
+        cgMovieRequests.clear();
+        cgMovieHostPrevious = reinterpret_cast<pf::WNDPROC>(pf::SetWindowLongPtrA(
+            host_.handle(), pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(&cgMovieHost)));
+    }
+    ~CgModeSoundTest() override {
+        onScenario([&] { exec_.reset(); });
+        pf::SetWindowLongPtrA(host_.handle(), pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(cgMovieHostPrevious));
+        pf::resetSoundSettings();
+    }
+    // A stereo sine of that length, a wave whatever its extension, at the
+    // game folder's relative path.
+    void makeSine(const std::string& relative, int seconds, int pitch) {
+        std::filesystem::create_directories(std::filesystem::path(drive_.hostPath("game/" + relative)).parent_path());
+        runInDrive("sox -n -t wav -r 44100 -c 2 -b 16 'game/" + relative + "' synth " + std::to_string(seconds) +
+                   " sine " + std::to_string(pitch) + " gain -6");
+    }
+};
+
+// The frames the tone is measured over, and the measure: the strongest
+// frequency of the first left-channel frames that sound in the capture
+// (44.1 kHz stereo 16-bit) against that of oggdec's decoding.
+constexpr long kCgToneFrames = 8192;
+const char kCgToneModel[] = R"(import wave
+import numpy as np
+N = 8192
+def tone(x, rate):
+    x = x - x.mean()
+    return np.argmax(np.abs(np.fft.rfft(x * np.hanning(len(x))))) * rate / len(x)
+heard = np.frombuffer(open('heard.raw', 'rb').read(), dtype='<i2').reshape(-1, 2)[:, 0].astype(float)
+heard = heard[np.nonzero(heard)[0][0]:][:N]
+ref = wave.open('ref.wav')
+music = np.frombuffer(ref.readframes(N), dtype='<i2').reshape(-1, ref.getnchannels())[:, 0].astype(float)
+a, b = tone(heard, 44100), tone(music, ref.getframerate())
+print('same' if len(heard) == N and abs(a - b) <= 44100 / N else 'heard %.1f Hz, the piece %.1f Hz' % (a, b))
+)";
+
+// A video item while music plays stops the music for the video and
+// restarts the same piece at its volumes afterwards; without music, none
+// starts.
+TEST_F(CgModeSoundTest, AVideoDuringMusicResumesIt) {
+    makeSine("res/s/m/m01.wav", 3, 440);
+    runInDrive("oggenc -Q -o game/res/s/m/m01.ogg game/res/s/m/m01.wav");
+    const CgModeItem video = cgItem(4, 7, -1, 128, "0");
+    onScenario([&] {
+        ASSERT_EQ(exec_->playMusic(1, 0, 200, 180, true, false, 0, 0, 0), UxAdvSystem::kMusicPlayed);
+        exec_->drawCgModeItem(video, nullptr, nullptr, 0, 0);
+        EXPECT_EQ(exec_->playingMusic(), 1) << "the music restarted after the video";
+        int left = 0;
+        int right = 0;
+        EXPECT_TRUE(exec_->getMusicVolume(left, right));
+        EXPECT_EQ(left, 200);
+        EXPECT_EQ(right, 180);
+    });
+    ASSERT_EQ(cgMovieRequests.size(), 1u);
+    const std::string file = cgMovieRequests[0].file.getText();
+    EXPECT_EQ(file.substr(file.size() - 9), "\\0007.mpg") << file;
+    // What is heard afterwards is the piece: its tone against oggdec's
+    // decoding of the same file.
+    pf::clearCapturedSound();
+    ASSERT_TRUE(host::test::serveUntil([] { return adv::test::soundingWaveOutFrames() > kCgToneFrames; }))
+        << "the restarted music is heard";
+    const std::vector<pf::BYTE> heard = pf::capturedSound(pf::SoundStream::WaveOut);
+    drive_.writeFile("heard.raw", std::string(heard.begin(), heard.end()));
+    drive_.writeFile("tone.py", kCgToneModel);
+    EXPECT_EQ(inDrive("oggdec -Q -o ref.wav game/res/s/m/m01.ogg && /usr/bin/python3 tone.py"), "same\n");
+
+    onScenario([&] {
+        exec_->stopMusic(0, -1);
+        exec_->drawCgModeItem(video, nullptr, nullptr, 0, 0);
+        EXPECT_EQ(exec_->playingMusic(), -1) << "no music before: none after";
+    });
+    EXPECT_EQ(cgMovieRequests.size(), 2u);
+}
+
+// An item's voice: voice flag bit 0 plays it only when the item opens the
+// entry, not when it is stepped to; without the bit it plays either way;
+// a character scene's character 0 is the scene's own character; muted
+// voices are skipped; strict CG mode keeps the voice of a CG it locks.
+TEST_F(CgModeSoundTest, AnItemsVoicePlaysByItsFlag) {
+    for (int n : {12, 14, 15}) {
+        FCString name;
+        UxAdvSystem::createVoiceFilename(name, n);
+        std::string relative = name.getText();
+        for (char& c : relative) c = c == '\\' ? '/' : c;
+        makeSine(relative, 5, 300 + n);
+    }
+    // Piece 1: the voice character in the low byte, the flags above it.
+    const CgModeItem opening = cgItem(1, 1001, 0, 0, "0;261;12");
+    const CgModeItem firstOnly = cgItem(1, 1002, 0, 0, "0;261;14");
+    const CgModeItem always = cgItem(1, 1003, 0, 0, "0;6;15");
+    const CgModeItem scene = cgItem(0, 7, 0, 0, "-1;0;0;0;0;;;;0;12");
+    const CgModeItem locked = cgItem(1, 1004, 0, 0, "0;5;14");
+    struct Step {
+        const char* what;
+        const CgModeItem* item;
+        bool opens;
+        bool muted;
+        bool strict;
+        int heard;
+    };
+    const Step steps[] = {
+        {"bit 0, opening the entry", &opening, true, false, false, 5},
+        {"bit 0, stepped to", &firstOnly, false, false, false, -1},
+        {"no bit 0, stepped to", &always, false, false, false, 6},
+        {"a scene's own character", &scene, false, false, false, 7},
+        {"voices muted", &always, false, true, false, -1},
+        {"strict mode, not seen", &locked, true, false, true, 5},
+    };
+    CgModeManager manager;
+    CgModeItem shown = opening;
+    // One mute for all the voices.
+    onScenario([&] { exec_->disableIndividualVoice(); });
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        onScenario([&] {
+            if (step.opens) shown = CgModeItem();
+            exec_->muteVoice(6, step.muted);
+            if (step.strict) exec_->sysStrictCgMode();
+            exec_->stopVoice(UxAdvSystem::kAllVoices);
+            EXPECT_TRUE(manager.viewItem(*exec_, 9, step.item, shown, nullptr, 0));
+            EXPECT_EQ(exec_->soundChannels().voiceCharacter, step.heard);
+        });
+    }
+}
+
+// The render thread's record of the slide's cover layer at each tick: its
+// left edge and level (-1: released or hidden).
+struct CoverSample {
+    pf::DWORD clock;
+    int x;
+    int level;
+};
+struct CoverRecorder {
+    int layer = -1;
+    bool paced = false;
+    std::vector<CoverSample> samples;
+};
+CoverRecorder gCoverRecorder;
+
+void recordCover(FCLayerViewport* view, pf::DWORD clock) {
+    CoverRecorder& r = gCoverRecorder;
+    if (view == nullptr || r.layer < 0) return;
+    if (r.paced) pf::testing::FakeClockSteps::paceCallingThread();
+    FCLayerSurface* layer = view->getLayer(r.layer);
+    if (layer == nullptr || !view->isLayerInUse(r.layer) || !layer->isVisible()) {
+        r.samples.push_back({clock, 0, -1});
+        return;
+    }
+    FCRect shown;
+    layer->getRects(nullptr, &shown);
+    r.samples.push_back({clock, shown.getLeft(), layer->getLevel()});
+}
+
+// The item switch on the fake clock, the render thread paced by the test's
+// steps.
+class CgModeSlideTest : public exec_test::ExecFixture {
+protected:
+    // The render thread's tick while something moves, in ms.
+    static constexpr int kTick = 50;
+
+    CgModeSlideTest() {
+        startHandTicked(1000);
+        onScenario([&] { exec_->resourceManager().create(64, 3000, 20, 20); });
+    }
+    ~CgModeSlideTest() override {
+        onScenario([&] { exec_->asyncSubsystem().clearExtensionEntry(0); });
+        FCLock hold(viewport().getViewportLock());
+        gCoverRecorder = CoverRecorder{};
+    }
+    // The switch run on the stepped clock; what the render thread saw of
+    // the layer meanwhile.
+    std::vector<CoverSample> runRecorded(int layer, const std::function<void()>& work) {
+        {
+            FCLock hold(viewport().getViewportLock());
+            gCoverRecorder = CoverRecorder{};
+            gCoverRecorder.layer = layer;
+        }
+        viewport().start(kTick);
+        onScenario([&] {
+            exec_->asyncSubsystem().setExtensionEntry(0, recordCover);
+            exec_->asyncSubsystem().restart();
+        });
+        pf::testing::FakeClockSteps clock{pf::testing::FakeClockSteps::InstalledClock{}};
+        {
+            FCLock hold(viewport().getViewportLock());
+            gCoverRecorder.paced = true;
+            gCoverRecorder.samples.clear();
+        }
+        EXPECT_TRUE(clock.advanceUntil([&] {
+            FCLock hold(viewport().getViewportLock());
+            return !gCoverRecorder.samples.empty();
+        })) << "the render thread ticks";
+        switchTime_ = clock.runPaced(work);
+        onScenario([&] { exec_->asyncSubsystem().clearExtensionEntry(0); });
+        FCLock hold(viewport().getViewportLock());
+        gCoverRecorder.layer = -1;
+        return std::move(gCoverRecorder.samples);
+    }
+
+    // How long the recorded work took on the stepped clock.
+    unsigned switchTime_ = 0;
+};
+
+// A slide to the left: the snapshot of the old item leaves by the screen's
+// width at the pace of the gesture time while it fades out in step, then
+// its layer is released. The switch takes the gesture time on the stepped
+// clock, give or take the frames that end it; each tick on the way shows
+// the part moved and the part faded alike. (Which frame a tick shows may
+// lag or lead its clock by a step of the render thread: the ticks' clocks
+// are not compared with the positions.)
+TEST_F(CgModeSlideTest, TheSnapshotSlidesOutWithinTheGestureTime) {
+    CgModeManager manager;
+    const CgModeItem before = cgItem(1, 1001, 0, 0, "");
+    const CgModeItem after = cgItem(1, 1002, 0, 0, "");
+    CgModeItem shown = before;
+    const int cover = lid(manager.getCoverLayer());
+    const auto samples =
+        runRecorded(cover, [&] { EXPECT_TRUE(manager.viewItem(*exec_, 31, &after, shown, nullptr, 0)); });
+    EXPECT_TRUE(shown == after);
+    const double t = manager.getGestureTime();
+    std::string seen;
+    for (const CoverSample& s : samples)
+        seen += std::to_string(s.clock) + ":" + std::to_string(s.x) + "/" + std::to_string(s.level) + " ";
+    SCOPED_TRACE(seen);
+    pf::DWORD lastFull = 0;
+    std::vector<CoverSample> onTheWay;
+    for (const CoverSample& s : samples) {
+        if (s.level == 16 && s.x == 0 && onTheWay.empty())
+            lastFull = s.clock;
+        else if (lastFull != 0 && s.level >= 0)
+            onTheWay.push_back(s);
+    }
+    ASSERT_NE(lastFull, 0u) << "the snapshot shown at full level";
+    ASSERT_GE(onTheWay.size(), 3u) << "seen on its way";
+    for (const CoverSample& s : onTheWay) {
+        const double moved = -s.x / 800.0;
+        // The part moved and the part faded: the same fraction of 16.
+        EXPECT_NEAR(moved * 16, 16 - s.level, 1.0) << s.clock;
+    }
+    EXPECT_GE(switchTime_, t);
+    EXPECT_LE(switchTime_, t + 2 * kTick);
+    EXPECT_FALSE(viewport().isLayerInUse(cover)) << "released at the end";
 }
 
 }  // namespace
