@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "effects/TmAsyncDelta.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCLock.h"
@@ -221,7 +222,7 @@ void RingRun::open() {
         }
         effects.showLayer(layer(kRingBase), layer(kRingMenu), layer(kRingTop), layer(kRingRight),
                           layer(kRingBottom), layer(kRingLeft));
-        effects.tmInitDelta(kRingDeltaSlot, layer(kRingBase), animation.getPath(), -1, 0, 0, 0, 0,
+        effects.tmInitDelta(kRingDeltaSlot, layer(kRingBase), animation.getPath(), 0, TmAsyncDelta::kFileWait, 0, 0, 0,
                             manager_.getPicture(kRingSlot)->getText(), 0);
         effects.tmExecDelta(kRingDeltaSlot, true, -1);
         effects.tmInitFade(kRingFadeSlot, time, layer(kRingMenu), kRingShown, 0);

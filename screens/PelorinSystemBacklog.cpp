@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "adv/sound/SystemEffectGuard.h"
+#include "effects/TmAsyncDelta.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
@@ -145,8 +146,8 @@ void BacklogPlainScreen::show() {
             if (viewport_.isLayerInUse(lidBg)) viewport_.getLayer(lidBg)->fill(0, nullptr, nullptr);
         }
         view_.showLayer(lidBg, FCLayerViewport::kNoTransition, kBacklogShown);
-        system_.asyncSubsystem().tmInitDelta(kBacklogDeltaSlot, lidBg, look_.bgAnimeName().getText(), -1, 0, 0, 0, 0,
-                                             nullptr, 0);
+        system_.asyncSubsystem().tmInitDelta(kBacklogDeltaSlot, lidBg, look_.bgAnimeName().getText(), 0,
+                                             TmAsyncDelta::kFileWait, 0, 0, 0, look_.bgName().getText(), 0);
         system_.asyncSubsystem().tmExecDelta(kBacklogDeltaSlot, false, -1);
     } else if (mode == kBacklogShowAtOnce) {
         view_.showLayer(lidBg, FCLayerViewport::kNoTransition, kBacklogShown);

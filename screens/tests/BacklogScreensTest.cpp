@@ -28,6 +28,7 @@
 #include "viewport/FCLayerSelectItem.h"
 #include "screens/BacklogLineScroller.h"
 #include "screens/PelorinSelectView.h"
+#include "screens/tests/DeltaAnimationTicks.h"
 #include "screens/tests/StartedSystemFixture.h"
 #include "system/PelorinSystem.h"
 #include "surface/FCVSurface.h"
@@ -300,6 +301,45 @@ TEST_F(BuiltInBacklog, AQuitLeavesNoLayerAndTheInputAsItWas) {
     EXPECT_FALSE(layerInUse(kBg));
     EXPECT_FALSE(layerInUse(kText));
     EXPECT_EQ(inputCounts(), before);
+}
+
+// Show mode 2 with the background's animation (four 8-bit frames of one
+// palette index each, the last one the background picture's, built by the
+// delta writer): the background layer shows the frames in order, frame by
+// frame on the fake clock, while the text layer stays hidden; the screen
+// opens on the background picture with the text layer over it.
+TEST_F(BuiltInBacklog, TheOpeningAnimationPlaysThenTheTextFollows) {
+    constexpr pf::COLORREF kBackground = 10;
+    const std::vector<pf::COLORREF> frames{40, 41, 42, kBackground};
+    runInDrive(delta_ticks::palettedPicture(kBackground, 400, 300, "game/res/blbg.png"));
+    ASSERT_TRUE(delta_ticks::buildAnimation(
+        frames, true, 400, 300, "U:\\game\\res\\blbg.dlt", [&](const std::string& command) { runInDrive(command); },
+        [&](const std::string& file, const std::string& text) { drive_.writeFile(file, text); }))
+        << "the writer built the background's animation";
+    onScenario([&] { owner_->sreg(owner_->sreg(UxAdvSystem::kRegLocalBase) + 1, 2); });
+
+    delta_ticks::gWatch = {kBg, kText};
+    const std::vector<delta_ticks::Tick> ticks =
+        delta_ticks::ticksWhile(viewport(), owner_->asyncSubsystem(), [&](pf::testing::FakeClockSteps& clock) {
+            EXPECT_FALSE(backlog([&] {
+                ASSERT_TRUE(waitRunning(clock)) << "the backlog comes to its input";
+                key(0x1B);
+                EXPECT_TRUE(clock.advanceUntil([&] { return finished_.load(); })) << "Esc closes it";
+            }));
+        });
+    EXPECT_EQ(delta_ticks::framesShown(ticks, frames), (std::vector<int>{1, 2, 3, 4})) << "every frame, in order";
+    int withText = 0;
+    for (const delta_ticks::Tick& t : ticks) {
+        const int frame = delta_ticks::frameOf(t, frames);
+        if (frame != 0 && frame < 4) {
+            EXPECT_EQ(t.level, -1) << "the text waits for the animation (frame " << frame << ")";
+        }
+        if (t.level < 0) continue;
+        ++withText;
+        EXPECT_EQ(t.pixel, kBackground) << "the text stands over the background picture";
+    }
+    EXPECT_GT(withText, 0) << "the text layer came";
+    EXPECT_FALSE(layerInUse(kBg));
 }
 
 // The newest page holds entries 29 to 22 on lines 8 to 1 (27 and 24 voiced

@@ -18,12 +18,14 @@
 #include "foundation/FCLock.h"
 #include "foundation/FCRect.h"
 #include "host/FCUlvex.h"
+#include "platform/testing/FakeClockSteps.h"
 #include "platform/testing/TestWindow.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Keyboard.h"
 #include "platform/windows/WindowMessages.h"
 #include "screens/CgModeInfo.h"
 #include "screens/CgModeManager.h"
+#include "screens/tests/DeltaAnimationTicks.h"
 #include "screens/tests/StartedSystemFixture.h"
 #include "surface/UxLayerSurface.h"
 #include "system/PelorinSystem.h"
@@ -323,6 +325,40 @@ TEST_F(CgModeGalleryLoops, RingQuitInTheLoop) {
     EXPECT_FALSE(anyGalleryLayer(8));
     EXPECT_EQ(inputCounts(), before);
     EXPECT_EQ(viewport().getMouseInputCount(), 0);
+}
+
+// The ring's opening with a ".dlt" of the ring picture's name (four 8-bit
+// frames of one palette index each, the last one the ring picture's, built
+// by the delta writer): the ring layer shows the frames in order on the
+// fake clock, and the loop waits for its input on the ring picture, its
+// buttons attached.
+TEST_F(CgModeGalleryLoops, RingOpeningAnimationEndsOnTheRingPicture) {
+    constexpr pf::COLORREF kRing = 10;
+    const std::vector<pf::COLORREF> frames{40, 41, 42, kRing};
+    ASSERT_TRUE(delta_ticks::buildAnimation(
+        frames, true, 300, 80, "U:\\game\\res\\cg\\ring.dlt", [&](const std::string& command) { runInDrive(command); },
+        [&](const std::string& file, const std::string& text) { drive_.writeFile(file, text); }))
+        << "the writer built the ring's animation";
+
+    // A point of the ring that no button covers.
+    delta_ticks::gWatch = {d_ + 1, d_ + 2, 250, 30};
+    pf::COLORREF waiting = 0;
+    const std::vector<delta_ticks::Tick> ticks =
+        delta_ticks::ticksWhile(viewport(), owner_->asyncSubsystem(), [&](pf::testing::FakeClockSteps& clock) {
+            EXPECT_FALSE(gallery(kGalleryRingEntry, [&] {
+                ASSERT_TRUE(waitRunning(clock)) << "the ring comes to its input";
+                {
+                    FCLock hold(viewport().getViewportLock());
+                    waiting = delta_ticks::pixelOf(viewport().getLayer(d_ + 1));
+                }
+                EXPECT_TRUE(enabled(d_ + 1, 110)) << "the buttons are attached";
+                key(27);
+                EXPECT_TRUE(clock.advanceUntil([&] { return finished_.load(); })) << "Esc closes the ring";
+            }));
+        });
+    EXPECT_EQ(delta_ticks::framesShown(ticks, frames), (std::vector<int>{1, 2, 3, 4})) << "every frame, in order";
+    EXPECT_EQ(waiting, kRing) << "the loop waits on the ring picture";
+    EXPECT_FALSE(anyGalleryLayer(8));
 }
 
 TEST_F(CgModeGalleryLoops, RingHelpWhereTheRingStandsThenAQuit) {

@@ -18,6 +18,7 @@
 #include "foundation/FCString.h"
 #include "host/scobjLayerViewport.h"
 #include "platform/kernel/Clock.h"
+#include "platform/testing/FakeClockSteps.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
@@ -121,11 +122,13 @@ protected:
         return viewport().isLayerInUse(layer);
     }
     // True once the screen waits for input; false when it ended first.
-    bool waitRunning() {
-        return host::test::serveUntil([&] {
-                   return finished_.load() || (viewport().acceptingInput().load() && manager_->isInputArmed());
-               }) &&
-               !finished_.load();
+    bool waitRunning() { return host::test::serveUntil([&] { return inputOrEnd(); }) && !finished_.load(); }
+    // The same with the test's clock stepped meanwhile.
+    bool waitRunning(platform::testing::FakeClockSteps& clock) {
+        return clock.advanceUntil([&] { return inputOrEnd(); }) && !finished_.load();
+    }
+    bool inputOrEnd() {
+        return finished_.load() || (viewport().acceptingInput().load() && manager_->isInputArmed());
     }
     // For systems that count their input waits (`waits`): back in the wait
     // after the last input sent (sendInput), which must not end the screen.
