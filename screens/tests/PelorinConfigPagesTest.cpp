@@ -25,6 +25,7 @@
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "screens/PelorinConfigViewParam.h"
+#include "screens/tests/DeltaAnimationTicks.h"
 #include "screens/tests/StartedSystemFixture.h"
 #include "system/tests/KbqTestSupport.h"
 #include "viewport/FCLayerSelectItem.h"
@@ -49,29 +50,6 @@ pf::LRESULT answeringHost(pf::HWND window, pf::UINT message, pf::WPARAM wParam, 
         return 1;
     }
     return pf::CallWindowProcA(gHostProcedure, window, message, wParam, lParam);
-}
-
-// At every tick of the render thread, paced by the test's clock steps: a
-// pixel of one layer (0x00BBGGRR; all bits set without a picture) and the
-// level of another (-1: hidden or not there).
-struct LayerTick {
-    pf::COLORREF picture;
-    int level;
-};
-struct TickRecorder {
-    int pictureLayer = -1;
-    int levelLayer = -1;
-    std::vector<LayerTick> ticks;
-};
-TickRecorder gTicks;
-
-void recordTick(FCLayerViewport* view, pf::DWORD /*clock*/) {
-    pf::testing::FakeClockSteps::paceCallingThread();
-    FCLayerSurface* shown = view->isLayerInUse(gTicks.pictureLayer) ? view->getLayer(gTicks.pictureLayer) : nullptr;
-    const FCVSurface24* picture = shown != nullptr ? shown->getSurface().surface24() : nullptr;
-    FCLayerSurface* follower = view->isLayerInUse(gTicks.levelLayer) ? view->getLayer(gTicks.levelLayer) : nullptr;
-    gTicks.ticks.push_back({picture != nullptr ? picture->getPixel(10, 10) & 0xFFFFFF : 0xFFFFFFFF,
-                            follower != nullptr && follower->isVisible() ? follower->getLevel() : -1});
 }
 
 // The system object with its input wait scripted by the test.
@@ -172,66 +150,45 @@ protected:
     }
 
     // Four 64 x 48 frames of one colour each (no black, which a delta
-    // page keeps), made by ImageMagick under game/<name> and built by the
-    // delta writer into the animation file (a path under game/); their
-    // colours, 0x00BBGGRR.
-    std::vector<pf::COLORREF> writeAnimation(const std::string& name, const std::string& file) {
-        std::vector<pf::COLORREF> colours;
-        std::string make = "mkdir -p game/" + name;
-        for (int k = 0; k < kAnimationFrames; ++k) {
-            const int r = 40 + 50 * k, g = 200 - 40 * k, b = 90 + 20 * k;
-            colours.push_back(static_cast<pf::COLORREF>(r | g << 8 | b << 16));
-            make += " && convert -size 64x48 xc:'rgb(" + std::to_string(r) + "," + std::to_string(g) + "," +
-                    std::to_string(b) + ")' PNG24:game/" + name + "/f" + std::to_string(k + 1) + ".png";
-        }
-        runInDrive(make);
-        const std::string folder = "U:\\game\\" + name;
-        drive_.writeFile("game/" + name + ".lst", "src " + folder + "\ncmpsrc " + folder +
-                                                        "\nfname f*.png\nstart 1\nend 4\nsnap 1\nfullcolor 1\n"
-                                                        "dest U:\\game\\" + file + "\n");
-        UxDeltaAnimation writer;
-        writer.parseList(("U:\\game\\" + name + ".lst").c_str(), 0);
-        EXPECT_GT(writer.build(), 0) << "the writer built " << file;
+    // page keeps), made by ImageMagick and built by the delta writer into
+    // the animation file (a path under game/); their colours, 0x00BBGGRR.
+    std::vector<pf::COLORREF> writeAnimation(const std::string& file) {
+        const std::vector<pf::COLORREF> colours = delta_ticks::frameColours(kAnimationFrames, kLastFrameColour);
+        EXPECT_TRUE(delta_ticks::buildAnimation(
+            colours, false, 64, 48, "U:\\game\\" + file, [&](const std::string& command) { runInDrive(command); },
+            [&](const std::string& name, const std::string& text) { drive_.writeFile(name, text); }))
+            << "the writer built " << file;
         return colours;
     }
     // The work on a paced thread while the render thread ticks on the
     // test's clock steps; every tick recorded.
-    std::vector<LayerTick> playPaced(int pictureLayer, int levelLayer, const std::function<void()>& work) {
+    std::vector<delta_ticks::Tick> playPaced(int pictureLayer, int levelLayer, const std::function<void()>& work) {
         {
-            pf::testing::FakeClockSteps clock{pf::testing::FakeClockSteps::InstalledClock{}};
-            {
-                FCLock hold(viewport().getViewportLock());
-                gTicks = TickRecorder{pictureLayer, levelLayer, {}};
-            }
-            viewport().start(50);
-            owner_->asyncSubsystem().setExtensionEntry(0, recordTick);
-            owner_->asyncSubsystem().restart();
+            FCLock hold(viewport().getViewportLock());
+            delta_ticks::gWatch = {pictureLayer, levelLayer};
+        }
+        return delta_ticks::ticksWhile(viewport(), owner_->asyncSubsystem(), [&](pf::testing::FakeClockSteps& clock) {
             EXPECT_TRUE(clock.advanceUntil([&] {
                 FCLock hold(viewport().getViewportLock());
-                return !gTicks.ticks.empty();
+                return !delta_ticks::gTicks.empty();
             })) << "the render thread ticks";
             clock.runPaced(work);
             clock.advanceFor(100);
-        }
-        owner_->asyncSubsystem().clearExtensionEntry(0);
-        FCLock hold(viewport().getViewportLock());
-        return std::move(gTicks.ticks);
+        });
     }
     // The animation's frames shown one after the other, in order, the
     // following layer hidden until the last one and at level 16 with it.
-    static void expectFramesThenFollower(const std::vector<LayerTick>& ticks, const std::vector<pf::COLORREF>& colours) {
-        std::vector<int> frames;
+    static void expectFramesThenFollower(const std::vector<delta_ticks::Tick>& ticks,
+                                         const std::vector<pf::COLORREF>& colours) {
         bool followed = false;
-        for (const LayerTick& t : ticks) {
-            const auto match = std::find(colours.begin(), colours.end(), t.picture);
-            const int frame = match == colours.end() ? 0 : static_cast<int>(match - colours.begin()) + 1;
-            if (frame != 0 && (frames.empty() || frames.back() != frame)) frames.push_back(frame);
+        for (const delta_ticks::Tick& t : ticks) {
+            const int frame = delta_ticks::frameOf(t, colours);
             if (frame != 0 && frame < kAnimationFrames) {
                 EXPECT_EQ(t.level, -1) << "the layer waits for the animation (frame " << frame << ")";
             }
             followed = followed || (frame == kAnimationFrames && t.level == 16);
         }
-        EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 4})) << "every frame, in order";
+        EXPECT_EQ(delta_ticks::framesShown(ticks, colours), (std::vector<int>{1, 2, 3, 4})) << "every frame, in order";
         EXPECT_TRUE(followed) << "the layer follows the last frame at level 16";
     }
 
@@ -245,6 +202,9 @@ protected:
     }
 
     static constexpr int kAnimationFrames = 4;
+    // The last frame's colour, rgb(190, 80, 150), after the three of the
+    // shared frame colours.
+    static constexpr pf::COLORREF kLastFrameColour = 190 | 80 << 8 | 150 << 16;
     SystemServices::ConfigViewMaker previousViewMaker_;
     std::vector<std::unique_ptr<FCLayerSelectItem>> menuButtons_;
     std::unique_ptr<FCLayerSelectItem> menuExit_;
@@ -506,18 +466,18 @@ TEST_F(ConfigPages, ChangeConfigPage) {
 // background its sub-menu's frames while the main layer waits; each ends
 // on its last frame.
 TEST_F(ConfigPages, SubMenuAnimationPlaysThenTheMainLayerFollows) {
-    const std::vector<pf::COLORREF> colours = writeAnimation("frames", "res\\g\\sy\\04\\04_003.dlt");
+    const std::vector<pf::COLORREF> colours = writeAnimation("res\\g\\sy\\04\\04_003.dlt");
     defaults();
     ASSERT_TRUE(layout().isSubMenuAnime());
     makeMenu();
     onScenario([&] { owner_->loc_sreg(1, 2); });
     int shown = -9;
-    const std::vector<LayerTick> ticks = playPaced(
+    const std::vector<delta_ticks::Tick> ticks = playPaced(
         kMainBg, kMain, [&] { shown = owner_->changeConfigPage(-1, 1, kMainBg, kMain, kMenuBg, 0); });
     EXPECT_EQ(shown, 1);
     expectFramesThenFollower(ticks, colours);
     ASSERT_FALSE(ticks.empty());
-    EXPECT_EQ(ticks.back().picture, colours.back()) << "the animation ends on its last frame";
+    EXPECT_EQ(ticks.back().pixel, colours.back()) << "the animation ends on its last frame";
     EXPECT_EQ(level(kMainBg), 16);
     EXPECT_EQ(level(kMain), 16);
     onScenario([&] {
@@ -529,12 +489,12 @@ TEST_F(ConfigPages, SubMenuAnimationPlaysThenTheMainLayerFollows) {
 
 TEST_F(ConfigPages, MenuAnimationPlaysThenTheMenuLayerFollows) {
     constexpr int kMenu = 189;
-    const std::vector<pf::COLORREF> colours = writeAnimation("frames", "res\\g\\sy\\04\\04_001.dlt");
+    const std::vector<pf::COLORREF> colours = writeAnimation("res\\g\\sy\\04\\04_001.dlt");
     defaults();
     ASSERT_TRUE(layout().isMenuAnime());
     onScenario([&] { owner_->loc_sreg(1, 2); });
     owner_->onInput = [] { return FCLayerViewport::kResultBreak; };
-    const std::vector<LayerTick> ticks = playPaced(kMenuBg, kMenu, [&] { owner_->config(0, nullptr, nullptr); });
+    const std::vector<delta_ticks::Tick> ticks = playPaced(kMenuBg, kMenu, [&] { owner_->config(0, nullptr, nullptr); });
     expectFramesThenFollower(ticks, colours);
 }
 
