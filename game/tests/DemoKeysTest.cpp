@@ -1,0 +1,398 @@
+// The demo's keys, as res\c\shortcut.init.zpw binds them and the title
+// loads them, played in process on the fake clock: S, L, B and C (when the
+// demo has its configuration layout) open their screens and Esc closes
+// each; F5 writes quick save 0 (python3 reads its header and its slot
+// record) and F9 brings its message and registers back; K skips what was
+// read up to the question, A plays on by itself; P writes the screen as a
+// PNG into the user folder's "shots" (pngcheck, and within 30 dB of the
+// frame the view composed); Esc asks the quit question, whose "yes" ends
+// the game with 0. On the way out the game writes the player's
+// "shortcut.user.zpw", the text python3 makes of the shipped bindings; a
+// copy in which python3 binds S to the load screen makes S open that
+// screen on the next run.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/tests/DemoGameFixture.h"
+#include "platform/kernel/Clock.h"
+#include "platform/sound/SoundBackend.h"
+#include "platform/testing/CommandOutput.h"
+
+namespace {
+
+using namespace demo_game;
+using platform::testing::commandOutput;
+
+// The keys' codes.
+constexpr int kKeyEscape = 27;
+constexpr int kKeyF5 = 116;
+constexpr int kKeyF9 = 120;
+// The chapter's first question's frame, and the message of each named
+// point: Hana's first line, her last before the offer.
+constexpr int kQuestionLayer = 155;
+constexpr int kFirstMessage = 1;
+constexpr int kLastMessage = 5;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The game waits in the message.
+bool waitingIn(int message) {
+    PelorinSystem* system = demoSystem();
+    return system != nullptr && DemoPlayer::waiting() && system->getLastMessageId() == message;
+}
+
+// The key, sent once for the step (a key that switches a mode on must not
+// switch it off again in a later round).
+std::function<void(DemoPlayer&)> keyOnce(int code) {
+    return [code, sent = false](DemoPlayer& p) mutable {
+        if (!sent) p.key(code);
+        sent = true;
+    };
+}
+
+// The screen's layer has gone and the game waits again.
+std::function<bool()> closed(int layer) {
+    return [layer] { return !demoLayerShown(layer) && DemoPlayer::waiting(); };
+}
+
+// Esc asks the quit question and its "yes" ends the game.
+void appendQuit(std::vector<DemoPlayer::Step>& steps) {
+    steps.push_back({"Esc's quit question", [](DemoPlayer& p) { p.key(kKeyEscape); },
+                     [] { return demoLayerShown(kDemoQuitLayer); }});
+    steps.push_back({"the quit question's \"yes\"", [](DemoPlayer& p) { p.click(kDemoQuitYesX, kDemoQuitButtonY); },
+                     [] { return false; }});
+}
+
+// The title's answer, then Hana's first line waiting.
+std::vector<DemoPlayer::Step> toFirstMessage() {
+    return {
+        {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
+         [] { return demoRegister(kDemoTitleRegister) == 1; }},
+        {"Hana's first line", [](DemoPlayer&) {}, [] { return waitingIn(kFirstMessage); }},
+    };
+}
+
+class DemoKeys : public DemoGame {
+protected:
+    std::string userData() const { return drive_.host() + "/data/vantrel/VantrelDemo/userdata/"; }
+};
+
+// S and L open the save and load screens over Hana's first line, and Esc
+// closes each back into it; at her last line B shows the backlog of the
+// three messages before it.
+TEST_F(DemoKeys, TheKeysOpenTheScreensAndEscClosesThem) {
+    struct Screen {
+        const char* name;
+        int key;
+        int layer;
+    };
+    const Screen screens[] = {{"S", 'S', kDemoSaveLayer}, {"L", 'L', kDemoLoadLayer}};
+    std::vector<DemoPlayer::Step> steps = toFirstMessage();
+    for (const Screen& screen : screens) {
+        const int layer = screen.layer;
+        steps.push_back({screen.name, keyOnce(screen.key), [layer] { return demoLayerShown(layer); }});
+        steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kKeyEscape); }, closed(layer)});
+    }
+    DemoFrame backlog;
+    const std::string host = drive_.host() + "/";
+    const std::string root = drive_.root();
+    steps.push_back({"answer 2", demoKeyAndClicks('2'), [] { return demoBlock() == kDemoNoBlockId; }});
+    steps.push_back({"the last line", [](DemoPlayer& p) { p.click(kDemoMessageX, kDemoMessageY); },
+                     [] { return waitingIn(kLastMessage); }});
+    steps.push_back({"B", keyOnce('B'), [] { return demoLayerShown(kDemoBacklogLayer); }});
+    steps.push_back({"the backlog shown whole", [](DemoPlayer&) {},
+                     [&backlog, host, root] {
+                         if (!DemoPlayer::waiting() || !demoLayerOpaque(kDemoBacklogLayer)) return false;
+                         return demoTakeFrame(host + "backlog.png", root + "backlog.png", backlog);
+                     }});
+    steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kKeyEscape); }, closed(kDemoBacklogLayer)});
+    appendQuit(steps);
+    const std::size_t quitStep = steps.size() - 1;
+    DemoPlayer player(steps);
+    const int exitCode = runDemoGame();
+    player.stop();
+    EXPECT_GE(player.stepsReached(), quitStep) << "stuck at " << player.stuckAt();
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_FALSE(backlog.path.empty());
+    const std::string background = std::string(DEMO_PNG_DIR) + "/bbg.png";
+    for (const char* message : kDemoBacklogMessages) {
+        SCOPED_TRACE(message);
+        EXPECT_GT(demoDifference(backlog.path, background, message, true), 100);
+    }
+}
+
+// The first layer of the demo's configuration layout, or -1 when the demo
+// has none.
+int configLayer() {
+    std::ifstream layout(std::string(GAME_DIR) + "/demo/res/c/settings.layout.zpw");
+    for (std::string line; std::getline(layout, line);)
+        if (line.rfind("layers=", 0) == 0) return std::atoi(line.c_str() + 7);
+    return -1;
+}
+
+// C opens the configuration screen of the demo's layout over Hana's first
+// line, and Esc closes it.
+TEST_F(DemoKeys, COpensTheConfigurationScreen) {
+    const int layer = configLayer();
+    if (layer < 0) GTEST_SKIP() << "the demo has no configuration layout (res\\c\\settings.layout.zpw)";
+    std::vector<DemoPlayer::Step> steps = toFirstMessage();
+    steps.push_back({"C", keyOnce('C'), [layer] { return demoLayerShown(layer); }});
+    steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kKeyEscape); }, closed(layer)});
+    appendQuit(steps);
+    DemoPlayer player(steps);
+    const int exitCode = runDemoGame();
+    player.stop();
+    EXPECT_GE(player.stepsReached(), 5u) << "stuck at " << player.stuckAt();
+    EXPECT_EQ(exitCode, 0);
+}
+
+// Quick save 0 and its slot record as python3 reads them: the header word
+// 0x8000, the reserved word, protection type 1 (the demo's GUID) with a
+// digest; in "qdb" three records, the first used and its memo the block's
+// title "出会い", the others empty. Prints "ok" or what is amiss.
+constexpr char kQuickSaveCheck[] = R"PY(
+import struct, sys
+folder = sys.argv[1]
+faults = []
+data = open(folder + 'q0', 'rb').read()
+word, reserved, kind = struct.unpack_from('<III', data, 0)
+digest = data[12:28]
+if (word, reserved, kind) != (0x8000, 0, 1):
+    faults.append('header %x %x %d' % (word, reserved, kind))
+if digest == bytes(16):
+    faults.append('no digest')
+db = open(folder + 'qdb', 'rb').read()
+at = 0
+records = []
+while at < len(db):
+    key, tag, flag, length = struct.unpack_from('<IiiI', db, at)
+    at += 16
+    if tag != 0x7FFFFFFF or length < 1:
+        faults.append('bad memo record')
+        break
+    records.append((key, db[at:at + length - 1]))
+    at += length
+if len(records) != 3:
+    faults.append('%d records' % len(records))
+elif records[0][0] == 0 or records[0][1] != '出会い'.encode('cp932'):
+    faults.append('slot 0: %r' % (records[0],))
+elif any(key != 0 for key, memo in records[1:]):
+    faults.append('slots 1 and 2 used')
+print('; '.join(faults) or 'ok')
+)PY";
+
+// F5 in Hana's first line writes quick save 0; answered on to her line of
+// the second answer, F9 takes the game back to the first line with the
+// registers it had there (no answer given yet), and the game goes on to
+// its end.
+TEST_F(DemoKeys, F5SavesQuicklyAndF9BringsTheSaveBack) {
+    struct Seen {
+        std::atomic<int> answerBefore{-1};
+        std::atomic<int> block{-1};
+        std::atomic<int> answer{-1};
+        std::atomic<int> message{-1};
+    } seen;
+    const std::string q0 = userData() + "q0";
+    std::vector<DemoPlayer::Step> steps = toFirstMessage();
+    steps.push_back({"F5", keyOnce(kKeyF5), [q0] { return std::filesystem::exists(q0); }});
+    steps.push_back({"answer 2", demoKeyAndClicks('2'), [&seen] {
+                         if (demoBlock() != kDemoNoBlockId || !waitingIn(kDemoNoMessage)) return false;
+                         seen.answerBefore = demoRegister(kDemoAnswerRegister);
+                         return true;
+                     }});
+    steps.push_back({"F9", keyOnce(kKeyF9), [&seen] {
+                         if (!waitingIn(kFirstMessage)) return false;
+                         seen.block = demoBlock();
+                         seen.answer = demoRegister(kDemoAnswerRegister);
+                         seen.message = demoSystem()->getLastMessageId();
+                         return true;
+                     }});
+    steps.push_back({"the messages and the offer's \"no\"", demoKeyAndClicks('2'), [] { return false; }});
+    DemoPlayer player(steps);
+    const int exitCode = runDemoGame();
+    player.stop();
+    EXPECT_GE(player.stepsReached(), 5u) << "stuck at " << player.stuckAt();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(seen.answerBefore.load(), 2);
+    EXPECT_EQ(seen.block.load(), 10);
+    EXPECT_EQ(seen.answer.load(), 0);
+    EXPECT_EQ(seen.message.load(), kFirstMessage);
+
+    const std::string script = drive_.host() + "/quick-save.py";
+    std::ofstream(script) << kQuickSaveCheck;
+    EXPECT_EQ(commandOutput("/usr/bin/python3 '" + script + "' '" + userData() + "'"), "ok\n");
+}
+
+// K skips what the player has read: her two lines, read once up to the
+// question and brought back by F9 from a quick save of the first, go by
+// by themselves up to the question. After answer 2, A in her line
+// switches automatic play on (and goes on, as a click does); her last
+// line then goes on to the offer without a click once its voice has
+// ended, and A again switches it off before the offer's "no".
+TEST_F(DemoKeys, KSkipsToTheQuestionAndAPlaysOnByItself) {
+    constexpr int kOfferBlock = 45;
+    std::atomic<int> offerBlock{-1};
+    std::atomic<bool> autoOn{false};
+    const std::string q0 = userData() + "q0";
+    std::vector<DemoPlayer::Step> steps = toFirstMessage();
+    steps.push_back({"F5", keyOnce(kKeyF5), [q0] { return std::filesystem::exists(q0); }});
+    steps.push_back({"her lines read", [](DemoPlayer& p) { p.click(kDemoMessageX, kDemoMessageY); },
+                     [] { return demoLayerShown(kQuestionLayer) && DemoPlayer::waiting(); }});
+    steps.push_back({"F9", keyOnce(kKeyF9), [] { return waitingIn(kFirstMessage); }});
+    steps.push_back({"K", keyOnce('K'), [] { return demoLayerShown(kQuestionLayer) && DemoPlayer::waiting(); }});
+    steps.push_back({"answer 2", [](DemoPlayer& p) { p.key('2'); }, [] { return waitingIn(kDemoNoMessage); }});
+    steps.push_back({"A", keyOnce('A'), [] {
+                         return demoSystem() != nullptr && demoSystem()->getLastMessageId() == kLastMessage;
+                     }});
+    steps.push_back({"her last line left by itself", [](DemoPlayer&) {},
+                     [&offerBlock, &autoOn] {
+                         if (!demoLayerShown(kQuestionLayer) || !DemoPlayer::waiting()) return false;
+                         offerBlock = demoBlock();
+                         autoOn = demoSystem()->isAutoMessage();
+                         return true;
+                     }});
+    steps.push_back({"A again and the offer's \"no\"",
+                     [round = 0](DemoPlayer& p) mutable { p.key(round++ == 0 ? 'A' : '2'); }, [] { return false; }});
+    DemoPlayer player(steps);
+    // The voices end as soon as they are written: the wait automatic play
+    // keeps after a voiced line starts at its end.
+    pf::setCaptureFast(true);
+    const int exitCode = runDemoGame();
+    player.stop();
+    EXPECT_GE(player.stepsReached(), 8u) << "stuck at " << player.stuckAt();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(offerBlock.load(), kOfferBlock);
+    EXPECT_TRUE(autoOn.load());
+}
+
+// P in Hana's first line writes one PNG into the user folder's "shots":
+// pngcheck finds it sound, and it is the frame the view composed there
+// (resized to the shot's size) within 30 dB.
+TEST_F(DemoKeys, PWritesTheScreenAsAPngIntoShots) {
+    DemoFrame frame;
+    const std::string host = drive_.host() + "/";
+    const std::string root = drive_.root();
+    const std::string shots = userData() + "shots";
+    const auto shotCount = [shots] {
+        std::error_code error;
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(shots, error))
+            if (entry.path().extension() == ".png") ++count;
+        return count;
+    };
+    std::vector<DemoPlayer::Step> steps = toFirstMessage();
+    steps.push_back({"the frame", [](DemoPlayer&) {},
+                     [&frame, host, root] { return demoTakeFrame(host + "frame.png", root + "frame.png", frame); }});
+    steps.push_back({"P", keyOnce('P'), [shotCount] { return shotCount() > 0; }});
+    appendQuit(steps);
+    DemoPlayer player(steps);
+    const int exitCode = runDemoGame();
+    player.stop();
+    EXPECT_GE(player.stepsReached(), 4u) << "stuck at " << player.stuckAt();
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(shotCount(), 1);
+    std::string shot;
+    for (const auto& entry : std::filesystem::directory_iterator(shots)) shot = entry.path().string();
+    EXPECT_EQ(std::system(("pngcheck -q '" + shot + "' >/dev/null").c_str()), 0);
+    ASSERT_FALSE(frame.path.empty());
+    const std::string size = commandOutput("identify -format '%wx%h' '" + shot + "'");
+    const std::string psnr = commandOutput("compare -metric PSNR '" + shot + "' \\( '" + frame.path + "' -resize " +
+                                           size + "! \\) null: 2>&1");
+    EXPECT_TRUE(psnr.rfind("inf", 0) == 0 || std::atof(psnr.c_str()) >= 30.0) << psnr;
+}
+
+// The shortcut file that saving the shipped bindings gives, as python3
+// writes it: the keys by key word, then the right button, one entry each,
+// counted from key000, each with its name after two tabs. With a second
+// argument, the file with the S key's action made that id.
+constexpr char kShortcutText[] = R"PY(
+import sys
+source = sys.argv[1]
+rebind_s = int(sys.argv[2]) if len(sys.argv) > 2 else None
+names = {1: 'L-CLICK', 2: 'R-CLICK', 4: 'M-CLICK', 8: 'BS', 9: 'TAB', 13: 'ENTER', 27: 'ESC', 32: 'SP',
+         33: 'P-UP', 34: 'P-DN', 37: '\u2190', 38: '\u2191', 39: '\u2192', 40: '\u2193', 45: 'INS', 46: 'DEL'}
+names.update({c: chr(c) for c in range(48, 58)})
+names.update({c: chr(c) for c in range(65, 91)})
+names.update({111 + n: 'F%d' % n for n in range(1, 25)})
+entries = {}
+for line in open(source, encoding='ascii'):
+    line = line.rstrip('\n')
+    if line and not line.startswith(';') and '=' in line:
+        key, value = line.split('=', 1)
+        entries[key] = value.split('\t', 1)[0]
+keys, rbutton = {}, None
+i = 0
+while 'key%03d' % i in entries:
+    fields = [f.strip() for f in entries['key%03d' % i].split(',', 7)]
+    word = int(fields[0], 0)
+    binding = [word, int(fields[1], 0)] + [int(f) for f in fields[2:7]] + [fields[7]]
+    if rebind_s is not None and word == 0x53:
+        binding[2] = rebind_s
+    if word == 2:
+        rbutton = binding
+    else:
+        keys[word] = binding
+    i += 1
+out = []
+for binding in [keys[word] for word in sorted(keys)] + ([rbutton] if rbutton else []):
+    word, mask, action, p0, p1, p2, p3, text = binding
+    name = ('SHIFT+' if word & 0x1000000 else '') + ('CTRL+' if word & 0x2000000 else '') + names.get(word & 0xFF, '')
+    out.append('key%03d=0x%x,0x%x,%d,%d,%d,%d,%d,%s\t\t; %s\n' % (len(out), word, mask, action, p0, p1, p2, p3,
+                                                                text, name))
+sys.stdout.write(''.join(out))
+)PY";
+
+// A run ended at the title by Esc and "yes" writes the player's
+// "shortcut.user.zpw": python3's text of the shipped bindings. With S
+// bound to the load screen (103) in that file, the next run's S opens the
+// load screen and not the save screen.
+TEST_F(DemoKeys, TheGameWritesThePlayersBindingsAndReadsThemOnTheNextRun) {
+    const std::string host = drive_.host() + "/";
+    const std::string script = host + "shortcut-text.py";
+    std::ofstream(script) << kShortcutText;
+    const std::string shipped = std::string(GAME_DIR) + "/demo/res/c/shortcut.init.zpw";
+    const std::string user = userData() + "shortcut.user.zpw";
+    {
+        std::vector<DemoPlayer::Step> steps;
+        appendQuit(steps);
+        DemoPlayer player(steps);
+        EXPECT_EQ(runDemoGame(), 0);
+        player.stop();
+        EXPECT_GE(player.stepsReached(), 1u) << "stuck at " << player.stuckAt();
+    }
+    const std::string expected = commandOutput("/usr/bin/python3 '" + script + "' '" + shipped + "'");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(readFile(user), expected);
+
+    const std::string rebound = commandOutput("/usr/bin/python3 '" + script + "' '" + shipped + "' 103");
+    std::ofstream(user, std::ios::binary) << rebound;
+    std::atomic<bool> saveShown{false};
+    std::vector<DemoPlayer::Step> steps = toFirstMessage();
+    steps.push_back({"S", keyOnce('S'), [&saveShown] {
+                         if (demoLayerShown(kDemoSaveLayer)) saveShown = true;
+                         return demoLayerShown(kDemoLoadLayer);
+                     }});
+    steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kKeyEscape); }, closed(kDemoLoadLayer)});
+    appendQuit(steps);
+    DemoPlayer player(steps);
+    EXPECT_EQ(runDemoGame(), 0);
+    player.stop();
+    EXPECT_GE(player.stepsReached(), 5u) << "stuck at " << player.stuckAt();
+    EXPECT_FALSE(saveShown.load());
+    // The run wrote the player's bindings back as it read them.
+    EXPECT_EQ(readFile(user), rebound);
+}
+
+}  // namespace
