@@ -144,6 +144,14 @@ public:
         pf::POINT away{point.x + 1, point.y + 1};
         pf::routeMouse(pf::WM_MOUSEMOVE, away);
     }
+    // A right click at a point of the view.
+    void rightClick(int x, int y) {
+        pf::POINT point{x, y};
+        pf::ClientToScreen(viewWindow(), &point);
+        pf::routeMouse(pf::WM_MOUSEMOVE, point);
+        pf::routeMouse(pf::WM_RBUTTONDOWN, point);
+        pf::routeMouse(pf::WM_RBUTTONUP, point);
+    }
     // A turn of the wheel at a point of the view (up: towards older).
     void wheel(int x, int y, int delta) {
         pf::POINT point{x, y};
@@ -362,6 +370,8 @@ inline bool demoLayerOpaque(int layer) {
            view->getLayer(layer)->getLevel() == FCLayerSurface::kOpaqueLevel;
 }
 
+// The system menu's panel layer, as menu.layout.zpw lays it out.
+constexpr int kDemoMenuLayer = 145;
 // The backlog as backlog.layout.zpw lays it out: its background layer, its
 // three blocks 620 x 130 from (90, 110), 140 pixels apart, each with its
 // message rectangle, the scroll bar and the close button.

@@ -509,9 +509,8 @@ TEST_F(DemoGame, AChapterWithAMissingIncludeEndsWithTheLoadError) {
 
 // ---- The system screens ----
 
-// The system menu as menu.layout.zpw lays it out: its panel and button
-// layers, the buttons 220 x 48 from (290, 110), 60 pixels apart.
-constexpr int kDemoMenuLayer = 145;
+// The system menu's buttons as menu.layout.zpw lays them out: 220 x 48
+// from (290, 110), 60 pixels apart.
 constexpr int kDemoMenuButtonX = 290 + 110;
 constexpr int kDemoMenuButtonY = 110 + 24;
 constexpr int kDemoMenuButtonStep = 60;

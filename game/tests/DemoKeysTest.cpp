@@ -1,15 +1,15 @@
 // The demo's keys, as res\c\shortcut.init.zpw binds them and the title
 // loads them, played in process on the fake clock: S, L, B and C (when the
 // demo has its configuration layout) open their screens and Esc closes
-// each; F5 writes quick save 0 (python3 reads its header and its slot
-// record) and F9 brings its message and registers back; K skips what was
-// read up to the question, A plays on by itself; P writes the screen as a
-// PNG into the user folder's "shots" (pngcheck, and within 30 dB of the
-// frame the view composed); Esc asks the quit question, whose "yes" ends
-// the game with 0. On the way out the game writes the player's
-// "shortcut.user.zpw", the text python3 makes of the shipped bindings; a
-// copy in which python3 binds S to the load screen makes S open that
-// screen on the next run.
+// each, the right button the system menu; F5 writes quick save 0 (python3
+// reads its header and its slot record) and F9 brings its message and
+// registers back; K skips what was read up to the question, A plays on by
+// itself; P writes the screen as a PNG into the user folder's "shots"
+// (pngcheck, and within 30 dB of the frame the view composed); Esc asks
+// the quit question, whose "yes" ends the game with 0. On the way out the
+// game writes the player's "shortcut.user.zpw", the text python3 makes of
+// the shipped bindings; a copy in which python3 binds S to the load screen
+// makes S open that screen on the next run.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -39,6 +39,9 @@ constexpr int kKeyF9 = 120;
 constexpr int kQuestionLayer = 155;
 constexpr int kFirstMessage = 1;
 constexpr int kLastMessage = 5;
+// A point outside the message window and the system menu's buttons.
+constexpr int kMenuClickX = 100;
+constexpr int kMenuClickY = 100;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -90,8 +93,9 @@ protected:
 };
 
 // S and L open the save and load screens over Hana's first line, and Esc
-// closes each back into it; at her last line B shows the backlog of the
-// three messages before it.
+// closes each back into it; the right button outside the message window
+// opens the system menu and closes it again; at her last line B shows the
+// backlog of the three messages before it.
 TEST_F(DemoKeys, TheKeysOpenTheScreensAndEscClosesThem) {
     struct Screen {
         const char* name;
@@ -108,6 +112,10 @@ TEST_F(DemoKeys, TheKeysOpenTheScreensAndEscClosesThem) {
     DemoFrame backlog;
     const std::string host = drive_.host() + "/";
     const std::string root = drive_.root();
+    steps.push_back({"the right button", [](DemoPlayer& p) { p.rightClick(kMenuClickX, kMenuClickY); },
+                     [] { return demoLayerShown(kDemoMenuLayer); }});
+    steps.push_back({"the right button again", [](DemoPlayer& p) { p.rightClick(kMenuClickX, kMenuClickY); },
+                     closed(kDemoMenuLayer)});
     steps.push_back({"answer 2", demoKeyAndClicks('2'), [] { return demoBlock() == kDemoNoBlockId; }});
     steps.push_back({"the last line", [](DemoPlayer& p) { p.click(kDemoMessageX, kDemoMessageY); },
                      [] { return waitingIn(kLastMessage); }});
