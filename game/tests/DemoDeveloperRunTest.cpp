@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -190,6 +191,15 @@ public:
         std::lock_guard<std::mutex> hold(lock_);
         return ("\n" + output_).find("\n" + line + "\n") != std::string::npos;
     }
+    // Waits until the program has printed the line, at most two minutes
+    // (a bound for a loaded machine, not a pace the test counts on).
+    bool waitPrinted(const std::string& line) {
+        for (int tries = 0; tries < 12000; ++tries) {
+            if (printed(line)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
     std::string output() {
         std::lock_guard<std::mutex> hold(lock_);
         return output_;
@@ -239,15 +249,20 @@ TEST_F(DemoDeveloperRun, TheConsoleAnswersAndTheEditorSavesTheDroppedPicture) {
     DevRunProgram editor(writeScript("editor.py", kDevRunEditorScript), runtimeSocket("editor"));
     std::string console;
     std::atomic<bool> consoleDone{false};
+    std::atomic<bool> editorConnected{false};
     FCRect dropped;
     FCRect moved;
     FCRect saved;
     std::string scene;
     const std::string picture = drive_.host() + "/prog/demo/" + kDevRunPictureFile;
     DemoPlayer player({
+        // The editor waits without end for its first input: the editor
+        // program's connection is waited for here.
         {"the position editor and its editor program", [](DemoPlayer&) {},
-         [&editor] {
-             return devRunLayerInUse(kDevRunPanel) && DemoPlayer::waiting() && editor.printed("connected");
+         [&editor, &editorConnected] {
+             if (!devRunLayerInUse(kDevRunPanel) || !DemoPlayer::waiting()) return false;
+             editorConnected = editor.waitPrinted("connected");
+             return true;
          }},
         // The conversation runs while the editor waits: the game answers
         // each command there.
@@ -299,7 +314,9 @@ TEST_F(DemoDeveloperRun, TheConsoleAnswersAndTheEditorSavesTheDroppedPicture) {
     EXPECT_EQ(said[5], "closed 0");
     EXPECT_FALSE(std::filesystem::exists(runtimeSocket("console")));
 
-    // The editor program stayed connected to the end of the run.
+    // The editor program was there for the drop and stayed connected to
+    // the end of the run.
+    EXPECT_TRUE(editorConnected.load()) << editor.output();
     EXPECT_TRUE(editor.printed("closed")) << editor.output();
 
     // The picture was dropped whole, then moved by a step across and one
