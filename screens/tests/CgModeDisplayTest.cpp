@@ -407,6 +407,29 @@ TEST_F(CgModeDisplayTest, TheViewerScrollsAndZooms) {
     onScenario([&] { EXPECT_FALSE(exec_->isPrepareWork24()) << "the clip released"; });
 }
 
+// The pointer moving over no item (the wait reports it as the hover kind
+// with item -1) is no click: the opening wait goes on, and a key the view
+// would act on is still ignored there.
+TEST_F(CgModeDisplayTest, APointerMoveOverNothingIsNoClick) {
+    runInDrive("convert -size 1600x600 xc:'#20c040' PNG24:wide.png");
+    writeCg(1001, "wide.png");
+    const CgModeItem wide = cgItem(1, 1001, 0, 0, "");
+    const FCRect before = clipRect();
+    FCRect afterLeft;
+    view(wide, [&] {
+        ASSERT_TRUE(firstWait());
+        pf::POINT point{300, 200};
+        pf::ClientToScreen(viewport().getHwnd(), &point);
+        pf::routeMouse(pf::WM_MOUSEMOVE, point);
+        ASSERT_TRUE(waitsAgain());
+        key(37);
+        ASSERT_TRUE(waitsAgain());
+        afterLeft = clipRect();
+        key(27);
+    });
+    EXPECT_EQ(cgRectText(afterLeft), cgRectText(before)) << "still in the opening wait: nothing scrolled";
+}
+
 // An animation's layer moved by 8 pixels a key: within 7 of 0 it snaps to
 // 0; Esc leaves.
 TEST_F(CgModeDisplayTest, TheViewerMovesAnAnimationsLayer) {
