@@ -12,7 +12,8 @@ button, the load screen's background, slot and exit buttons (a button is
 a strip of its three looks: normal, focused, disabled), and the save
 screen's background, slot, page tab and mark that res/c/save.layout.zpw
 places, dialog 3, the question before a save is overwritten, with its
-"yes" and "no" buttons, dialog 0, the quit question, on the same buttons,
+"yes" and "no" buttons, dialog 0, the quit question, and dialog 1, the
+question before the game goes back to the title, on the same buttons,
 the system menu's panel and its buttons (res/c/menu.layout.zpw), and the
 backlog's background, voice button, close button and scroll bar
 (res/c/backlog.layout.zpw).
@@ -203,6 +204,10 @@ def quit_question():
     return dialog_picture("ゲームをおわりますか？", (40, 20, 30, 255), (240, 200, 210, 255), (250, 235, 240))
 
 
+def title_question():
+    return dialog_picture("タイトルにもどりますか？", (20, 30, 40, 255), (200, 220, 240, 255), (235, 245, 250))
+
+
 def clear_layer():
     """A clear picture of the whole screen: the layer a screen's buttons are
     drawn on, which shows nothing of its own."""
@@ -290,6 +295,7 @@ def make_pictures(gyuconv, work, demo):
         ("dyes.png", answer_button("はい"), "res/g/sy/dyes.gyu"),
         ("dno.png", answer_button("いいえ"), "res/g/sy/dno.gyu"),
         ("dq0.png", quit_question(), "res/g/sy/dq0.gyu"),
+        ("dq1.png", title_question(), "res/g/sy/dq1.gyu"),
         ("clear.png", clear_layer(), "res/g/sy/clear.gyu"),
         ("mbg.png", menu_background(), "res/g/sy/mbg.gyu"),
         ("bbg.png", backlog_background(), "res/g/sy/bbg.gyu"),

@@ -245,7 +245,8 @@ private:
     void play() {
         for (const Step& step : steps_) {
             for (int round = 0; !stop_ && !step.reached(); ++round) {
-                if (round >= kDemoRoundsPerStep || !untilWaiting()) return;
+                if (round >= kDemoRoundsPerStep) return giveUp();
+                if (!untilWaiting()) return;
                 if (step.reached()) break;
                 const unsigned seen = manager()->getInputArmings();
                 step.input(*this);
@@ -254,6 +255,12 @@ private:
             if (stop_) return;
             ++reached_;
         }
+    }
+
+    // A step that is never reached ends the game, so that the test fails
+    // rather than waits for ever.
+    static void giveUp() {
+        if (FCUlvex* owner = manager()) owner->requestQuit();
     }
 
     static constexpr pf::DWORD kDemoClockStep = 20;
@@ -1019,6 +1026,47 @@ TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
     EXPECT_EQ(demoInkRight(backlog.path, background, kDemoBacklogNames[0]), -1);
     EXPECT_EQ(demoInkRight(backlog.path, background, kDemoBacklogNames[1]), -1);
     EXPECT_GT(demoInkRight(backlog.path, background, kDemoBacklogNames[2]), 0);
+}
+
+// The menu's "タイトルへ" asks dialog 1, whose "はい" takes the game back
+// to the title; the story started again waits in Hana's first line and a
+// click there goes on to her second, as on the first run.
+TEST_F(DemoGame, TheMenusTitleGoesBackToTheTitleAndTheStoryStartsAgain) {
+    constexpr int kMenuTitle = 5;
+    constexpr int kSecondLine = 2;
+    // The message window in her first line: the menu hid it, and leaving
+    // it for the title gives it back.
+    std::atomic<int> windowShown{-1};
+    const auto waitingIn = [](int message) {
+        return [message] {
+            PelorinSystem* system = demoSystem();
+            return system != nullptr && DemoPlayer::waiting() && system->getLastMessageId() == message;
+        };
+    };
+    DemoPlayer player({
+        {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
+         [] { return demoRegister(kDemoTitleRegister) == 1; }},
+        {"answer 2", demoKeyAndClicks('2'), [] { return demoBlock() == kDemoNoBlockId; }},
+        {"the menu's title", demoMenuButton(kMenuTitle), [] { return demoLayerShown(kDemoQuitLayer); }},
+        {"the title question's \"yes\"", [](DemoPlayer& p) { p.click(kDemoQuitYesX, kDemoQuitButtonY); },
+         [] {
+             return DemoPlayer::waiting() && !demoLayerShown(kDemoMenuLayer) && demoLayerShown(kDemoQuestionLayer);
+         }},
+        {"the title's answer again", [](DemoPlayer& p) { p.key('1'); },
+         [&windowShown, first = waitingIn(kDemoFirstLine)] {
+             if (!first()) return false;
+             windowShown = demoSystem()->isShowMessageWindow() ? 1 : 0;
+             return true;
+         }},
+        {"a click on her first line", [](DemoPlayer& p) { p.click(kDemoMessageX, kDemoMessageY); },
+         waitingIn(kSecondLine)},
+        {"the route and the offer's \"no\"", demoKeyAndClicks('2'), [] { return false; }},
+    });
+    const int exitCode = runDemoGame();
+    player.stop();
+    EXPECT_GE(player.stepsReached(), 6u) << "stuck at " << player.stuckAt();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(windowShown.load(), 1);
 }
 
 // The save screen as save.layout.zpw lays it out: its background layer,
