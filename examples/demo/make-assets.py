@@ -42,7 +42,8 @@ VOICES = {
 }
 # The system menu's buttons: picture name and word, in the menu's order.
 MENU_ITEMS = [("msave", "セーブ"), ("mload", "ロード"), ("mlog", "バックログ"), ("mconfig", "せってい"),
-              ("mgallery", "ギャラリー"), ("mtitle", "タイトルへ"), ("mquit", "おわる")]
+              ("mgallery", "ギャラリー"), ("mskip", "スキップ"), ("mauto", "オート"), ("mshot", "しゃしん"),
+              ("mtitle", "タイトルへ"), ("mquit", "おわる")]
 # oggenc numbers its streams at random unless told: one serial for all.
 OGG_SERIAL = "20261216"
 
@@ -218,7 +219,7 @@ def menu_background():
     """The menu's panel over the game, the rest of the screen clear."""
     picture = Image.new("RGBA", (W, H), (0, 0, 0, 0))
     draw = ImageDraw.Draw(picture)
-    draw.rounded_rectangle([270, 40, 529, 559], 16, fill=(20, 24, 48, 235), outline=(200, 190, 240, 255), width=3)
+    draw.rounded_rectangle([150, 40, 649, 429], 16, fill=(20, 24, 48, 235), outline=(200, 190, 240, 255), width=3)
     draw.text((350, 56), "MENU", font=ImageFont.truetype(TITLE_FONT, 32), fill=(235, 230, 250))
     return picture
 

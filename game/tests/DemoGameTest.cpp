@@ -817,21 +817,26 @@ TEST_F(DemoGame, AChapterWithAMissingIncludeEndsWithTheLoadError) {
 
 // ---- The system screens ----
 
-// The system menu as menu.layout.zpw lays it out: its panel and button
-// layers, the buttons 220 x 48 from (290, 110), 60 pixels apart.
+// The system menu as menu.layout.zpw lays it out: its panel layer, its ten
+// buttons 220 x 48 in two columns of five from (170, 110) and (410, 110),
+// 60 pixels apart, in the menu's order: save, load, backlog,
+// configuration, gallery; skip, auto, screenshot, title, quit.
 constexpr int kDemoMenuLayer = 145;
-constexpr int kDemoMenuButtonX = 290 + 110;
-constexpr int kDemoMenuButtonY = 110 + 24;
+constexpr int kDemoMenuButtons = 10;
+constexpr int kDemoMenuRows = 5;
+constexpr int kDemoMenuLeft = 170;
+constexpr int kDemoMenuColumnStep = 240;
+constexpr int kDemoMenuTop = 110;
 constexpr int kDemoMenuButtonStep = 60;
 constexpr int kDemoMenuBacklog = 2;
+constexpr int kDemoMenuTitle = 8;
+constexpr int kDemoMenuQuit = 9;
 // The first button, which the menu opens with the focus on.
-constexpr char kDemoMenuFocused[] = "290,110 509,157";
-constexpr int kDemoMenuQuit = 6;
-// The register the menu's view reports its button into, and the button id
-// of the backlog's (ids from 10 in the menu's order).
-constexpr int kDemoMenuRegister = 510;
-constexpr int kDemoMenuBacklogId = 12;
-constexpr int kDemoMenuQuitId = 16;
+constexpr char kDemoMenuFocused[] = "170,110 389,157";
+
+// The top left corner of the menu's button n.
+int demoMenuButtonLeft(int n) { return kDemoMenuLeft + n / kDemoMenuRows * kDemoMenuColumnStep; }
+int demoMenuButtonTop(int n) { return kDemoMenuTop + n % kDemoMenuRows * kDemoMenuButtonStep; }
 // The backlog as backlog.layout.zpw lays it out: its background layer, its
 // three blocks 620 x 130 from (90, 110), 140 pixels apart, each with its
 // message rectangle, the scroll bar and the close button.
@@ -872,7 +877,7 @@ int demoInkRight(const std::string& frame, const std::string& reference, const c
 // in turn.
 std::function<void(DemoPlayer&)> demoMenuButton(int n) {
     return [n, offer = demoKeyAndClicks('3')](DemoPlayer& p) mutable {
-        if (demoLayerShown(kDemoMenuLayer)) p.click(kDemoMenuButtonX, kDemoMenuButtonY + n * kDemoMenuButtonStep);
+        if (demoLayerShown(kDemoMenuLayer)) p.click(demoMenuButtonLeft(n) + 110, demoMenuButtonTop(n) + 24);
         else offer(p);
     };
 }
@@ -891,23 +896,17 @@ bool demoLayerOpaque(int layer) {
 // it from the room, Hana, the menu's panel and its buttons' PNGs; its
 // backlog button shows the backlog over it, the last messages in its
 // blocks on its own background (compared with the background's PNG outside
-// the blocks and the controls); closing it brings the offer back, which
-// opens the menu again; the menu's quit asks dialog 0, whose "いいえ" keeps
-// the game going and whose "はい" ends it with 0.
+// the blocks and the controls); closing it goes back to the menu, whose
+// quit asks dialog 0: "いいえ" keeps the menu open, "はい" ends the game
+// with 0.
 TEST_F(DemoGame, TheMenuOpensTheBacklogAndItsQuitQuestionEndsTheGame) {
     DemoFrame menu;
     DemoFrame backlog;
-    std::atomic<int> afterBacklog{-1};
-    std::atomic<int> afterNo{-1};
     const std::string host = drive_.host() + "/";
     const std::string root = drive_.root();
-    // The menu's report once the layer has gone and the game waits again.
-    const auto reportedAfter = [](int layer, std::atomic<int>& out) {
-        return [layer, &out] {
-            if (demoLayerShown(layer) || !DemoPlayer::waiting()) return false;
-            out = demoRegister(kDemoMenuRegister);
-            return true;
-        };
+    // Back in the menu once the layer has gone.
+    const auto backInTheMenu = [](int layer) {
+        return [layer] { return !demoLayerShown(layer) && demoLayerShown(kDemoMenuLayer) && DemoPlayer::waiting(); };
     };
     DemoPlayer player({
         {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
@@ -926,10 +925,10 @@ TEST_F(DemoGame, TheMenuOpensTheBacklogAndItsQuitQuestionEndsTheGame) {
              return demoTakeFrame(host + "backlog.png", root + "backlog.png", backlog);
          }},
         {"the backlog closed", [](DemoPlayer& p) { p.click(kDemoBacklogCloseX, kDemoBacklogCloseY); },
-         reportedAfter(kDemoBacklogLayer, afterBacklog)},
+         backInTheMenu(kDemoBacklogLayer)},
         {"the menu's quit", demoMenuButton(kDemoMenuQuit), [] { return demoLayerShown(kDemoQuitLayer); }},
         {"the quit question's \"no\"", [](DemoPlayer& p) { p.click(kDemoQuitNoX, kDemoQuitButtonY); },
-         reportedAfter(kDemoQuitLayer, afterNo)},
+         backInTheMenu(kDemoQuitLayer)},
         {"the menu's quit once more", demoMenuButton(kDemoMenuQuit), [] { return demoLayerShown(kDemoQuitLayer); }},
         {"the quit question's \"yes\"", [](DemoPlayer& p) { p.click(kDemoQuitYesX, kDemoQuitButtonY); },
          [] { return false; }},
@@ -938,8 +937,6 @@ TEST_F(DemoGame, TheMenuOpensTheBacklogAndItsQuitQuestionEndsTheGame) {
     player.stop();
     EXPECT_GE(player.stepsReached(), 10u) << "stuck at " << player.stuckAt();
     EXPECT_EQ(exitCode, 0);
-    EXPECT_EQ(afterBacklog.load(), kDemoMenuBacklogId);
-    EXPECT_EQ(afterNo.load(), kDemoMenuQuitId);
 
     // The menu over the room and Hana, the message window hidden: the
     // panel and the buttons' first looks where the layout puts them, the
@@ -950,10 +947,11 @@ TEST_F(DemoGame, TheMenuOpensTheBacklogAndItsQuitQuestionEndsTheGame) {
     std::string compose = "convert '" + pictures + "/room.png' '" + pictures + "/hana.png' -geometry +" +
                           std::to_string(menu.characterX) + "+" + std::to_string(menu.characterY) +
                           " -composite '" + pictures + "/mbg.png' -geometry +0+0 -composite";
-    const char* const buttons[] = {"msave", "mload", "mlog", "mconfig", "mgallery", "mtitle", "mquit"};
-    for (int n = 0; n < 7; ++n) {
-        compose += " \\( '" + pictures + "/" + buttons[n] + ".png' -crop 220x48+0+0 +repage \\) -geometry +290+" +
-                   std::to_string(110 + n * kDemoMenuButtonStep) + " -composite";
+    const char* const buttons[] = {"msave",  "mload", "mlog",  "mconfig", "mgallery",
+                                   "mskip", "mauto", "mshot", "mtitle",  "mquit"};
+    for (int n = 0; n < kDemoMenuButtons; ++n) {
+        compose += " \\( '" + pictures + "/" + buttons[n] + ".png' -crop 220x48+0+0 +repage \\) -geometry +" +
+                   std::to_string(demoMenuButtonLeft(n)) + "+" + std::to_string(demoMenuButtonTop(n)) + " -composite";
     }
     compose += " '" + host + "menu-reference.png'";
     ASSERT_EQ(std::system(compose.c_str()), 0);
@@ -1032,7 +1030,6 @@ TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
 // to the title; the story started again waits in Hana's first line and a
 // click there goes on to her second, as on the first run.
 TEST_F(DemoGame, TheMenusTitleGoesBackToTheTitleAndTheStoryStartsAgain) {
-    constexpr int kMenuTitle = 5;
     constexpr int kSecondLine = 2;
     // The message window in her first line: the menu hid it, and leaving
     // it for the title gives it back.
@@ -1047,7 +1044,7 @@ TEST_F(DemoGame, TheMenusTitleGoesBackToTheTitleAndTheStoryStartsAgain) {
         {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
          [] { return demoRegister(kDemoTitleRegister) == 1; }},
         {"answer 2", demoKeyAndClicks('2'), [] { return demoBlock() == kDemoNoBlockId; }},
-        {"the menu's title", demoMenuButton(kMenuTitle), [] { return demoLayerShown(kDemoQuitLayer); }},
+        {"the menu's title", demoMenuButton(kDemoMenuTitle), [] { return demoLayerShown(kDemoQuitLayer); }},
         {"the title question's \"yes\"", [](DemoPlayer& p) { p.click(kDemoQuitYesX, kDemoQuitButtonY); },
          [] {
              return DemoPlayer::waiting() && !demoLayerShown(kDemoMenuLayer) && demoLayerShown(kDemoQuestionLayer);
@@ -1069,6 +1066,40 @@ TEST_F(DemoGame, TheMenusTitleGoesBackToTheTitleAndTheStoryStartsAgain) {
     EXPECT_EQ(windowShown.load(), 1);
 }
 
+// The menu's switches and its gallery: "オート" and "スキップ" switch
+// automatic play and skipping on and off again, the menu staying open;
+// "ギャラリー" closes the menu and calls the gallery's block, after which
+// the offer comes back and its "おわる" ends the game.
+TEST_F(DemoGame, TheMenusSwitchesAndGalleryRunTheirActions) {
+    constexpr int kMenuGallery = 4;
+    constexpr int kMenuSkip = 5;
+    constexpr int kMenuAuto = 6;
+    const auto inTheMenu = [](bool skip, bool automatic) {
+        return [skip, automatic] {
+            UxAdvSystem* system = UxAdvSystem::current();
+            return system != nullptr && demoLayerShown(kDemoMenuLayer) && DemoPlayer::waiting() &&
+                   system->isSkip() == skip && system->isAutoMessage() == automatic;
+        };
+    };
+    DemoPlayer player({
+        {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
+         [] { return demoRegister(kDemoTitleRegister) == 1; }},
+        {"answer 2", demoKeyAndClicks('2'), [] { return demoBlock() == kDemoNoBlockId; }},
+        {"the offer's menu", demoKeyAndClicks('3'), [] { return demoLayerShown(kDemoMenuLayer); }},
+        {"auto on", demoMenuButton(kMenuAuto), inTheMenu(false, true)},
+        {"auto off", demoMenuButton(kMenuAuto), inTheMenu(false, false)},
+        {"skip on", demoMenuButton(kMenuSkip), inTheMenu(true, false)},
+        {"skip off", demoMenuButton(kMenuSkip), inTheMenu(false, false)},
+        {"the gallery", demoMenuButton(kMenuGallery),
+         [] { return !demoLayerShown(kDemoMenuLayer) && demoLayerShown(kDemoQuestionLayer) && DemoPlayer::waiting(); }},
+        {"the offer's \"no\"", demoKeyAndClicks('2'), [] { return false; }},
+    });
+    const int exitCode = runDemoGame();
+    player.stop();
+    EXPECT_GE(player.stepsReached(), 8u) << "stuck at " << player.stuckAt();
+    EXPECT_EQ(exitCode, 0);
+}
+
 // The save screen as save.layout.zpw lays it out: its background layer,
 // the slots 520 x 90, 110 pixels apart from (140, 140), the page tabs 60 x
 // 32 at (600, 90) and (670, 90), the mark's place left of each slot.
@@ -1078,15 +1109,14 @@ constexpr char kDemoSaveControls[] =
 constexpr int kDemoSaveSlotX = 140 + 260;
 constexpr int kDemoSaveSlotY = 140 + 45;
 constexpr int kDemoMenuSave = 0;
-constexpr int kDemoMenuSaveId = 10;
 
 // The menu's save button opens the save screen over the menu: its own
 // background outside the slots, the tabs and the mark; a click on the
 // first slot saves the game there, the block's title its memo; Esc closes
-// the screen back into the offer, whose "おわる" ends the game.
+// the screen back into the menu, Esc again the menu back into the offer,
+// whose "おわる" ends the game.
 TEST_F(DemoGame, TheMenuOpensTheSaveScreenWhichSavesIntoASlot) {
     DemoFrame screen;
-    std::atomic<int> afterSave{-1};
     const std::string host = drive_.host() + "/";
     const std::string root = drive_.root();
     DemoPlayer player({
@@ -1105,18 +1135,15 @@ TEST_F(DemoGame, TheMenuOpensTheSaveScreenWhichSavesIntoASlot) {
              return std::filesystem::exists(drive_.host() + "/data/vantrel/VantrelDemo/userdata/u0", error);
          }},
         {"Esc", [](DemoPlayer& p) { p.key(27); },
-         [&afterSave] {
-             if (demoLayerShown(kDemoSaveLayer) || !DemoPlayer::waiting()) return false;
-             afterSave = demoRegister(kDemoMenuRegister);
-             return true;
-         }},
+         [] { return !demoLayerShown(kDemoSaveLayer) && demoLayerShown(kDemoMenuLayer) && DemoPlayer::waiting(); }},
+        {"Esc again", [](DemoPlayer& p) { p.key(27); },
+         [] { return !demoLayerShown(kDemoMenuLayer) && DemoPlayer::waiting(); }},
         {"the offer's \"no\"", demoKeyAndClicks('2'), [] { return false; }},
     });
     const int exitCode = runDemoGame();
     player.stop();
-    EXPECT_GE(player.stepsReached(), 6u) << "stuck at " << player.stuckAt();
+    EXPECT_GE(player.stepsReached(), 7u) << "stuck at " << player.stuckAt();
     EXPECT_EQ(exitCode, 0);
-    EXPECT_EQ(afterSave.load(), kDemoMenuSaveId);
     // The user saves' database holds the save's memo: the title of the
     // block it was made in, "さいご" in code page 932.
     std::ifstream in(drive_.host() + "/data/vantrel/VantrelDemo/userdata/udb", std::ios::binary);

@@ -2,7 +2,7 @@
 // under the demo's res/c names pictures the build made, every item has the
 // action key without which it is not built, and its buttons, texts and
 // marks lie where a player sees them: the save screen's slots with their
-// texts and mark, the menu's seven buttons with their screens' actions,
+// texts and mark, the menu's ten buttons on its panel with their actions,
 // the backlog's blocks with their names, texts and voice buttons clear of
 // the scroll bar and the close button. python3 reads each layout
 // and the PNG each GYU picture was made from, and reports what is amiss,
@@ -107,14 +107,25 @@ def check_save():
                 faults.append('slot %d mark not beside it' % slot)
 def check_menu():
     ids = sorted(items)
-    if len(ids) != 7:
+    if len(ids) != 10:
         faults.append('%d menu buttons' % len(ids))
     no_overlaps(ids, 'buttons')
-    # Every button but the gallery's runs its screen's action.
-    actions = sorted(int(keys['layer.%d.item.%d.action' % (l, i)].split(',')[0])
+    # Every button runs its action: the screens, skip, auto, the
+    # screenshot (158 mode 2), the title, quit and the gallery's block call
+    # (56).
+    actions = sorted(tuple(int(v) for v in keys['layer.%d.item.%d.action' % (l, i)].split(',')[:2])
                      for l in layers for i in ids if 'layer.%d.item.%d.action' % (l, i) in keys)
-    if actions != [-1, 102, 103, 104, 105, 120, 121]:
+    if [a for a, _ in actions] != [56, 102, 103, 104, 105, 120, 121, 143, 144, 158] or \
+            dict(actions)[158] != 2 or dict(actions)[56] <= 0:
         faults.append('menu actions %s' % actions)
+    # The buttons lie on the panel.
+    panel = picture(keys['layer.%s.create' % layers[0]].split(',')[3])
+    if panel:
+        alpha = Image.open(os.path.join(png_dir, 'mbg.png')).getchannel('A')
+        for i in ids:
+            x, y, w, h = items[i]
+            if min(alpha.getpixel((x, y)), alpha.getpixel((x + w - 1, y + h - 1))) == 0:
+                faults.append('button %d off the panel' % i)
 def check_backlog():
     for key in ('backlog.layer.bg', 'backlog.layer.select', 'backlog.pa.lid', 'backlog.paName.lid'):
         if int(keys[key]) not in layers:
