@@ -8,10 +8,11 @@ the game reads by GYUCONV: the title (res/g/ev/03/0300.gyu), the room of
 the chapter (0301.gyu), both 800 x 600, and Hana, character 3, body 0
 (res/g/ch/00030000/00030000P000.gyu), 280 x 460, a palette picture whose colour 0 is transparent,
 and the system pictures in res/g/sy/: the question's frame and answer
-button, the load screen's background, slot and exit buttons (a button is
-a strip of its three looks: normal, focused, disabled), and the save
-screen's background, slot, page tab and mark that res/c/save.layout.zpw
-places, dialog 3, the question before a save is overwritten, with its
+button, the save and load screens' backgrounds and the save screen's
+slot, page tab and mark that res/c/save.layout.zpw and
+res/c/load.layout.zpw place (a button is a strip of its three looks:
+normal, focused, disabled), dialog 3, the question before a save is
+overwritten, with its
 "yes" and "no" buttons, dialog 0, the quit question, and dialog 1, the
 question before the game goes back to the title, on the same buttons,
 the system menu's panel and its buttons (res/c/menu.layout.zpw), and the
@@ -136,16 +137,6 @@ def load_background():
     draw.rectangle([100, 100, 700, 500], outline=(160, 170, 200), width=2)
     draw.text((120, 60), "LOAD", font=ImageFont.truetype(TITLE_FONT, 32), fill=(220, 225, 240))
     return picture
-
-
-def load_slot():
-    return strip(560, 80, [((50, 60, 90, 255), (110, 120, 160, 255)), ((80, 100, 150, 255), (240, 245, 255, 255)),
-                           ((40, 40, 40, 255), (70, 70, 70, 255))])
-
-
-def load_exit():
-    return strip(120, 44, [((90, 50, 50, 255), (170, 120, 120, 255)), ((150, 70, 70, 255), (255, 230, 230, 255)),
-                           ((40, 40, 40, 255), (70, 70, 70, 255))])
 
 
 def save_background():
@@ -286,8 +277,6 @@ def make_pictures(gyuconv, work, demo):
         ("qframe.png", question_frame(), "res/g/sy/qframe.gyu"),
         ("qpanel.png", question_panel(), "res/g/sy/qpanel.gyu"),
         ("lbg.png", load_background(), "res/g/sy/lbg.gyu"),
-        ("lslot.png", load_slot(), "res/g/sy/lslot.gyu"),
-        ("lexit.png", load_exit(), "res/g/sy/lexit.gyu"),
         ("sbg.png", save_background(), "res/g/sy/sbg.gyu"),
         ("sslot.png", save_slot(), "res/g/sy/sslot.gyu"),
         ("stab.png", save_tab(), "res/g/sy/stab.gyu"),

@@ -320,15 +320,20 @@ constexpr int kDemoOfferRegister = 502;
 constexpr int kDemoYesBlockId = 20;
 constexpr int kDemoNoBlockId = 30;
 constexpr int kDemoNoMessage = 4;
-// The load screen as common.kbq's DEFLOAD lays it out: its background
-// layer, and its slots 560 x 80, 90 pixels apart from (140, 140); on its
-// one page (the automatic saves) slot i is automatic save i.
-constexpr int kDemoLoadLayer = 170;
+// The load screen as load.layout.zpw lays it out: its background layer,
+// its slots 520 x 90, 110 pixels apart from (140, 140), and the tab of its
+// third page (the automatic saves), 60 x 32 at (670, 90), item 42 of the
+// buttons' layer; on that page slot i is automatic save i.
+constexpr int kDemoLoadLayer = 186;
 constexpr int kDemoLoadSlotLeft = 140;
 constexpr int kDemoLoadSlotTop = 140;
-constexpr int kDemoLoadSlotStep = 90;
-constexpr int kDemoLoadSlotWidth = 560;
-constexpr int kDemoLoadSlotHeight = 80;
+constexpr int kDemoLoadSlotStep = 110;
+constexpr int kDemoLoadSlotWidth = 520;
+constexpr int kDemoLoadSlotHeight = 90;
+constexpr int kDemoLoadButtons = 187;
+constexpr int kDemoLoadAutoTab = 42;
+constexpr int kDemoLoadAutoTabX = 670 + 30;
+constexpr int kDemoLoadAutoTabY = 90 + 16;
 
 PelorinSystem* demoSystem() { return dynamic_cast<PelorinSystem*>(UxAdvSystem::current()); }
 
@@ -386,6 +391,14 @@ std::vector<DemoPlayer::Step> demoLoadScript(DemoAfterLoad& after) {
          [] { return demoRegister(kDemoTitleRegister) == 1; }},
         {"answer 2", demoKeyAndClicks('2'), [] { return demoBlock() == kDemoNoBlockId; }},
         {"the first offer's load screen", demoKeyAndClicks('1'), [] { return demoLayerShown(kDemoLoadLayer); }},
+        {"the automatic saves' page", [](DemoPlayer& p) { p.click(kDemoLoadAutoTabX, kDemoLoadAutoTabY); },
+         [] {
+             // The page's tab shows it chosen: disabled.
+             FCLayerViewport* view = FCUlvex::instance()->getHostBlock().mainViewport.load();
+             FCLock hold(view->getViewportLock());
+             return view->isLayerInUse(kDemoLoadButtons) &&
+                    !view->isItemEnabled(kDemoLoadButtons << 8 | kDemoLoadAutoTab);
+         }},
         {"the automatic save of the answer's block", [](DemoPlayer& p) { p.click(x, y); },
          [&after] {
              PelorinSystem* system = demoSystem();
@@ -505,8 +518,8 @@ TEST_F(DemoGame, TheMouseAloneTakesTheGameToItsEnd) {
     EXPECT_EQ(demoSavedBlock(demoAutosaveTitles(drive_), kDemoNoBlock), 1);
 }
 
-// The load screen's automatic save of the answer's block, taken on the
-// first offer: the game goes on in the saved block with the registers and
+// The load screen's automatic save of the answer's block (on its third
+// page), taken on the first offer: the game goes on in the saved block with the registers and
 // the message it had there (the offer's answer not given yet), that
 // block's AUTOSAVE does not run again, the last block saves itself once
 // more, and "no" on the second offer ends the game with 0.
@@ -515,7 +528,7 @@ TEST_F(DemoGame, TheLoadScreenTakesTheGameBackToTheSavedBlock) {
     DemoPlayer player(demoLoadScript(after));
     const int exitCode = runDemoGame();
     player.stop();
-    EXPECT_GE(player.stepsReached(), 4u) << "stuck at " << player.stuckAt();
+    EXPECT_GE(player.stepsReached(), 5u) << "stuck at " << player.stuckAt();
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(after.block.load(), kDemoNoBlockId);
     EXPECT_EQ(after.answer.load(), 2);

@@ -2,9 +2,10 @@
 // under the demo's res/c names pictures the build made, every item has the
 // action key without which it is not built, and its buttons, texts and
 // marks lie where a player sees them: the save screen's slots with their
-// texts and mark, the menu's ten buttons on its panel with their actions,
-// the backlog's blocks with their names, texts and voice buttons clear of
-// the scroll bar and the close button. python3 reads each layout
+// texts and mark (the load screen's alike, its slots loading), the menu's
+// ten buttons on its panel with their actions, the backlog's blocks with
+// their names, texts and voice buttons clear of the scroll bar and the
+// close button. python3 reads each layout
 // and the PNG each GYU picture was made from, and reports what is amiss,
 // one line each; "ok" when nothing is.
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ def no_overlaps(ids, what):
             ra, rb = items.get(ids[a]), items.get(ids[b])
             if ra and rb and overlap(ra, rb):
                 faults.append('%s %d and %d overlap' % (what, ids[a], ids[b]))
-def check_save():
+def check_save(slot_action=52):
     first, last = numbers('save.items')
     per_page = [numbers('page.%d' % p) for p in range(int(keys['pages']))]
     for start, count in per_page:
@@ -85,8 +86,8 @@ def check_save():
             if 'layer.%d.item.%d.action' % (l, item) in keys:
                 return tuple(int(v, 0) for v in keys['layer.%d.item.%d.action' % (l, item)].split(',')[:2])
     for slot in range(first, last + 1):
-        if action(slot) != (52, slot):
-            faults.append('slot %d does not save into itself' % slot)
+        if action(slot) != (slot_action, slot):
+            faults.append('slot %d does not run action %d on itself' % (slot, slot_action))
     tab_first, tab_last = numbers('save.pageItems')
     for tab in range(tab_first, tab_last + 1):
         if action(tab) != (54, tab - tab_first):
@@ -161,7 +162,7 @@ def check_backlog():
         for b in range(a + 1, len(blocks)):
             if overlap(blocks[a], blocks[b]):
                 faults.append('blocks %d and %d overlap' % (a, b))
-{'save': check_save, 'sysmenu': check_menu, 'backlog': check_backlog}[keys['preset']]()
+{'save': check_save, 'load': lambda: check_save(55), 'sysmenu': check_menu, 'backlog': check_backlog}[keys['preset']]()
 print('\n'.join(faults) if faults else 'ok')
 )PY";
 
@@ -182,7 +183,7 @@ std::string layoutCheck(const char* name) {
 }
 
 TEST(DemoScreens, EachLayoutPlacesItsPicturesOnTheScreen) {
-    for (const char* layout : {"save.layout.zpw", "menu.layout.zpw", "backlog.layout.zpw"})
+    for (const char* layout : {"save.layout.zpw", "load.layout.zpw", "menu.layout.zpw", "backlog.layout.zpw"})
         EXPECT_EQ(layoutCheck(layout), "ok\n") << layout;
 }
 
