@@ -21,7 +21,8 @@ backlog's background, voice button, close button and scroll bar
 The music loop (res/s/m/m01.ogg) is a short chord progression by sox,
 encoded by oggenc; the voices (res/s/v/00/0000N.v, Ogg Vorbis in the
 engine's voice files) are spoken by espeak-ng and resampled by sox to the
-mixer's 44100 Hz stereo. Each picture's PNG stays in WORK/png/ for the
+mixer's 44100 Hz stereo; the system sounds of the screens (res/s/e/NNN.wav)
+are short tones by sox. Each picture's PNG stays in WORK/png/ for the
 tests to compose their references from.
 """
 import os
@@ -45,6 +46,9 @@ VOICES = {
 MENU_ITEMS = [("msave", "セーブ"), ("mload", "ロード"), ("mlog", "バックログ"), ("mconfig", "せってい"),
               ("mgallery", "ギャラリー"), ("mskip", "スキップ"), ("mauto", "オート"), ("mshot", "しゃしん"),
               ("mtitle", "タイトルへ"), ("mquit", "おわる")]
+# The system sounds by number and pitch in Hz: 1 a screen opens, 2 a
+# question is asked, 3 a save or load is made or a question confirmed.
+SYSTEM_SOUNDS = {1: 2093, 2: 2637, 3: 3136}
 # oggenc numbers its streams at random unless told: one serial for all.
 OGG_SERIAL = "20261216"
 
@@ -334,6 +338,16 @@ def make_voices(work, demo):
         run("oggenc", "-Q", "-q", "3", "--serial", OGG_SERIAL, "-o", os.path.join(folder, "%05d.v" % n), resampled)
 
 
+def make_system_sounds(demo):
+    # The system sounds the screens play (res/s/e/NNN.wav, 16-bit stereo
+    # at the mixer's 44100 Hz): a short tone each, told apart by its pitch.
+    folder = os.path.join(demo, "res/s/e")
+    os.makedirs(folder, exist_ok=True)
+    for number, frequency in SYSTEM_SOUNDS.items():
+        sox("-n", "-r", "44100", "-c", "2", "-b", "16", os.path.join(folder, "%03d.wav" % number), "synth", "0.15",
+            "sine", str(frequency), "gain", "-8", "fade", "t", "0.01", "0.15", "0.03")
+
+
 def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
@@ -342,6 +356,7 @@ def main():
     make_pictures(gyuconv, work, demo)
     make_music(work, demo)
     make_voices(work, demo)
+    make_system_sounds(demo)
 
 
 if __name__ == "__main__":

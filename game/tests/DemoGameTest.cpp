@@ -233,9 +233,10 @@ private:
         return false;
     }
     // The game has gone round its wait twice since `seen` (the first
-    // arming may belong to the round under way), or stopped.
-    void untilRoundAfter(unsigned seen) {
-        while (!stop_) {
+    // arming may belong to the round under way), the step's goal is
+    // reached, or the player stopped.
+    void untilRoundAfter(unsigned seen, const Step& step) {
+        while (!stop_ && !step.reached()) {
             FCUlvex* owner = manager();
             if (owner == nullptr || owner->getInputArmings() - seen >= 2) return;
             pf::advanceFakeClock(kDemoClockStep);
@@ -250,7 +251,7 @@ private:
                 if (step.reached()) break;
                 const unsigned seen = manager()->getInputArmings();
                 step.input(*this);
-                untilRoundAfter(seen);
+                untilRoundAfter(seen, step);
             }
             if (stop_) return;
             ++reached_;
@@ -861,6 +862,18 @@ constexpr const char* kDemoBacklogNames[] = {"170,122 469,147", "170,262 469,287
 // The blocks' voice buttons, on the text layer.
 constexpr int kDemoBacklogTextLayer = 191;
 constexpr int kDemoBacklogFirstVoice = 20;
+// The pitch of the system sound of an opening screen (res\s\e\001.wav).
+constexpr int kDemoOpeningTone = 2093;
+// The power of the left channel at a pitch (Goertzel), in a capture of
+// 16-bit stereo at 44100 Hz, over its whole length.
+constexpr char kDemoToneScript[] = R"PY(
+import sys
+import numpy as np
+frequency = float(sys.argv[1])
+left = np.frombuffer(open(sys.argv[2], 'rb').read(), dtype='<i2').astype(np.float64)[0::2]
+t = np.arange(len(left)) / 44100.0
+print(abs(np.sum(left * np.exp(-2j * np.pi * frequency * t))) / max(len(left), 1))
+)PY";
 constexpr int kDemoBacklogCloseX = 650;
 constexpr int kDemoBacklogCloseY = 568;
 // Dialog 0, the quit question, as common.kbq's DEFDIALOG lays it out: its
@@ -979,11 +992,13 @@ TEST_F(DemoGame, TheMenuOpensTheBacklogAndItsQuitQuestionEndsTheGame) {
     }
 }
 
-// The wheel turned up in the last message's wait opens the backlog: the
-// three messages before it, the newest on top (the oldest, Hana's first,
-// under her name and the longest), on the backlog's own background, each
-// with its voice button ready to play her voice again (enabled, in the
-// voiced look); Esc closes the backlog and the game goes on to its end.
+// The wheel turned up in the last message's wait opens the backlog, with
+// the system sound of an opening screen: the three messages before it (the
+// last message, still on the screen, joins the history when its wait
+// ends), the newest on top (the oldest, Hana's first, under her name and
+// the longest), on the backlog's own background, each with its voice
+// button ready to play her voice again (enabled, in the voiced look); Esc
+// closes the backlog and the game goes on to its end.
 TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
     DemoFrame backlog;
     std::array<std::atomic<int>, 3> voiceButtons{};
@@ -991,6 +1006,12 @@ TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
     const std::string host = drive_.host() + "/";
     const std::string root = drive_.root();
     constexpr int kLastMessage = 5;
+    // Where the capture stood (bytes) as the wheel turned and once the
+    // backlog shown had played two seconds.
+    constexpr std::size_t kSoundBytes = 2 * 44100 * 4;
+    std::atomic<std::size_t> atWheel{0};
+    std::atomic<std::size_t> shown{0};
+    const auto captured = [] { return pf::capturedSound(pf::SoundStream::WaveOut).size(); };
     DemoPlayer player({
         {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
          [] { return demoRegister(kDemoTitleRegister) == 1; }},
@@ -1000,10 +1021,14 @@ TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
              PelorinSystem* system = demoSystem();
              return system != nullptr && DemoPlayer::waiting() && system->getLastMessageId() == kLastMessage;
          }},
-        {"the wheel", [](DemoPlayer& p) { p.wheel(kDemoMessageX, kDemoMessageY, 120); },
+        {"the wheel",
+         [&atWheel, captured](DemoPlayer& p) {
+             if (atWheel == 0) atWheel = captured();
+             p.wheel(kDemoMessageX, kDemoMessageY, 120);
+         },
          [] { return demoLayerShown(kDemoBacklogLayer); }},
         {"the backlog shown whole", [](DemoPlayer&) {},
-         [&backlog, &voiceButtons, host, root] {
+         [&backlog, &voiceButtons, &shown, captured, host, root] {
              if (!DemoPlayer::waiting() || !demoLayerOpaque(kDemoBacklogLayer)) return false;
              FCLayerViewport* view = FCUlvex::instance()->getHostBlock().mainViewport.load();
              for (int n = 0; n < 3; ++n) {
@@ -1013,16 +1038,50 @@ TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
                      (view->isItemEnabled(kDemoBacklogTextLayer << 8 | item) ? 1 : 0) |
                      (view->getSelectItemState(kDemoBacklogTextLayer, item) != 0 ? 2 : 0);
              }
-             return demoTakeFrame(host + "backlog.png", root + "backlog.png", backlog);
+             if (!demoTakeFrame(host + "backlog.png", root + "backlog.png", backlog)) return false;
+             // The clock stands while the backlog waits: it is moved at the
+             // mixer's pace for the opening sound to be heard, bounded.
+             const std::size_t from = captured();
+             for (int n = 0; n < 400 && captured() < from + kSoundBytes; ++n) {
+                 pf::advanceFakeClock(10);
+                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+             }
+             shown = captured();
+             return true;
          }},
         {"Esc", [](DemoPlayer& p) { p.key(27); }, [] { return !demoLayerShown(kDemoBacklogLayer); }},
         {"the messages and the offer's \"no\"", demoKeyAndClicks('2'), [] { return false; }},
     });
-    const int exitCode = runDemoGame();
+    std::vector<pf::BYTE> sound;
+    const int exitCode = runDemoGame(&sound);
     player.stop();
     EXPECT_GE(player.stepsReached(), 6u) << "stuck at " << player.stuckAt();
     EXPECT_EQ(exitCode, 0);
     for (const auto& button : voiceButtons) EXPECT_EQ(button.load(), 1);
+
+    // The opening screen's sound from the wheel on (the capture moves on
+    // with the clock, which stands while the backlog waits), against the
+    // second before the wheel.
+    ASSERT_GT(atWheel.load(), 44100u * 4);
+    ASSERT_GE(shown.load(), atWheel.load() + kSoundBytes);
+    ASSERT_GE(sound.size(), shown.load());
+    const auto write = [&](const char* name, std::size_t from, std::size_t to) {
+        std::ofstream out(host + name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(sound.data() + from), static_cast<std::streamsize>(to - from));
+    };
+    write("before-wheel.raw", atWheel - 44100 * 4, atWheel);
+    write("after-wheel.raw", atWheel, shown);
+    {
+        std::ofstream script(host + "tone.py");
+        script << kDemoToneScript;
+    }
+    const std::string tone = "/usr/bin/python3 '" + host + "tone.py' " + std::to_string(kDemoOpeningTone) + " '";
+    const double before = std::atof(commandOutput(tone + host + "before-wheel.raw'").c_str());
+    const double after = std::atof(commandOutput(tone + host + "after-wheel.raw'").c_str());
+    // The tone's 0.15 s at -8 dB gives about 6500 x 0.15 over the span.
+    const double span = static_cast<double>(shown - atWheel) / (44100 * 4);
+    EXPECT_GT(after, 6500 * 0.15 / span / 4) << before << " before the wheel";
+    EXPECT_LT(before, 6500 * 0.15 / span / 40);
 
     ASSERT_FALSE(backlog.path.empty());
     const std::string background = std::string(DEMO_PNG_DIR) + "/bbg.png";
