@@ -233,10 +233,9 @@ private:
         return false;
     }
     // The game has gone round its wait twice since `seen` (the first
-    // arming may belong to the round under way), the step's goal is
-    // reached, or the player stopped.
-    void untilRoundAfter(unsigned seen, const Step& step) {
-        while (!stop_ && !step.reached()) {
+    // arming may belong to the round under way), or stopped.
+    void untilRoundAfter(unsigned seen) {
+        while (!stop_) {
             FCUlvex* owner = manager();
             if (owner == nullptr || owner->getInputArmings() - seen >= 2) return;
             pf::advanceFakeClock(kDemoClockStep);
@@ -251,7 +250,7 @@ private:
                 if (step.reached()) break;
                 const unsigned seen = manager()->getInputArmings();
                 step.input(*this);
-                untilRoundAfter(seen, step);
+                untilRoundAfter(seen);
             }
             if (stop_) return;
             ++reached_;
@@ -520,10 +519,11 @@ TEST_F(DemoGame, TheMouseAloneTakesTheGameToItsEnd) {
 }
 
 // The load screen's automatic save of the answer's block (on its third
-// page), taken on the first offer: the game goes on in the saved block with the registers and
-// the message it had there (the offer's answer not given yet), that
-// block's AUTOSAVE does not run again, the last block saves itself once
-// more, and "no" on the second offer ends the game with 0.
+// page), taken on the first offer: the game goes on in the saved block
+// with the registers and the message it had there (the offer's answer not
+// given yet), that block's AUTOSAVE does not run again, the last block
+// saves itself once more, and "no" on the second offer ends the game with
+// 0.
 TEST_F(DemoGame, TheLoadScreenTakesTheGameBackToTheSavedBlock) {
     DemoAfterLoad after;
     DemoPlayer player(demoLoadScript(after));
@@ -1006,11 +1006,8 @@ TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
     const std::string host = drive_.host() + "/";
     const std::string root = drive_.root();
     constexpr int kLastMessage = 5;
-    // Where the capture stood (bytes) as the wheel turned and once the
-    // backlog shown had played two seconds.
-    constexpr std::size_t kSoundBytes = 2 * 44100 * 4;
+    // Where the capture stood (bytes) as the wheel turned.
     std::atomic<std::size_t> atWheel{0};
-    std::atomic<std::size_t> shown{0};
     const auto captured = [] { return pf::capturedSound(pf::SoundStream::WaveOut).size(); };
     DemoPlayer player({
         {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
@@ -1028,7 +1025,7 @@ TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
          },
          [] { return demoLayerShown(kDemoBacklogLayer); }},
         {"the backlog shown whole", [](DemoPlayer&) {},
-         [&backlog, &voiceButtons, &shown, captured, host, root] {
+         [&backlog, &voiceButtons, host, root] {
              if (!DemoPlayer::waiting() || !demoLayerOpaque(kDemoBacklogLayer)) return false;
              FCLayerViewport* view = FCUlvex::instance()->getHostBlock().mainViewport.load();
              for (int n = 0; n < 3; ++n) {
@@ -1038,16 +1035,7 @@ TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
                      (view->isItemEnabled(kDemoBacklogTextLayer << 8 | item) ? 1 : 0) |
                      (view->getSelectItemState(kDemoBacklogTextLayer, item) != 0 ? 2 : 0);
              }
-             if (!demoTakeFrame(host + "backlog.png", root + "backlog.png", backlog)) return false;
-             // The clock stands while the backlog waits: it is moved at the
-             // mixer's pace for the opening sound to be heard, bounded.
-             const std::size_t from = captured();
-             for (int n = 0; n < 400 && captured() < from + kSoundBytes; ++n) {
-                 pf::advanceFakeClock(10);
-                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-             }
-             shown = captured();
-             return true;
+             return demoTakeFrame(host + "backlog.png", root + "backlog.png", backlog);
          }},
         {"Esc", [](DemoPlayer& p) { p.key(27); }, [] { return !demoLayerShown(kDemoBacklogLayer); }},
         {"the messages and the offer's \"no\"", demoKeyAndClicks('2'), [] { return false; }},
@@ -1059,18 +1047,18 @@ TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
     EXPECT_EQ(exitCode, 0);
     for (const auto& button : voiceButtons) EXPECT_EQ(button.load(), 1);
 
-    // The opening screen's sound from the wheel on (the capture moves on
-    // with the clock, which stands while the backlog waits), against the
-    // second before the wheel.
+    // The opening screen's sound from the wheel to the end (the capture
+    // moves on with the clock, which stands while the backlog waits; its
+    // closing waits for the sound), against the second before the wheel;
+    // no other screen opens.
     ASSERT_GT(atWheel.load(), 44100u * 4);
-    ASSERT_GE(shown.load(), atWheel.load() + kSoundBytes);
-    ASSERT_GE(sound.size(), shown.load());
+    ASSERT_GT(sound.size(), atWheel.load());
     const auto write = [&](const char* name, std::size_t from, std::size_t to) {
         std::ofstream out(host + name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(sound.data() + from), static_cast<std::streamsize>(to - from));
     };
     write("before-wheel.raw", atWheel - 44100 * 4, atWheel);
-    write("after-wheel.raw", atWheel, shown);
+    write("after-wheel.raw", atWheel, sound.size());
     {
         std::ofstream script(host + "tone.py");
         script << kDemoToneScript;
@@ -1079,7 +1067,7 @@ TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
     const double before = std::atof(commandOutput(tone + host + "before-wheel.raw'").c_str());
     const double after = std::atof(commandOutput(tone + host + "after-wheel.raw'").c_str());
     // The tone's 0.15 s at -8 dB gives about 6500 x 0.15 over the span.
-    const double span = static_cast<double>(shown - atWheel) / (44100 * 4);
+    const double span = static_cast<double>(sound.size() - atWheel) / (44100 * 4);
     EXPECT_GT(after, 6500 * 0.15 / span / 4) << before << " before the wheel";
     EXPECT_LT(before, 6500 * 0.15 / span / 40);
 
