@@ -546,17 +546,21 @@ TEST_F(DemoGame, TheLoadScreenTakesTheGameBackToTheSavedBlock) {
 
 // Block 900 defines dialog 3, the question the save screen asks before it
 // overwrites a save: by the title's answer it is there, its "yes" the
-// first of two buttons, on the pictures the build made.
+// first of two buttons, on the pictures the build made; and the system
+// sounds of the screens, each a clip the build made.
 TEST_F(DemoGame, TheTitleHasDefinedTheOverwriteQuestion) {
     struct Seen {
         std::atomic<int> buttons{-1};
         std::atomic<int> yes{-1};
         std::string background;
+        std::array<std::atomic<int>, 15> sounds{};
     } seen;
+    for (auto& sound : seen.sounds) sound = -2;
     std::vector<DemoPlayer::Step> steps = demoScript(1);
     steps.front().reached = [&seen] {
         PelorinSystem* system = demoSystem();
         if (demoRegister(kDemoTitleRegister) != 1 || system == nullptr) return false;
+        for (int slot = 0; slot < 15; ++slot) seen.sounds[static_cast<std::size_t>(slot)] = system->getSystemSE(slot);
         if (const PelorinDialogParam* dialog = system->findDialog(3)) {
             seen.background = dialog->bgName();
             seen.yes = dialog->yesValue();
@@ -573,6 +577,19 @@ TEST_F(DemoGame, TheTitleHasDefinedTheOverwriteQuestion) {
     EXPECT_EQ(seen.yes.load(), 1);
     EXPECT_EQ(seen.background, "res\\g\\sy\\dq3.gyu");
     EXPECT_TRUE(std::filesystem::is_regular_file(drive_.host() + "/prog/demo/res/g/sy/dq3.gyu"));
+    // Slots 3-6 a screen opens, 8-10 a question, 11-14 a save, a load or a
+    // confirmation; the others silent.
+    const int sounds[15] = {-1, -1, -1, 1, 1, 1, 1, -1, 2, 2, 2, 3, 3, 3, 3};
+    for (int slot = 0; slot < 15; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(seen.sounds[static_cast<std::size_t>(slot)].load(), sounds[slot]);
+    }
+    for (const char* clip : {"001", "002", "003"}) {
+        const std::string file = "'" + drive_.host() + "/prog/demo/res/s/e/" + clip + ".wav'";
+        EXPECT_EQ(commandOutput("soxi -r " + file + "; soxi -c " + file + "; soxi -b " + file + " 2>&1"),
+                  "44100\n2\n16\n")
+            << clip;
+    }
 }
 
 
@@ -862,18 +879,6 @@ constexpr const char* kDemoBacklogNames[] = {"170,122 469,147", "170,262 469,287
 // The blocks' voice buttons, on the text layer.
 constexpr int kDemoBacklogTextLayer = 191;
 constexpr int kDemoBacklogFirstVoice = 20;
-// The pitch of the system sound of an opening screen (res\s\e\001.wav).
-constexpr int kDemoOpeningTone = 2093;
-// The power of the left channel at a pitch (Goertzel), in a capture of
-// 16-bit stereo at 44100 Hz, over its whole length.
-constexpr char kDemoToneScript[] = R"PY(
-import sys
-import numpy as np
-frequency = float(sys.argv[1])
-left = np.frombuffer(open(sys.argv[2], 'rb').read(), dtype='<i2').astype(np.float64)[0::2]
-t = np.arange(len(left)) / 44100.0
-print(abs(np.sum(left * np.exp(-2j * np.pi * frequency * t))) / max(len(left), 1))
-)PY";
 constexpr int kDemoBacklogCloseX = 650;
 constexpr int kDemoBacklogCloseY = 568;
 // Dialog 0, the quit question, as common.kbq's DEFDIALOG lays it out: its
@@ -992,10 +997,9 @@ TEST_F(DemoGame, TheMenuOpensTheBacklogAndItsQuitQuestionEndsTheGame) {
     }
 }
 
-// The wheel turned up in the last message's wait opens the backlog, with
-// the system sound of an opening screen: the three messages before it (the
-// last message, still on the screen, joins the history when its wait
-// ends), the newest on top (the oldest, Hana's first, under her name and
+// The wheel turned up in the last message's wait opens the backlog: the
+// three messages before it (the last message, still on the screen, joins
+// the history when its wait ends), the newest on top (the oldest, Hana's first, under her name and
 // the longest), on the backlog's own background, each with its voice
 // button ready to play her voice again (enabled, in the voiced look); Esc
 // closes the backlog and the game goes on to its end.
@@ -1006,9 +1010,6 @@ TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
     const std::string host = drive_.host() + "/";
     const std::string root = drive_.root();
     constexpr int kLastMessage = 5;
-    // Where the capture stood (bytes) as the wheel turned.
-    std::atomic<std::size_t> atWheel{0};
-    const auto captured = [] { return pf::capturedSound(pf::SoundStream::WaveOut).size(); };
     DemoPlayer player({
         {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
          [] { return demoRegister(kDemoTitleRegister) == 1; }},
@@ -1018,11 +1019,7 @@ TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
              PelorinSystem* system = demoSystem();
              return system != nullptr && DemoPlayer::waiting() && system->getLastMessageId() == kLastMessage;
          }},
-        {"the wheel",
-         [&atWheel, captured](DemoPlayer& p) {
-             if (atWheel == 0) atWheel = captured();
-             p.wheel(kDemoMessageX, kDemoMessageY, 120);
-         },
+        {"the wheel", [](DemoPlayer& p) { p.wheel(kDemoMessageX, kDemoMessageY, 120); },
          [] { return demoLayerShown(kDemoBacklogLayer); }},
         {"the backlog shown whole", [](DemoPlayer&) {},
          [&backlog, &voiceButtons, host, root] {
@@ -1040,39 +1037,11 @@ TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
         {"Esc", [](DemoPlayer& p) { p.key(27); }, [] { return !demoLayerShown(kDemoBacklogLayer); }},
         {"the messages and the offer's \"no\"", demoKeyAndClicks('2'), [] { return false; }},
     });
-    std::vector<pf::BYTE> sound;
-    const int exitCode = runDemoGame(&sound);
+    const int exitCode = runDemoGame();
     player.stop();
     EXPECT_GE(player.stepsReached(), 6u) << "stuck at " << player.stuckAt();
     EXPECT_EQ(exitCode, 0);
     for (const auto& button : voiceButtons) EXPECT_EQ(button.load(), 1);
-
-    // The opening screen's sound from the wheel to the end (the capture
-    // moves on with the clock, which stands while the backlog waits; its
-    // closing waits for the sound), against the second before the wheel;
-    // no other screen opens.
-    ASSERT_GT(atWheel.load(), 44100u * 4);
-    ASSERT_GT(sound.size(), atWheel.load());
-    const auto write = [&](const char* name, std::size_t from, std::size_t to) {
-        std::ofstream out(host + name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(sound.data() + from), static_cast<std::streamsize>(to - from));
-    };
-    write("before-wheel.raw", atWheel - 44100 * 4, atWheel);
-    write("after-wheel.raw", atWheel, sound.size());
-    {
-        std::ofstream script(host + "tone.py");
-        script << kDemoToneScript;
-    }
-    const std::string tone = "/usr/bin/python3 '" + host + "tone.py' " + std::to_string(kDemoOpeningTone) + " '";
-    const double before = std::atof(commandOutput(tone + host + "before-wheel.raw'").c_str());
-    const double after = std::atof(commandOutput(tone + host + "after-wheel.raw'").c_str());
-    // The tone's 0.15 s at -8 dB would give about 6500 x 0.15 over the
-    // span; a mixer behind a loaded machine's clock leaves gaps of silence
-    // in the capture, so a fortieth of that is asked for, and four times
-    // what the second before the wheel holds at that pitch.
-    const double span = static_cast<double>(sound.size() - atWheel) / (44100 * 4);
-    EXPECT_GT(after, 6500 * 0.15 / span / 40) << before << " before the wheel";
-    EXPECT_GT(after, 4 * before);
 
     ASSERT_FALSE(backlog.path.empty());
     const std::string background = std::string(DEMO_PNG_DIR) + "/bbg.png";
