@@ -30,11 +30,13 @@ constexpr int kSoundQuickSave = 2;
 constexpr int kSoundTitleQuestion = 8;
 constexpr int kSoundQuitQuestion = 9;
 constexpr int kSoundTitleConfirmed = 13;
-// Script-defined system dialogs: quit, title, delete, overwrite.
+// Script-defined system dialogs: quit, title, and the slot copy's delete
+// and overwrite questions (the save screen's overwrite question is
+// PelorinSystem::kDialogOverwrite, 3).
 constexpr int kDialogQuit = 0;
 constexpr int kDialogTitle = 1;
-constexpr int kDialogDelete = 7;
-constexpr int kDialogOverwrite = 8;
+constexpr int kDialogCopyDelete = 7;
+constexpr int kDialogCopyOverwrite = 8;
 // A user dialog's yes with flags 1.
 constexpr int kUserDialogYes = PelorinSystem::kDialogYes;
 constexpr pf::ULONG kUserDialogYesNo = 1;
@@ -296,14 +298,14 @@ int SaveActions::action285(PelorinSystem& s, PelorinActionParams* p) {
     if (!slotFiles(s, p->p2, source) || !FCFileUty::isFile(source.file.getText())) return kSaveDone;
     const bool hasThumbnail = FCFileUty::isFile(source.thumbnail.getText());
     if (p->p0 == kOpDelete) {
-        if (s.system_dialog(kDialogDelete, 1, 0, 0) != 1) return kSaveDone;
+        if (s.system_dialog(kDialogCopyDelete, 1, 0, 0) != 1) return kSaveDone;
         removeSlot(s, source, hasThumbnail);
         return kSaveDone;
     }
     if (p->p0 != kOpCopy && p->p0 != kOpMove) return kSaveDone;
     SlotFiles destination;
     if (!slotFiles(s, p->p3, destination)) return kSaveDone;
-    if (FCFileUty::exists(destination.file.getText()) && s.system_dialog(kDialogOverwrite, 1, 0, 0) != 1)
+    if (FCFileUty::exists(destination.file.getText()) && s.system_dialog(kDialogCopyOverwrite, 1, 0, 0) != 1)
         return kSaveDone;
     const bool copied =
         FCFileUty::copyFiles(destination.file.getText(), source.file.getText(), FCFileUty::kCopyAlwaysReplace);

@@ -323,7 +323,8 @@ private:
     // change the layers at once.
     bool instantLayers() const;
     // The layers faded out (slot 7, 400 ms) and released, the items with
-    // them: the way a loop left by an exception, the title or quit leaves.
+    // them, and the message window shown again when this view hid it: the
+    // way a loop left by an exception, the title or quit leaves.
     void leaveLayers();
     // The loop's report into the code, layer and value registers and, with
     // a pointer place, the x and y registers (none for a register number

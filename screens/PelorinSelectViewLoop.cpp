@@ -249,14 +249,18 @@ const PelorinSelectItemProp* PelorinSelectView::findItemAt(int layer, int item) 
 
 void PelorinSelectView::leaveLayers() {
     if (!hasLayers()) return;
-    // Released also when the fade is cut short (a quit during it).
+    // Released also when the fade is cut short (a quit during it); the
+    // message window this view hid comes back either way, since no hide of
+    // the view follows to show it again.
     try {
         fadeLayers(kLeaveFadeTime, kLeaveFadeSlot, false);
     } catch (...) {
         destroyLayers();
+        restoreMessageWindow();
         throw;
     }
     destroyLayers();
+    restoreMessageWindow();
 }
 
 const PelorinAction* PelorinSelectView::getItemAction(int layer, int item) const {

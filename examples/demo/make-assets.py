@@ -9,11 +9,13 @@ the chapter (0301.gyu), both 800 x 600, a view of the town larger than the
 screen (0302.gyu, 1024 x 768, for the position editor to move), and Hana, character 3, body 0
 (res/g/ch/00030000/00030000P000.gyu), 280 x 460, a palette picture whose colour 0 is transparent,
 and the system pictures in res/g/sy/: the question's frame and answer
-button, the load screen's background, slot and exit buttons (a button is
-a strip of its three looks: normal, focused, disabled), and the save
-screen's background, slot, page tab and mark that res/c/save.layout.zpw
-places, dialog 3, the question before a save is overwritten, with its
-"yes" and "no" buttons, dialog 0, the quit question, on the same buttons,
+button, the save and load screens' backgrounds and the save screen's
+slot, page tab and mark that res/c/save.layout.zpw and
+res/c/load.layout.zpw place (a button is a strip of its three looks:
+normal, focused, disabled), dialog 3, the question before a save is
+overwritten, with its
+"yes" and "no" buttons, dialog 0, the quit question, and dialog 1, the
+question before the game goes back to the title, on the same buttons,
 the system menu's panel and its buttons (res/c/menu.layout.zpw), and the
 backlog's background, voice button, close button and scroll bar
 (res/c/backlog.layout.zpw).
@@ -23,7 +25,8 @@ lines' toggle (1018.gyu) has two states of four looks each.
 The music loop (res/s/m/m01.ogg) is a short chord progression by sox,
 encoded by oggenc; the voices (res/s/v/00/0000N.v, Ogg Vorbis in the
 engine's voice files) are spoken by espeak-ng and resampled by sox to the
-mixer's 44100 Hz stereo. Each picture's PNG stays in WORK/png/ for the
+mixer's 44100 Hz stereo; the system sounds of the screens (res/s/e/NNN.wav)
+are short tones by sox. Each picture's PNG stays in WORK/png/ for the
 tests to compose their references from.
 """
 import os
@@ -45,7 +48,11 @@ VOICES = {
 }
 # The system menu's buttons: picture name and word, in the menu's order.
 MENU_ITEMS = [("msave", "セーブ"), ("mload", "ロード"), ("mlog", "バックログ"), ("mconfig", "せってい"),
-              ("mgallery", "ギャラリー"), ("mtitle", "タイトルへ"), ("mquit", "おわる")]
+              ("mgallery", "ギャラリー"), ("mskip", "スキップ"), ("mauto", "オート"), ("mshot", "しゃしん"),
+              ("mtitle", "タイトルへ"), ("mquit", "おわる")]
+# The system sounds by number and pitch in Hz: 1 a screen opens, 2 a
+# question is asked, 3 a save or load is made or a question confirmed.
+SYSTEM_SOUNDS = {1: 2093, 2: 2637, 3: 3136}
 # oggenc numbers its streams at random unless told: one serial for all.
 OGG_SERIAL = "20261216"
 
@@ -158,16 +165,6 @@ def load_background():
     return picture
 
 
-def load_slot():
-    return strip(560, 80, [((50, 60, 90, 255), (110, 120, 160, 255)), ((80, 100, 150, 255), (240, 245, 255, 255)),
-                           ((40, 40, 40, 255), (70, 70, 70, 255))])
-
-
-def load_exit():
-    return strip(120, 44, [((90, 50, 50, 255), (170, 120, 120, 255)), ((150, 70, 70, 255), (255, 230, 230, 255)),
-                           ((40, 40, 40, 255), (70, 70, 70, 255))])
-
-
 def save_background():
     picture = gradient((40, 30, 56), (12, 10, 20))
     draw = ImageDraw.Draw(picture)
@@ -225,6 +222,10 @@ def quit_question():
     return dialog_picture("ゲームをおわりますか？", (40, 20, 30, 255), (240, 200, 210, 255), (250, 235, 240))
 
 
+def title_question():
+    return dialog_picture("タイトルにもどりますか？", (20, 30, 40, 255), (200, 220, 240, 255), (235, 245, 250))
+
+
 def clear_layer():
     """A clear picture of the whole screen: the layer a screen's buttons are
     drawn on, which shows nothing of its own."""
@@ -235,7 +236,7 @@ def menu_background():
     """The menu's panel over the game, the rest of the screen clear."""
     picture = Image.new("RGBA", (W, H), (0, 0, 0, 0))
     draw = ImageDraw.Draw(picture)
-    draw.rounded_rectangle([270, 40, 529, 559], 16, fill=(20, 24, 48, 235), outline=(200, 190, 240, 255), width=3)
+    draw.rounded_rectangle([150, 40, 649, 429], 16, fill=(20, 24, 48, 235), outline=(200, 190, 240, 255), width=3)
     draw.text((350, 56), "MENU", font=ImageFont.truetype(TITLE_FONT, 32), fill=(235, 230, 250))
     return picture
 
@@ -321,8 +322,6 @@ def make_pictures(gyuconv, work, demo):
         ("qframe.png", question_frame(), "res/g/sy/qframe.gyu"),
         ("qpanel.png", question_panel(), "res/g/sy/qpanel.gyu"),
         ("lbg.png", load_background(), "res/g/sy/lbg.gyu"),
-        ("lslot.png", load_slot(), "res/g/sy/lslot.gyu"),
-        ("lexit.png", load_exit(), "res/g/sy/lexit.gyu"),
         ("sbg.png", save_background(), "res/g/sy/sbg.gyu"),
         ("sslot.png", save_slot(), "res/g/sy/sslot.gyu"),
         ("stab.png", save_tab(), "res/g/sy/stab.gyu"),
@@ -331,6 +330,7 @@ def make_pictures(gyuconv, work, demo):
         ("dyes.png", answer_button("はい"), "res/g/sy/dyes.gyu"),
         ("dno.png", answer_button("いいえ"), "res/g/sy/dno.gyu"),
         ("dq0.png", quit_question(), "res/g/sy/dq0.gyu"),
+        ("dq1.png", title_question(), "res/g/sy/dq1.gyu"),
         ("clear.png", clear_layer(), "res/g/sy/clear.gyu"),
         ("mbg.png", menu_background(), "res/g/sy/mbg.gyu"),
         ("bbg.png", backlog_background(), "res/g/sy/bbg.gyu"),
@@ -380,6 +380,16 @@ def make_voices(work, demo):
         run("oggenc", "-Q", "-q", "3", "--serial", OGG_SERIAL, "-o", os.path.join(folder, "%05d.v" % n), resampled)
 
 
+def make_system_sounds(demo):
+    # The system sounds the screens play (res/s/e/NNN.wav, 16-bit stereo
+    # at the mixer's 44100 Hz): a short tone each, told apart by its pitch.
+    folder = os.path.join(demo, "res/s/e")
+    os.makedirs(folder, exist_ok=True)
+    for number, frequency in SYSTEM_SOUNDS.items():
+        sox("-n", "-r", "44100", "-c", "2", "-b", "16", os.path.join(folder, "%03d.wav" % number), "synth", "0.15",
+            "sine", str(frequency), "gain", "-8", "fade", "t", "0.01", "0.15", "0.03")
+
+
 def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
@@ -388,6 +398,7 @@ def main():
     make_pictures(gyuconv, work, demo)
     make_music(work, demo)
     make_voices(work, demo)
+    make_system_sounds(demo)
 
 
 if __name__ == "__main__":

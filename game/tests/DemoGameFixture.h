@@ -205,7 +205,8 @@ private:
     void play() {
         for (const Step& step : steps_) {
             for (int round = 0; !stop_ && !step.reached(); ++round) {
-                if (round >= kDemoRoundsPerStep || !untilWaiting()) return;
+                if (round >= kDemoRoundsPerStep) return giveUp();
+                if (!untilWaiting()) return;
                 if (step.reached()) break;
                 const unsigned seen = manager()->getInputArmings();
                 step.input(*this);
@@ -214,6 +215,12 @@ private:
             if (stop_) return;
             ++reached_;
         }
+    }
+
+    // A step that is never reached ends the game, so that the test fails
+    // rather than waits for ever.
+    static void giveUp() {
+        if (FCUlvex* owner = manager()) owner->requestQuit();
     }
 
     static constexpr pf::DWORD kDemoClockStep = 20;
@@ -275,15 +282,20 @@ constexpr int kDemoOfferRegister = 502;
 constexpr int kDemoYesBlockId = 20;
 constexpr int kDemoNoBlockId = 30;
 constexpr int kDemoNoMessage = 4;
-// The load screen as common.kbq's DEFLOAD lays it out: its background
-// layer, and its slots 560 x 80, 90 pixels apart from (140, 140); on its
-// one page (the automatic saves) slot i is automatic save i.
-constexpr int kDemoLoadLayer = 170;
+// The load screen as load.layout.zpw lays it out: its background layer,
+// its slots 520 x 90, 110 pixels apart from (140, 140), and the tab of its
+// third page (the automatic saves), 60 x 32 at (670, 90), item 42 of the
+// buttons' layer; on that page slot i is automatic save i.
+constexpr int kDemoLoadLayer = 186;
 constexpr int kDemoLoadSlotLeft = 140;
 constexpr int kDemoLoadSlotTop = 140;
-constexpr int kDemoLoadSlotStep = 90;
-constexpr int kDemoLoadSlotWidth = 560;
-constexpr int kDemoLoadSlotHeight = 80;
+constexpr int kDemoLoadSlotStep = 110;
+constexpr int kDemoLoadSlotWidth = 520;
+constexpr int kDemoLoadSlotHeight = 90;
+constexpr int kDemoLoadButtons = 187;
+constexpr int kDemoLoadAutoTab = 42;
+constexpr int kDemoLoadAutoTabX = 670 + 30;
+constexpr int kDemoLoadAutoTabY = 90 + 16;
 
 inline PelorinSystem* demoSystem() { return dynamic_cast<PelorinSystem*>(UxAdvSystem::current()); }
 

@@ -133,6 +133,14 @@ std::vector<DemoPlayer::Step> demoLoadScript(DemoAfterLoad& after) {
          [] { return demoRegister(kDemoTitleRegister) == 1; }},
         {"answer 2", demoKeyAndClicks('2'), [] { return demoBlock() == kDemoNoBlockId; }},
         {"the first offer's load screen", demoKeyAndClicks('1'), [] { return demoLayerShown(kDemoLoadLayer); }},
+        {"the automatic saves' page", [](DemoPlayer& p) { p.click(kDemoLoadAutoTabX, kDemoLoadAutoTabY); },
+         [] {
+             // The page's tab shows it chosen: disabled.
+             FCLayerViewport* view = FCUlvex::instance()->getHostBlock().mainViewport.load();
+             FCLock hold(view->getViewportLock());
+             return view->isLayerInUse(kDemoLoadButtons) &&
+                    !view->isItemEnabled(kDemoLoadButtons << 8 | kDemoLoadAutoTab);
+         }},
         {"the automatic save of the answer's block", [](DemoPlayer& p) { p.click(x, y); },
          [&after] {
              PelorinSystem* system = demoSystem();
@@ -252,17 +260,18 @@ TEST_F(DemoGame, TheMouseAloneTakesTheGameToItsEnd) {
     EXPECT_EQ(demoSavedBlock(demoAutosaveTitles(drive_), kDemoNoBlock), 1);
 }
 
-// The load screen's automatic save of the answer's block, taken on the
-// first offer: the game goes on in the saved block with the registers and
-// the message it had there (the offer's answer not given yet), that
-// block's AUTOSAVE does not run again, the last block saves itself once
-// more, and "no" on the second offer ends the game with 0.
+// The load screen's automatic save of the answer's block (on its third
+// page), taken on the first offer: the game goes on in the saved block
+// with the registers and the message it had there (the offer's answer not
+// given yet), that block's AUTOSAVE does not run again, the last block
+// saves itself once more, and "no" on the second offer ends the game with
+// 0.
 TEST_F(DemoGame, TheLoadScreenTakesTheGameBackToTheSavedBlock) {
     DemoAfterLoad after;
     DemoPlayer player(demoLoadScript(after));
     const int exitCode = runDemoGame();
     player.stop();
-    EXPECT_GE(player.stepsReached(), 4u) << "stuck at " << player.stuckAt();
+    EXPECT_GE(player.stepsReached(), 5u) << "stuck at " << player.stuckAt();
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(after.block.load(), kDemoNoBlockId);
     EXPECT_EQ(after.answer.load(), 2);
@@ -279,17 +288,21 @@ TEST_F(DemoGame, TheLoadScreenTakesTheGameBackToTheSavedBlock) {
 
 // Block 900 defines dialog 3, the question the save screen asks before it
 // overwrites a save: by the title's answer it is there, its "yes" the
-// first of two buttons, on the pictures the build made.
+// first of two buttons, on the pictures the build made; and the system
+// sounds of the screens, each a clip the build made.
 TEST_F(DemoGame, TheTitleHasDefinedTheOverwriteQuestion) {
     struct Seen {
         std::atomic<int> buttons{-1};
         std::atomic<int> yes{-1};
         std::string background;
+        std::array<std::atomic<int>, 15> sounds{};
     } seen;
+    for (auto& sound : seen.sounds) sound = -2;
     std::vector<DemoPlayer::Step> steps = demoScript(1);
     steps.front().reached = [&seen] {
         PelorinSystem* system = demoSystem();
         if (demoRegister(kDemoTitleRegister) != 1 || system == nullptr) return false;
+        for (int slot = 0; slot < 15; ++slot) seen.sounds[static_cast<std::size_t>(slot)] = system->getSystemSE(slot);
         if (const PelorinDialogParam* dialog = system->findDialog(3)) {
             seen.background = dialog->bgName();
             seen.yes = dialog->yesValue();
@@ -306,6 +319,19 @@ TEST_F(DemoGame, TheTitleHasDefinedTheOverwriteQuestion) {
     EXPECT_EQ(seen.yes.load(), 1);
     EXPECT_EQ(seen.background, "res\\g\\sy\\dq3.gyu");
     EXPECT_TRUE(std::filesystem::is_regular_file(drive_.host() + "/prog/demo/res/g/sy/dq3.gyu"));
+    // Slots 3-6 a screen opens, 8-10 a question, 11-14 a save, a load or a
+    // confirmation; the others silent.
+    const int sounds[15] = {-1, -1, -1, 1, 1, 1, 1, -1, 2, 2, 2, 3, 3, 3, 3};
+    for (int slot = 0; slot < 15; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(seen.sounds[static_cast<std::size_t>(slot)].load(), sounds[slot]);
+    }
+    for (const char* clip : {"001", "002", "003"}) {
+        const std::string file = "'" + drive_.host() + "/prog/demo/res/s/e/" + clip + ".wav'";
+        EXPECT_EQ(commandOutput("soxi -r " + file + "; soxi -c " + file + "; soxi -b " + file + " 2>&1"),
+                  "44100\n2\n16\n")
+            << clip;
+    }
 }
 
 
@@ -510,20 +536,25 @@ TEST_F(DemoGame, AChapterWithAMissingIncludeEndsWithTheLoadError) {
 
 // ---- The system screens ----
 
-// The system menu's buttons as menu.layout.zpw lays them out: 220 x 48
-// from (290, 110), 60 pixels apart.
-constexpr int kDemoMenuButtonX = 290 + 110;
-constexpr int kDemoMenuButtonY = 110 + 24;
+// The system menu's ten buttons as menu.layout.zpw lays them out: 220 x 48
+// in two columns of five from (170, 110) and (410, 110), 60 pixels apart,
+// in the menu's order: save, load, backlog, configuration, gallery; skip,
+// auto, screenshot, title, quit.
+constexpr int kDemoMenuButtons = 10;
+constexpr int kDemoMenuRows = 5;
+constexpr int kDemoMenuLeft = 170;
+constexpr int kDemoMenuColumnStep = 240;
+constexpr int kDemoMenuTop = 110;
 constexpr int kDemoMenuButtonStep = 60;
 constexpr int kDemoMenuBacklog = 2;
+constexpr int kDemoMenuTitle = 8;
+constexpr int kDemoMenuQuit = 9;
 // The first button, which the menu opens with the focus on.
-constexpr char kDemoMenuFocused[] = "290,110 509,157";
-constexpr int kDemoMenuQuit = 6;
-// The register the menu's view reports its button into, and the button id
-// of the backlog's (ids from 10 in the menu's order).
-constexpr int kDemoMenuRegister = 510;
-constexpr int kDemoMenuBacklogId = 12;
-constexpr int kDemoMenuQuitId = 16;
+constexpr char kDemoMenuFocused[] = "170,110 389,157";
+
+// The top left corner of the menu's button n.
+int demoMenuButtonLeft(int n) { return kDemoMenuLeft + n / kDemoMenuRows * kDemoMenuColumnStep; }
+int demoMenuButtonTop(int n) { return kDemoMenuTop + n % kDemoMenuRows * kDemoMenuButtonStep; }
 
 // The right end of the ink (where the frame differs from the reference by
 // more than 10 %) inside the rectangle, from its left; -1 without ink.
@@ -544,7 +575,7 @@ int demoInkRight(const std::string& frame, const std::string& reference, const c
 // in turn.
 std::function<void(DemoPlayer&)> demoMenuButton(int n) {
     return [n, offer = demoKeyAndClicks('3')](DemoPlayer& p) mutable {
-        if (demoLayerShown(kDemoMenuLayer)) p.click(kDemoMenuButtonX, kDemoMenuButtonY + n * kDemoMenuButtonStep);
+        if (demoLayerShown(kDemoMenuLayer)) p.click(demoMenuButtonLeft(n) + 110, demoMenuButtonTop(n) + 24);
         else offer(p);
     };
 }
@@ -554,23 +585,17 @@ std::function<void(DemoPlayer&)> demoMenuButton(int n) {
 // it from the room, Hana, the menu's panel and its buttons' PNGs; its
 // backlog button shows the backlog over it, the last messages in its
 // blocks on its own background (compared with the background's PNG outside
-// the blocks and the controls); closing it brings the offer back, which
-// opens the menu again; the menu's quit asks dialog 0, whose "いいえ" keeps
-// the game going and whose "はい" ends it with 0.
+// the blocks and the controls); closing it goes back to the menu, whose
+// quit asks dialog 0: "いいえ" keeps the menu open, "はい" ends the game
+// with 0.
 TEST_F(DemoGame, TheMenuOpensTheBacklogAndItsQuitQuestionEndsTheGame) {
     DemoFrame menu;
     DemoFrame backlog;
-    std::atomic<int> afterBacklog{-1};
-    std::atomic<int> afterNo{-1};
     const std::string host = drive_.host() + "/";
     const std::string root = drive_.root();
-    // The menu's report once the layer has gone and the game waits again.
-    const auto reportedAfter = [](int layer, std::atomic<int>& out) {
-        return [layer, &out] {
-            if (demoLayerShown(layer) || !DemoPlayer::waiting()) return false;
-            out = demoRegister(kDemoMenuRegister);
-            return true;
-        };
+    // Back in the menu once the layer has gone.
+    const auto backInTheMenu = [](int layer) {
+        return [layer] { return !demoLayerShown(layer) && demoLayerShown(kDemoMenuLayer) && DemoPlayer::waiting(); };
     };
     DemoPlayer player({
         {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
@@ -589,10 +614,10 @@ TEST_F(DemoGame, TheMenuOpensTheBacklogAndItsQuitQuestionEndsTheGame) {
              return demoTakeFrame(host + "backlog.png", root + "backlog.png", backlog);
          }},
         {"the backlog closed", [](DemoPlayer& p) { p.click(kDemoBacklogCloseX, kDemoBacklogCloseY); },
-         reportedAfter(kDemoBacklogLayer, afterBacklog)},
+         backInTheMenu(kDemoBacklogLayer)},
         {"the menu's quit", demoMenuButton(kDemoMenuQuit), [] { return demoLayerShown(kDemoQuitLayer); }},
         {"the quit question's \"no\"", [](DemoPlayer& p) { p.click(kDemoQuitNoX, kDemoQuitButtonY); },
-         reportedAfter(kDemoQuitLayer, afterNo)},
+         backInTheMenu(kDemoQuitLayer)},
         {"the menu's quit once more", demoMenuButton(kDemoMenuQuit), [] { return demoLayerShown(kDemoQuitLayer); }},
         {"the quit question's \"yes\"", [](DemoPlayer& p) { p.click(kDemoQuitYesX, kDemoQuitButtonY); },
          [] { return false; }},
@@ -601,8 +626,6 @@ TEST_F(DemoGame, TheMenuOpensTheBacklogAndItsQuitQuestionEndsTheGame) {
     player.stop();
     EXPECT_GE(player.stepsReached(), 10u) << "stuck at " << player.stuckAt();
     EXPECT_EQ(exitCode, 0);
-    EXPECT_EQ(afterBacklog.load(), kDemoMenuBacklogId);
-    EXPECT_EQ(afterNo.load(), kDemoMenuQuitId);
 
     // The menu over the room and Hana, the message window hidden: the
     // panel and the buttons' first looks where the layout puts them, the
@@ -613,10 +636,11 @@ TEST_F(DemoGame, TheMenuOpensTheBacklogAndItsQuitQuestionEndsTheGame) {
     std::string compose = "convert '" + pictures + "/room.png' '" + pictures + "/hana.png' -geometry +" +
                           std::to_string(menu.characterX) + "+" + std::to_string(menu.characterY) +
                           " -composite '" + pictures + "/mbg.png' -geometry +0+0 -composite";
-    const char* const buttons[] = {"msave", "mload", "mlog", "mconfig", "mgallery", "mtitle", "mquit"};
-    for (int n = 0; n < 7; ++n) {
-        compose += " \\( '" + pictures + "/" + buttons[n] + ".png' -crop 220x48+0+0 +repage \\) -geometry +290+" +
-                   std::to_string(110 + n * kDemoMenuButtonStep) + " -composite";
+    const char* const buttons[] = {"msave",  "mload", "mlog",  "mconfig", "mgallery",
+                                   "mskip", "mauto", "mshot", "mtitle",  "mquit"};
+    for (int n = 0; n < kDemoMenuButtons; ++n) {
+        compose += " \\( '" + pictures + "/" + buttons[n] + ".png' -crop 220x48+0+0 +repage \\) -geometry +" +
+                   std::to_string(demoMenuButtonLeft(n)) + "+" + std::to_string(demoMenuButtonTop(n)) + " -composite";
     }
     compose += " '" + host + "menu-reference.png'";
     ASSERT_EQ(std::system(compose.c_str()), 0);
@@ -632,10 +656,11 @@ TEST_F(DemoGame, TheMenuOpensTheBacklogAndItsQuitQuestionEndsTheGame) {
 }
 
 // The wheel turned up in the last message's wait opens the backlog: the
-// three messages before it, the newest on top (the oldest, Hana's first,
-// under her name and the longest), on the backlog's own background, each
-// with its voice button ready to play her voice again (enabled, in the
-// voiced look); Esc closes the backlog and the game goes on to its end.
+// three messages before it (the last message, still on the screen, joins
+// the history when its wait ends), the newest on top (the oldest, Hana's first, under her name and
+// the longest), on the backlog's own background, each with its voice
+// button ready to play her voice again (enabled, in the voiced look); Esc
+// closes the backlog and the game goes on to its end.
 TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
     DemoFrame backlog;
     std::array<std::atomic<int>, 3> voiceButtons{};
@@ -691,16 +716,89 @@ TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
     EXPECT_GT(demoInkRight(backlog.path, background, kDemoBacklogNames[2]), 0);
 }
 
+// The menu's "タイトルへ" asks dialog 1, whose "はい" takes the game back
+// to the title; the story started again waits in Hana's first line and a
+// click there goes on to her second, as on the first run.
+TEST_F(DemoGame, TheMenusTitleGoesBackToTheTitleAndTheStoryStartsAgain) {
+    constexpr int kSecondLine = 2;
+    // The message window in her first line: the menu hid it, and leaving
+    // it for the title gives it back.
+    std::atomic<int> windowShown{-1};
+    const auto waitingIn = [](int message) {
+        return [message] {
+            PelorinSystem* system = demoSystem();
+            return system != nullptr && DemoPlayer::waiting() && system->getLastMessageId() == message;
+        };
+    };
+    DemoPlayer player({
+        {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
+         [] { return demoRegister(kDemoTitleRegister) == 1; }},
+        {"answer 2", demoKeyAndClicks('2'), [] { return demoBlock() == kDemoNoBlockId; }},
+        {"the menu's title", demoMenuButton(kDemoMenuTitle), [] { return demoLayerShown(kDemoQuitLayer); }},
+        {"the title question's \"yes\"", [](DemoPlayer& p) { p.click(kDemoQuitYesX, kDemoQuitButtonY); },
+         [] {
+             return DemoPlayer::waiting() && !demoLayerShown(kDemoMenuLayer) && demoLayerShown(kDemoQuestionLayer);
+         }},
+        {"the title's answer again", [](DemoPlayer& p) { p.key('1'); },
+         [&windowShown, first = waitingIn(kDemoFirstLine)] {
+             if (!first()) return false;
+             windowShown = demoSystem()->isShowMessageWindow() ? 1 : 0;
+             return true;
+         }},
+        {"a click on her first line", [](DemoPlayer& p) { p.click(kDemoMessageX, kDemoMessageY); },
+         waitingIn(kSecondLine)},
+        {"the route and the offer's \"no\"", demoKeyAndClicks('2'), [] { return false; }},
+    });
+    const int exitCode = runDemoGame();
+    player.stop();
+    EXPECT_GE(player.stepsReached(), 6u) << "stuck at " << player.stuckAt();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(windowShown.load(), 1);
+}
+
+// The menu's switches and its gallery: "オート" and "スキップ" switch
+// automatic play and skipping on and off again, the menu staying open;
+// "ギャラリー" closes the menu and calls the gallery's block, after which
+// the offer comes back and its "おわる" ends the game.
+TEST_F(DemoGame, TheMenusSwitchesAndGalleryRunTheirActions) {
+    constexpr int kMenuGallery = 4;
+    constexpr int kMenuSkip = 5;
+    constexpr int kMenuAuto = 6;
+    const auto inTheMenu = [](bool skip, bool automatic) {
+        return [skip, automatic] {
+            UxAdvSystem* system = UxAdvSystem::current();
+            return system != nullptr && demoLayerShown(kDemoMenuLayer) && DemoPlayer::waiting() &&
+                   system->isSkip() == skip && system->isAutoMessage() == automatic;
+        };
+    };
+    DemoPlayer player({
+        {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
+         [] { return demoRegister(kDemoTitleRegister) == 1; }},
+        {"answer 2", demoKeyAndClicks('2'), [] { return demoBlock() == kDemoNoBlockId; }},
+        {"the offer's menu", demoKeyAndClicks('3'), [] { return demoLayerShown(kDemoMenuLayer); }},
+        {"auto on", demoMenuButton(kMenuAuto), inTheMenu(false, true)},
+        {"auto off", demoMenuButton(kMenuAuto), inTheMenu(false, false)},
+        {"skip on", demoMenuButton(kMenuSkip), inTheMenu(true, false)},
+        {"skip off", demoMenuButton(kMenuSkip), inTheMenu(false, false)},
+        {"the gallery", demoMenuButton(kMenuGallery),
+         [] { return !demoLayerShown(kDemoMenuLayer) && demoLayerShown(kDemoQuestionLayer) && DemoPlayer::waiting(); }},
+        {"the offer's \"no\"", demoKeyAndClicks('2'), [] { return false; }},
+    });
+    const int exitCode = runDemoGame();
+    player.stop();
+    EXPECT_GE(player.stepsReached(), 8u) << "stuck at " << player.stuckAt();
+    EXPECT_EQ(exitCode, 0);
+}
+
 constexpr int kDemoMenuSave = 0;
-constexpr int kDemoMenuSaveId = 10;
 
 // The menu's save button opens the save screen over the menu: its own
 // background outside the slots, the tabs and the mark; a click on the
 // first slot saves the game there, the block's title its memo; Esc closes
-// the screen back into the offer, whose "おわる" ends the game.
+// the screen back into the menu, Esc again the menu back into the offer,
+// whose "おわる" ends the game.
 TEST_F(DemoGame, TheMenuOpensTheSaveScreenWhichSavesIntoASlot) {
     DemoFrame screen;
-    std::atomic<int> afterSave{-1};
     const std::string host = drive_.host() + "/";
     const std::string root = drive_.root();
     DemoPlayer player({
@@ -719,18 +817,15 @@ TEST_F(DemoGame, TheMenuOpensTheSaveScreenWhichSavesIntoASlot) {
              return std::filesystem::exists(drive_.host() + "/data/vantrel/VantrelDemo/userdata/u0", error);
          }},
         {"Esc", [](DemoPlayer& p) { p.key(27); },
-         [&afterSave] {
-             if (demoLayerShown(kDemoSaveLayer) || !DemoPlayer::waiting()) return false;
-             afterSave = demoRegister(kDemoMenuRegister);
-             return true;
-         }},
+         [] { return !demoLayerShown(kDemoSaveLayer) && demoLayerShown(kDemoMenuLayer) && DemoPlayer::waiting(); }},
+        {"Esc again", [](DemoPlayer& p) { p.key(27); },
+         [] { return !demoLayerShown(kDemoMenuLayer) && DemoPlayer::waiting(); }},
         {"the offer's \"no\"", demoKeyAndClicks('2'), [] { return false; }},
     });
     const int exitCode = runDemoGame();
     player.stop();
-    EXPECT_GE(player.stepsReached(), 6u) << "stuck at " << player.stuckAt();
+    EXPECT_GE(player.stepsReached(), 7u) << "stuck at " << player.stuckAt();
     EXPECT_EQ(exitCode, 0);
-    EXPECT_EQ(afterSave.load(), kDemoMenuSaveId);
     // The user saves' database holds the save's memo: the title of the
     // block it was made in, "さいご" in code page 932.
     std::ifstream in(drive_.host() + "/data/vantrel/VantrelDemo/userdata/udb", std::ios::binary);

@@ -2,9 +2,10 @@
 // under the demo's res/c names pictures the build made, every item has the
 // action key without which it is not built, and its buttons, texts and
 // marks lie where a player sees them: the save screen's slots with their
-// texts and mark, the menu's seven buttons with their screens' actions,
-// the backlog's blocks with their names, texts and voice buttons clear of
-// the scroll bar and the close button. python3 reads each layout
+// texts and mark (the load screen's alike, its slots loading), the menu's
+// ten buttons on its panel with their actions, the backlog's blocks with
+// their names, texts and voice buttons clear of the scroll bar and the
+// close button. python3 reads each layout
 // and the PNG each GYU picture was made from, and reports what is amiss,
 // one line each; "ok" when nothing is.
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ def no_overlaps(ids, what):
             ra, rb = items.get(ids[a]), items.get(ids[b])
             if ra and rb and overlap(ra, rb):
                 faults.append('%s %d and %d overlap' % (what, ids[a], ids[b]))
-def check_save():
+def check_save(slot_action=52):
     first, last = numbers('save.items')
     per_page = [numbers('page.%d' % p) for p in range(int(keys['pages']))]
     for start, count in per_page:
@@ -85,8 +86,8 @@ def check_save():
             if 'layer.%d.item.%d.action' % (l, item) in keys:
                 return tuple(int(v, 0) for v in keys['layer.%d.item.%d.action' % (l, item)].split(',')[:2])
     for slot in range(first, last + 1):
-        if action(slot) != (52, slot):
-            faults.append('slot %d does not save into itself' % slot)
+        if action(slot) != (slot_action, slot):
+            faults.append('slot %d does not run action %d on itself' % (slot, slot_action))
     tab_first, tab_last = numbers('save.pageItems')
     for tab in range(tab_first, tab_last + 1):
         if action(tab) != (54, tab - tab_first):
@@ -107,14 +108,25 @@ def check_save():
                 faults.append('slot %d mark not beside it' % slot)
 def check_menu():
     ids = sorted(items)
-    if len(ids) != 7:
+    if len(ids) != 10:
         faults.append('%d menu buttons' % len(ids))
     no_overlaps(ids, 'buttons')
-    # Every button but the gallery's runs its screen's action.
-    actions = sorted(int(keys['layer.%d.item.%d.action' % (l, i)].split(',')[0])
+    # Every button runs its action: the screens, skip, auto, the
+    # screenshot (158 mode 2), the title, quit and the gallery's block call
+    # (56).
+    actions = sorted(tuple(int(v) for v in keys['layer.%d.item.%d.action' % (l, i)].split(',')[:2])
                      for l in layers for i in ids if 'layer.%d.item.%d.action' % (l, i) in keys)
-    if actions != [-1, 102, 103, 104, 105, 120, 121]:
+    if [a for a, _ in actions] != [56, 102, 103, 104, 105, 120, 121, 143, 144, 158] or \
+            dict(actions)[158] != 2 or dict(actions)[56] <= 0:
         faults.append('menu actions %s' % actions)
+    # The buttons lie on the panel.
+    panel = picture(keys['layer.%s.create' % layers[0]].split(',')[3])
+    if panel:
+        alpha = Image.open(os.path.join(png_dir, 'mbg.png')).getchannel('A')
+        for i in ids:
+            x, y, w, h = items[i]
+            if min(alpha.getpixel((x, y)), alpha.getpixel((x + w - 1, y + h - 1))) == 0:
+                faults.append('button %d off the panel' % i)
 def check_backlog():
     for key in ('backlog.layer.bg', 'backlog.layer.select', 'backlog.pa.lid', 'backlog.paName.lid'):
         if int(keys[key]) not in layers:
@@ -150,7 +162,7 @@ def check_backlog():
         for b in range(a + 1, len(blocks)):
             if overlap(blocks[a], blocks[b]):
                 faults.append('blocks %d and %d overlap' % (a, b))
-{'save': check_save, 'sysmenu': check_menu, 'backlog': check_backlog}[keys['preset']]()
+{'save': check_save, 'load': lambda: check_save(55), 'sysmenu': check_menu, 'backlog': check_backlog}[keys['preset']]()
 print('\n'.join(faults) if faults else 'ok')
 )PY";
 
@@ -171,7 +183,7 @@ std::string layoutCheck(const char* name) {
 }
 
 TEST(DemoScreens, EachLayoutPlacesItsPicturesOnTheScreen) {
-    for (const char* layout : {"save.layout.zpw", "menu.layout.zpw", "backlog.layout.zpw"})
+    for (const char* layout : {"save.layout.zpw", "load.layout.zpw", "menu.layout.zpw", "backlog.layout.zpw"})
         EXPECT_EQ(layoutCheck(layout), "ok\n") << layout;
 }
 

@@ -494,6 +494,63 @@ TEST_F(PelorinSelectViewLoop, AKeyCarriesTheShiftOfItsPress) {
 // The page's looping print stops on every way out: started before the
 // loop on a print area of another layer, it runs while the loop waits and
 // is gone once Escape has ended it, and once a quit has passed out of it.
+// A view that hides the message window while it is shown: a loop left
+// for the title, for quitting or by a quit from the wait gives the window
+// back with the view's layers (no hide of the view follows), while a loop
+// that ends normally leaves it hidden until the view is hidden.
+TEST_F(PelorinSelectViewLoop, LeavingForGoodShowsTheMessageWindowTheViewHid) {
+    constexpr int kWindowLayer = 138;
+    constexpr int kTextLayer = 139;
+    drive_.writeFile("game/res/c/hides.zpw", std::string(kLoopLayout) + "meswin.clear=1\n");
+    onScenario([&] {
+        for (const int layer : {kWindowLayer, kTextLayer}) {
+            owner_->view()->createLayer(layer, 200, 40, 0, 0, 200, 40, 0, 300, 200, 40, 0, 0, -2, 255, -1,
+                                        FCLayerViewport::kLayerFullColour);
+            owner_->view()->showLayer(layer, 0, 16);
+        }
+    });
+    const auto textShown = [&] {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().isLayerInUse(kTextLayer) && viewport().getLayer(kTextLayer)->isVisible();
+    };
+    struct Row {
+        const char* what;
+        int answer;
+        bool quit;
+        const char* thrown;
+        bool shownAfter;
+    };
+    const Row rows[] = {
+        {"4103 ends the loop, the view still shown", 4103, false, "", false},
+        {"4099 goes to the title", 4099, false, "title", true},
+        {"4100 ends the game", 4100, false, "exit", true},
+        {"a quit from the wait", 0, true, "scenario", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        owner_->answer = row.answer;
+        bool hiddenInTheLoop = false;
+        const Outcome out = run(
+            0, kNoTimeout,
+            [&] {
+                ASSERT_TRUE(waitRunning());
+                hiddenInTheLoop = !textShown();
+                if (row.quit)
+                    manager_->requestQuit();
+                else
+                    routeClick(30, 20);
+            },
+            "res\\c\\hides.zpw");
+        EXPECT_TRUE(hiddenInTheLoop);
+        EXPECT_EQ(out.thrown, row.thrown);
+        EXPECT_EQ(textShown(), row.shownAfter);
+        // The view destroyed without a hide: the window is the system's to
+        // show again.
+        onScenario([&] { owner_->invisibleWindow(-1, 0); });
+        EXPECT_TRUE(textShown());
+    }
+}
+
 TEST_F(PelorinSelectViewLoop, EveryWayOutStopsThePagesLoopPrints) {
     constexpr int kPrintLayer = 8;
     drive_.writeFile("game/res/c/print.zpw",
