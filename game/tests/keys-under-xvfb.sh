@@ -226,8 +226,16 @@ if [ "$count" != 1 ]; then
   echo "expected the editor's one window, found $count"
   exit 1
 fi
-press Escape
-wait_game_end 60
+# Escape ends the editor, and its scene the game; a key sent before the
+# editor waits for input is sent again.
+for _ in $(seq 12); do
+  press Escape
+  for _ in $(seq 50); do
+    kill -0 "$game_pid" 2>/dev/null || break 2
+    sleep 0.1
+  done
+done
+wait_game_end 30
 status=$?
 if [ "$status" != 0 ]; then
   echo "Escape in the position editor ended the game with $status; it said:"; cat "$work/game.log"
