@@ -26,26 +26,8 @@ make_work
 
 start_xvfb
 
-mkdir -p "$work/empty" "$work/runtime" "$work/data"
-chmod 700 "$work/runtime"
-(
-  cd "$work/empty" &&
-    exec env SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
-      LSAN_OPTIONS="suppressions=$here/lsan-outside.supp:print_suppressions=0" \
-      XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/data" HOME="$work" "$game"
-) >"$work/game.log" 2>&1 &
-game_pid=$!
-
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Vantrel Demo$' | head -n 1)
-if [ -z "$window" ]; then
-  echo "no window named Vantrel Demo within 60 s; the program said:"; cat "$work/game.log"
-  exit 1
-fi
-count=$(xdotool search --onlyvisible --name '^Vantrel Demo$' | wc -l)
-if [ "$count" != 1 ]; then
-  echo "expected one window named Vantrel Demo, found $count"
-  exit 1
-fi
+start_game_window
+find_game_window
 
 # The program settles its layout once the window shows (it nudges the
 # width by one pixel and back), so the grab is taken until the size holds.

@@ -1,0 +1,244 @@
+#!/usr/bin/env bash
+# The demo's keys and its developer run on a real X display (Xvfb, no
+# window manager, keys and clicks through xdotool):
+# - in Hana's first line, S shows the save screen: outside the slots' text
+#   the grab is the save layout's pictures as ImageMagick composes them
+#   (background, slots, page tabs, mark); Esc closes it;
+# - P writes a PNG into the user folder's "shots" equal to a grab of the
+#   window;
+# - Esc asks the quit question and its "yes" ends the game with 0;
+# - "game /E 1" shows the position editor in its one window, its tool
+#   panel's buttons drawn in the grab, and Escape ends it and the game
+#   with 0.
+# Pictures agree when no pixel differs by more than 2%. Every wait polls
+# with a generous bound. Exits 77 (skipped) where Xvfb, xdotool,
+# ImageMagick or pngcheck are missing.
+# Usage: keys-under-xvfb.sh <game program> <folder of the demo's PNG pictures>
+set -uo pipefail
+
+game=$1
+pictures=${2:-$(dirname "$1")/../examples/demo/png}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=xvfb-display.sh
+. "$here/xvfb-display.sh"
+if [ ! -x "$game" ]; then
+  echo "no program at $game"
+  exit 1
+fi
+# The game runs in a folder of its own.
+game=$(cd "$(dirname "$game")" && pwd)/$(basename "$game")
+require_tools Xvfb xdotool import identify convert compare pngcheck timeout
+
+make_work
+start_xvfb
+
+# Outside the window (it stands at the top left of the 1280 x 1024 screen):
+# the buttons show their first look and the window's menu sign, which the
+# pointer calls up near its top left corner, stays away.
+rest_pointer() {
+  xdotool mousemove 1200 1000 2>/dev/null
+}
+press() {
+  timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool key --clearmodifiers "$1"
+}
+click_at() {
+  xdotool mousemove --window "$window" "$1" "$2" click 1 2>/dev/null
+  rest_pointer
+}
+# Grabs until the window agrees with the picture outside the rectangles,
+# at most the given number of grabs; sets differing.
+wait_for_picture() {
+  local expected=$1 rectangles=$2 tries=$3 _
+  mask_picture "$expected" "$rectangles" "$work/masked.png"
+  differing=
+  for _ in $(seq "$tries"); do
+    if grab_window "$work/now.png"; then
+      differing=$(differing_outside "$work/now.png" "$work/masked.png" "$rectangles")
+      [ "$differing" = 0 ] && return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
+
+# The save screen as its layout places its pictures: the background, the
+# slots (520 x 90) at (140, 140), (140, 250) and (140, 360) in their first
+# look, the page tabs (60 x 32) at (600, 90), the page shown, in its third
+# look and (670, 90) in its first, and the mark beside the first slot, at
+# (108, 173), where there is no save yet. What the screen prints into the
+# slots (number, memo, date) is left out of the comparison.
+save_texts="160,173 649,196;160,283 649,306;160,393 649,416"
+convert "$pictures/sbg.png" \
+  \( "$pictures/sslot.png" -crop 520x90+0+0 +repage \) -geometry +140+140 -composite \
+  \( "$pictures/sslot.png" -crop 520x90+0+0 +repage \) -geometry +140+250 -composite \
+  \( "$pictures/sslot.png" -crop 520x90+0+0 +repage \) -geometry +140+360 -composite \
+  \( "$pictures/stab.png" -crop 60x32+120+0 +repage \) -geometry +600+90 -composite \
+  \( "$pictures/stab.png" -crop 60x32+0+0 +repage \) -geometry +670+90 -composite \
+  "$pictures/smark.png" -geometry +108+173 -composite \
+  -alpha off "$work/save-expected.png"
+
+start_game_window
+find_game_window
+rest_pointer
+
+# The title's answer, then S until the save screen shows (S does nothing
+# until Hana's first line waits).
+if ! wait_for_picture "$pictures/title.png" "200,380 599,587" 150; then
+  echo "the title never showed ($differing pixels differ outside its question)"
+  exit 1
+fi
+click_at 400 428
+shown=
+for _ in $(seq 20); do
+  press S
+  if wait_for_picture "$work/save-expected.png" "$save_texts" 10; then
+    shown=1
+    break
+  fi
+done
+if [ -z "$shown" ]; then
+  echo "S never showed the save screen ($differing pixels differ from the layout's pictures outside the slots' text)"
+  exit 1
+fi
+
+# Esc closes the screen: the grab is no longer the save screen.
+press Escape
+mask_picture "$work/save-expected.png" "$save_texts" "$work/masked.png"
+closed=
+for _ in $(seq 150); do
+  if grab_window "$work/now.png"; then
+    differing=$(differing_outside "$work/now.png" "$work/masked.png" "$save_texts")
+    [ "$differing" != 0 ] && closed=1 && break
+  fi
+  sleep 0.2
+done
+if [ -z "$closed" ]; then
+  echo "Esc did not close the save screen"
+  exit 1
+fi
+
+# P once the scene holds still (two grabs in a row agree): the shot in
+# "shots" is a sound PNG equal to the grab.
+steady=
+for _ in $(seq 60); do
+  grab_window "$work/before-shot.png" || continue
+  sleep 0.5
+  grab_window "$work/again.png" || continue
+  steady=$(compare -metric AE "$work/before-shot.png" "$work/again.png" null: 2>&1)
+  [ "$steady" = 0 ] && break
+done
+if [ "$steady" != 0 ]; then
+  echo "the message never held still before P ($steady pixels changed)"
+  exit 1
+fi
+shots="$work/data/vantrel/VantrelDemo/userdata/shots"
+press P
+shot=
+for _ in $(seq 120); do
+  shot=$(find "$shots" -name '*.png' 2>/dev/null | head -n 1)
+  # Written under another name first: a PNG in the folder is whole.
+  [ -n "$shot" ] && break
+  sleep 0.5
+done
+if [ -z "$shot" ]; then
+  echo "P wrote no PNG into $shots; the program said:"; cat "$work/game.log"
+  exit 1
+fi
+if ! pngcheck -q "$shot"; then
+  echo "the shot $shot is no sound PNG"
+  exit 1
+fi
+size=$(identify -format '%wx%h' "$shot")
+differing=$(convert "$shot" -alpha off png:- | compare -metric AE -fuzz 2% png:- "$work/before-shot.png" null: 2>&1)
+if [ "$size" != 800x600 ] || [ "$differing" != 0 ]; then
+  echo "the shot is $size and differs from the grab in $differing pixels"
+  exit 1
+fi
+
+# Esc asks the quit question (its question drawn at (200, 210)); its
+# "yes" ends the game with 0.
+convert "$pictures/dq0.png" -crop 360x80+20+20 +repage -alpha off "$work/question.png"
+press Escape
+asked=
+for _ in $(seq 60); do
+  if grab_window "$work/now.png"; then
+    differing=$(convert "$work/now.png" -crop 360x80+220+230 +repage png:- |
+      compare -metric AE -fuzz 2% png:- "$work/question.png" null: 2>&1)
+    [ "$differing" = 0 ] && asked=1 && break
+  fi
+  sleep 0.5
+done
+if [ -z "$asked" ]; then
+  echo "Esc did not ask the quit question ($differing pixels differ from its picture)"
+  exit 1
+fi
+click_at 310 342
+wait_game_end 60
+status=$?
+if [ "$status" != 0 ]; then
+  echo "the quit question's \"yes\" ended the game with $status; it said:"; cat "$work/game.log"
+  exit 1
+fi
+
+# The developer run: one window, captioned "LAYOUT EDITOR" in the editor
+# mode, and in it the position editor's tool panel 140 pixels from the
+# right edge, whose buttons are drawn at their places: among them 9 at
+# (1, 7), 10 at (25, 7), 24 (save) at (1, 199) and 25 at (67, 199), every
+# pixel of each lit over the black view (the buttons' pictures have no
+# black). How brightly the panel is blended over the view is not compared.
+panel_left=660
+panel_buttons=("1 7" "25 7" "1 199" "67 199")
+# The pixels of the last grab left black inside the buttons.
+panel_differing() {
+  local button x y sum=0 dark
+  for button in "${panel_buttons[@]}"; do
+    read -r x y <<<"$button"
+    dark=$(convert "$work/now.png" -crop 20x20+$((panel_left + x))+"$y" +repage -colorspace gray \
+      -threshold 0 -negate -format '%[fx:round(mean*w*h)]' info: 2>&1)
+    [[ "$dark" =~ ^[0-9]+$ ]] || { echo "$dark"; return; }
+    sum=$((sum + dark))
+  done
+  echo "$sum"
+}
+start_game_window /E 1
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^LAYOUT EDITOR$' | head -n 1)
+if [ -z "$window" ]; then
+  echo "no window named LAYOUT EDITOR within 60 s; the program said:"; cat "$work/game.log"
+  exit 1
+fi
+rest_pointer
+differing=
+for _ in $(seq 150); do
+  if grab_window "$work/now.png"; then
+    differing=$(panel_differing)
+    [ "$differing" = 0 ] && break
+  fi
+  sleep 0.2
+done
+if [ "$differing" != 0 ]; then
+  echo "the position editor's tool panel never showed ($differing pixels black in its buttons); the program said:"
+  cat "$work/game.log"
+  exit 1
+fi
+count=$(xdotool search --onlyvisible --name '^(LAYOUT EDITOR|Vantrel Demo)$' | wc -l)
+if [ "$count" != 1 ]; then
+  echo "expected the editor's one window, found $count"
+  exit 1
+fi
+# Escape ends the editor, and its scene the game; a key sent before the
+# editor waits for input is sent again.
+for _ in $(seq 12); do
+  press Escape
+  for _ in $(seq 50); do
+    kill -0 "$game_pid" 2>/dev/null || break 2
+    sleep 0.1
+  done
+done
+wait_game_end 30
+status=$?
+if [ "$status" != 0 ]; then
+  echo "Escape in the position editor ended the game with $status; it said:"; cat "$work/game.log"
+  exit 1
+fi
+echo "1 passed, 0 failed"
