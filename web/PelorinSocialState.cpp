@@ -132,6 +132,15 @@ bool PelorinSocialState::loadPosts(PelorinSystem& system, PostMap& posts, const 
     return true;
 }
 
+void PelorinSocialState::switchUser(PelorinSystem& system, const char* previousUser, const char* userName) {
+    if (previousUser != nullptr && *previousUser != '\0') savePosts(system, userPosts, previousUser, userFetchTime);
+    this->userName = userName != nullptr ? userName : "";
+    userPosts.clear();
+    // Never fetched for the new user until its file says otherwise.
+    userFetchTime.set(0u, 0u);
+    if (!this->userName.isEmpty()) loadPosts(system, userPosts, this->userName.getText(), userFetchTime);
+}
+
 PelorinSocialState::PostMap& PelorinSocialState::timelineDB() {
     int current = static_cast<int>(mode & 0xFFFF);
     if (current > kModeSearch) current = static_cast<int>(previousMode & 0xFFFF);
