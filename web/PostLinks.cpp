@@ -78,7 +78,7 @@ void PostLinks::openPostUrl(PelorinSystem& system, const PelorinSystem::PostBloc
     if (links > 1) {
         PostLinkRecord record{item, -1};
         FCLayerViewport* viewport = system.view() != nullptr ? system.view()->getViewport() : nullptr;
-        FCDialog dialog(kLinkTemplate, 0);
+        FCDialog dialog(kLinkTemplate, getMessageDialogCodePage());
         dialog.setup(viewport != nullptr ? viewport->getDisplayHwnd() : nullptr, &PostLinkProc, &record);
         if (dialog.doModal() != pf::IDOK) return;
         chosen = record.choice >= 0 && record.choice < Item::kLinks ? record.choice : 0;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/controls/Dialog.h"
 #include "platform/kernel/Clock.h"
 #include "platform/system/DesktopOpener.h"
+#include "platform/text/CodePage.h"
 #include "platform/testing/DebugCapture.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/windows/InputRouter.h"
@@ -30,6 +32,7 @@
 #include "system/PelorinActionParams.h"
 #include "system/PelorinDialogParam.h"
 #include "system/PelorinSystem.h"
+#include "system/tests/TwoButtonDialog.h"
 #include "viewport/FCLayerViewport.h"
 #include "web/PelorinSocialState.h"
 #include "web/PostBlockItem.h"
@@ -38,6 +41,7 @@
 #include "web/PostMenu.h"
 #include "web/PostScreen.h"
 #include "web/tests/SocialServiceFixture.h"
+#include "widgets/FCDialog.h"
 #include "widgets/tests/LanguageBundleScope.h"
 
 namespace {
@@ -373,6 +377,247 @@ TEST_F(PostScreenTest, TheOpeningComposeAndTheRefreshAfterAPost) {
         }
         key(27);
     });
+}
+
+// The questions the script's dialogs were asked, each answered yes.
+std::vector<int> screenDialogsAsked;
+int screenAnswerYes(PelorinSystem& /*system*/, const PelorinDialogParam& dialog, int /*flags*/, int /*timeout*/,
+                    int /*fadeSlot*/) {
+    screenDialogsAsked.push_back(dialog.dialogId());
+    return dialog.getValue(0);
+}
+
+std::string screenItemText(pf::HWND dialog, int item) {
+    return pf::toUtf8(932, FCDialog::getItemText(dialog, item).getText()).value_or("");
+}
+bool screenItemEnabled(pf::HWND dialog, int item) { return pf::IsWindowEnabled(pf::GetDlgItem(dialog, item)) != 0; }
+bool screenItemChecked(pf::HWND dialog, int item) { return pf::IsDlgButtonChecked(dialog, item) != 0; }
+
+// The screen's commands on a screen object of their own, over two blocks
+// whose posts the tests give, with the script's link question (4) defined
+// and answered yes.
+class PostScreenCommands : public PostScreenTest {
+protected:
+    void SetUp() override {
+        PostScreenTest::SetUp();
+        screenDialogsAsked.clear();
+        previousDialog_ = SystemServices::installUserDialog(&screenAnswerYes);
+        onScenario([&] {
+            ASSERT_TRUE(pelorin_->addDialog(dialog_test::twoButtons(kScreenUrlQuestion)));
+            view_ = SystemServices::makeSelectView(*pelorin_);
+            screen_ = std::make_unique<PostScreen>(*pelorin_, *view_->asPelorinView(), state());
+            pelorin_->createPrintPost(2);
+        });
+    }
+    void TearDown() override {
+        onScenario([&] {
+            screen_.reset();
+            pelorin_->destroyPrintPost();
+            view_.reset();
+        });
+        SystemServices::installUserDialog(previousDialog_);
+        PostScreenTest::TearDown();
+    }
+    // The post shown in the block; its item for the test to fill.
+    PelorinSystem::PostBlockItem& show(int block, const Post& post) {
+        posts_[post.id] = post;
+        onScenario([&] {
+            PelorinSystem::PostBlock& shown = *pelorin_->getPrintPost(block);
+            shown.releaseItem();
+            PelorinSystem::PostBlockItem::setItem(shown, posts_[post.id], state().titleId);
+        });
+        return *pelorin_->getPrintPost(block)->item;
+    }
+    void command(int code, int p1) {
+        onScenario([&] {
+            FCString group("0");
+            screen_->command(code, p1, 0, group);
+        });
+    }
+
+    std::map<std::int64_t, Post> posts_;
+    std::unique_ptr<SystemServices::SelectView> view_;
+    std::unique_ptr<PostScreen> screen_;
+    SystemServices::UserDialog previousDialog_ = nullptr;
+};
+
+// Links and addresses from posts and settings open only as web addresses,
+// each after the script's question; a post with two links asks which.
+TEST_F(PostScreenCommands, LinksOpenOnlyAsWebAddressesAfterTheQuestion) {
+    struct Case {
+        const char* what;
+        int code;
+        std::function<void(PelorinSystem::PostBlockItem&)> fill;
+        std::vector<std::string> opened;
+    };
+    const Case cases[] = {
+        {"a javascript client link", 30, [](auto& item) { item.clientUrl = "javascript:alert(1)"; }, {}},
+        {"a file link", 31, [](auto& item) { item.links[0] = "file:///etc/passwd"; }, {}},
+        {"a javascript store", 36, [&](auto&) { state().storeUrl = "javascript:alert(1)"; }, {}},
+        {"a file buy-now", 37, [&](auto&) { state().buyNowUrl = "FILE:/etc/passwd"; }, {}},
+        {"an https link", 31, [](auto& item) { item.links[0] = "https://example.test/a"; },
+         {"https://example.test/a"}},
+        {"an https client link", 30, [](auto& item) { item.clientUrl = "https://client.test/"; },
+         {"https://client.test/"}},
+        {"the store", 36, [&](auto&) { state().storeUrl = "http://store.test/vt"; }, {"http://store.test/vt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pf::clearOpenedAddresses();
+        screenDialogsAsked.clear();
+        state().storeUrl = "";
+        state().buyNowUrl = "";
+        c.fill(show(0, screenPost(5, "text")));
+        command(c.code, 0);
+        EXPECT_EQ(pf::openedAddresses(), c.opened);
+        EXPECT_EQ(screenDialogsAsked, c.opened.empty() ? std::vector<int>{} : std::vector<int>{kScreenUrlQuestion});
+    }
+
+    // Two links: the choice dialog shows the text with its marks and one
+    // radio a link (an empty one disabled); the second is chosen.
+    pf::clearOpenedAddresses();
+    PelorinSystem::PostBlockItem& item = show(1, screenPost(6, "see"));
+    item.text = "see [L0] and [L1]";
+    item.links[0] = "https://a.test/";
+    item.links[1] = "https://b.test/";
+    std::string text, first, second;
+    bool thirdEnabled = true;
+    DialogScript::instance()
+        .expect(PostLinks::kLinkTemplate)
+        .call([&](pf::HWND dialog) {
+            text = screenItemText(dialog, 1001);
+            first = screenItemText(dialog, 1021);
+            second = screenItemText(dialog, 1022);
+            thirdEnabled = screenItemEnabled(dialog, 1023);
+        })
+        .check(1022)
+        .press(pf::IDOK);
+    command(31, 1);
+    EXPECT_EQ(first, "[L0]:https://a.test/");
+    EXPECT_EQ(second, "[L1]:https://b.test/");
+    EXPECT_FALSE(thirdEnabled);
+    // Each mark stands apart in red between blanks, the text around in grey.
+    EXPECT_NE(text.find("複数のURL"), std::string::npos) << text;
+    EXPECT_NE(text.find("see  [L0]  and  [L1]"), std::string::npos) << text;
+    EXPECT_EQ(text.find("【"), std::string::npos) << "the tags colour the text, they are not shown: " << text;
+    EXPECT_EQ(pf::openedAddresses(), std::vector<std::string>{"https://b.test/"});
+}
+
+// A posted scene: names that leave the kbq folder or name no scenario ask
+// nothing and request nothing; a listed one at a position past its end
+// starts at its last record; Cancel in the trial dialog changes nothing.
+TEST_F(PostScreenCommands, APostedSceneIsCheckedBeforeItIsOffered) {
+    std::vector<kbq_test::RecordSpec> records(3);
+    writeGameFile("kbq/listed.kbq", kbq_test::kbqFile(0, records));
+    for (const char* name : {"..\\x", "a/b", "missing", ""}) {
+        PelorinSystem::PostBlockItem& item = show(0, screenPost(7, "scene"));
+        item.scenarioName = name;
+        item.position = 1;
+        command(35, 0);
+        EXPECT_EQ(manager_->getSceneRequestFlags(), 0) << name;
+    }
+    PelorinSystem::PostBlockItem& item = show(0, screenPost(8, "scene"));
+    item.scenarioName = "listed";
+    item.position = 1000000000;
+    DialogScript::instance().expect(PelorinSystem::kTestplayTemplate).press(pf::IDCANCEL);
+    command(35, 0);
+    EXPECT_EQ(manager_->getSceneRequestFlags(), 0) << "cancelled";
+    DialogScript::instance().expect(PelorinSystem::kTestplayTemplate).check(1113, false).press(pf::IDOK);
+    command(35, 0);
+    EXPECT_EQ(manager_->getSceneRequestFlags() & FCUlvex::kSceneChangeRequest, FCUlvex::kSceneChangeRequest);
+    EXPECT_STREQ(manager_->getSceneRequestName().getText(), "listed");
+    EXPECT_EQ(manager_->getSceneRequestNumber(), 2) << "clamped to the last record";
+}
+
+// The menu of a post: the player's own offers the same user's posts and
+// deleting, not answering; another's the reverse. Deleting the own post
+// at the fake removes it from the three lists and reports bit 0.
+TEST_F(PostScreenCommands, TheMenuOfTheOwnPostOffersDeleteAndDeletes) {
+    onScenario([&] {
+        FCString password;
+        ASSERT_TRUE(pelorin_->prepareSocialUser(true, password));
+    });
+    struct Offer {
+        const char* what;
+        const char* author;
+        bool sameUser, answer, remove;
+        int checked;
+    };
+    const Offer offers[] = {{"own", "player", true, false, true, 1024}, {"another's", "someone", true, true, false, 1029}};
+    for (const Offer& o : offers) {
+        SCOPED_TRACE(o.what);
+        show(0, screenPost(77, "mine", o.author));
+        bool sameUser = false, answer = false, remove = false, conversation = true, checked = false;
+        DialogScript::instance()
+            .expect(PostMenu::kMenuTemplate)
+            .call([&](pf::HWND dialog) {
+                sameUser = screenItemEnabled(dialog, 1024);
+                answer = screenItemEnabled(dialog, 1029);
+                remove = screenItemEnabled(dialog, 1030);
+                conversation = screenItemEnabled(dialog, 1025);
+                checked = screenItemChecked(dialog, o.checked);
+                for (int unused : {1021, 1022, 1023, 1028}) EXPECT_FALSE(screenItemEnabled(dialog, unused)) << unused;
+            })
+            .press(pf::IDCANCEL);
+        unsigned result = 1;
+        onScenario([&] {
+            scobjPrintArea a("pa.menu.a", 0), b("pa.menu.b", 0);
+            result = PostMenu::socialPostMenu(*pelorin_, PostMenu::kMenu, 0, -2, -2, a, b, FCString("0"));
+        });
+        EXPECT_EQ(result, 0u);
+        EXPECT_EQ(sameUser, o.sameUser);
+        EXPECT_EQ(answer, o.answer);
+        EXPECT_EQ(remove, o.remove);
+        EXPECT_FALSE(conversation) << "a post that answers nothing has no conversation";
+        EXPECT_TRUE(checked);
+    }
+
+    server_.setReply(R"({"id_str": "77", "text": "mine", "user": {"id_str": "42", "screen_name": "player"}})");
+    onScenario([&] {
+        for (auto* list : {&state().searchPosts, &state().userPosts}) list->emplace(77, posts_[77]);
+        state().viewPosts.emplace(77, &state().searchPosts.at(77));
+        pelorin_->setGetForceTL(false);
+    });
+    show(0, screenPost(77, "mine", "player"));
+    server_.forgetRequests();
+    DialogScript::instance().expect(PostMenu::kMenuTemplate).check(1030).press(pf::IDOK);
+    unsigned result = 0;
+    onScenario([&] {
+        scobjPrintArea a("pa.menu.a", 0), b("pa.menu.b", 0);
+        result = PostMenu::socialPostMenu(*pelorin_, PostMenu::kMenu, 0, -2, -2, a, b, FCString("0"));
+    });
+    EXPECT_EQ(result, PostMenu::kDeleted);
+    EXPECT_EQ(requestsTo("/statuses/destroy/77"), 1);
+    EXPECT_EQ(state().searchPosts.count(77), 0u);
+    EXPECT_EQ(state().userPosts.count(77), 0u);
+    EXPECT_EQ(state().viewPosts.count(77), 0u);
+    EXPECT_TRUE(pelorin_->isGetForceTL());
+}
+
+// The account change: the box names the old user (none) and the new one,
+// never the password; cancelled, the user and the token stay.
+TEST_F(PostScreenCommands, TheAccountChangeBoxAndItsCancel) {
+    std::string text;
+    DialogScript::instance().expect(211).call([&](pf::HWND dialog) { text = screenItemText(dialog, 1001); }).press(
+        pf::IDOK);
+    command(22, 0);
+    EXPECT_STREQ(pelorin_->getSocialUserName().getText(), "player");
+    EXPECT_NE(text.find("認証なし"), std::string::npos) << text;
+    EXPECT_NE(text.find("player"), std::string::npos) << text;
+    EXPECT_EQ(text.find("pass"), std::string::npos) << "no password: " << text;
+    EXPECT_TRUE(pelorin_->isGetForceTL());
+
+    // A login keeps a token; a cancelled change keeps both.
+    onScenario([&] {
+        const std::unique_ptr<SystemServices::SocialClient> client = SystemServices::makeSocialClient(kClassName);
+        ASSERT_TRUE(pelorin_->createSocialClient(client.get(), true));
+    });
+    ASSERT_TRUE(pelorin_->hasSocialToken());
+    SystemServices::installSocialLoginDialog(
+        [](PelorinSystem&, FCString&, FCString&) { return false; });
+    command(22, 0);
+    EXPECT_STREQ(pelorin_->getSocialUserName().getText(), "player");
+    EXPECT_TRUE(pelorin_->hasSocialToken());
 }
 
 }  // namespace
