@@ -71,8 +71,10 @@ public:
     bool rememberedAccount(PelorinSystem& system, FCString& userName, FCString& token, FCString& secret) override;
     void rememberAccount(PelorinSystem& system, const char* userName, const char* token, const char* secret) override;
     void forgetAccount(PelorinSystem& system, const char* userName) override;
-    // The previous user's stored posts saved (when there was one), the new
-    // user's read (none for an empty name); the name kept for the save.
+    // The name kept for the save. After another user: that user's stored
+    // posts saved, the view's posts of them dropped, the new user's read
+    // (none for an empty name). The first login of a run keeps the posts
+    // held.
     void switchUser(PelorinSystem& system, const char* previousUser, const char* userName) override;
 
     // The stored list's file: the user-data folder, "posts\", "posts.dat"
