@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -592,6 +593,41 @@ TEST_F(PostScreenCommands, TheMenuOfTheOwnPostOffersDeleteAndDeletes) {
     EXPECT_EQ(state().userPosts.count(77), 0u);
     EXPECT_EQ(state().viewPosts.count(77), 0u);
     EXPECT_TRUE(pelorin_->isGetForceTL());
+}
+
+// The views the menu builds: the same user's posts newest first, and the
+// conversation a post answers oldest first, each in the view mode.
+TEST_F(PostScreenCommands, TheSameUserAndTheConversationViews) {
+    Post answer = screenPost(4, "re", "bob");
+    answer.inReplyToStatusId = 2;
+    onScenario([&] {
+        pelorin_->setPostMode(PelorinSocialState::kModeSearch, 2);
+        for (const Post& post : {screenPost(1, "a", "ann"), screenPost(2, "b", "bob"), screenPost(3, "c", "ann"), answer})
+            state().searchPosts.emplace(post.id, post);
+    });
+    const auto viewIds = [&] {
+        std::vector<std::int64_t> ids;
+        for (const auto& entry : state().viewPosts) ids.push_back(entry.first);
+        return ids;
+    };
+    const auto menu = [&](int type) {
+        onScenario([&] {
+            scobjPrintArea a("pa.menu.a", 0), b("pa.menu.b", 0);
+            PostMenu::socialPostMenu(*pelorin_, type, 0, -2, -2, a, b, FCString("0"));
+        });
+    };
+    show(0, screenPost(3, "c", "ann"));
+    menu(PostMenu::kSameUser);
+    EXPECT_EQ(viewIds(), (std::vector<std::int64_t>{1, 3}));
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{3, 1}));
+    EXPECT_EQ(pelorin_->getPostMode(), PelorinSocialState::kModeView);
+
+    onScenario([&] { pelorin_->setPostMode(PelorinSocialState::kModeSearch, 2); });
+    show(0, answer);
+    menu(PostMenu::kConversation);
+    EXPECT_EQ(viewIds(), (std::vector<std::int64_t>{2, 4}));
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{2, 4}));
+    EXPECT_EQ(state().searchPosts.at(2).replies, (std::set<pf::INT64>{4}));
 }
 
 // The account change: the box names the old user (none) and the new one,
