@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/FCFileUty.h"
 #include "foundation/FCLock.h"
 #include "host/FCUlvex.h"
 #include "host/scobjLayerViewport.h"
@@ -30,6 +31,8 @@
 #include "platform/windows/WindowMessages.h"
 #include "screens/PelorinSelectView.h"
 #include "screens/SelectItemContainer.h"
+#include "surface/FCVSurface24.h"
+#include "surface/UxGyuImage.h"
 #include "system/PelorinActionParams.h"
 #include "system/PelorinDialogParam.h"
 #include "system/PelorinSystem.h"
@@ -204,6 +207,23 @@ protected:
         pf::routeMouse(right ? pf::WM_RBUTTONDOWN : pf::WM_LBUTTONDOWN, point);
         pf::routeMouse(right ? pf::WM_RBUTTONUP : pf::WM_LBUTTONUP, point);
     }
+    // A press on a layer's background, where the wait reports the move
+    // onto it first: the pointer is moved there, and once the screen has
+    // taken that report and waits again, pressed and released. (Queued
+    // with the move, the press would be flushed by the next wait, as a
+    // player's press would while the screen handles the move.)
+    // The count of the input's armings before the press, in `pressed`.
+    void clickBackground(int x, int y, unsigned* pressed = nullptr) {
+        pf::POINT point{x, y};
+        pf::ClientToScreen(viewport().getHwnd(), &point);
+        const unsigned armed = manager_->getInputArmings();
+        pf::routeMouse(pf::WM_MOUSEMOVE, point);
+        ASSERT_TRUE(host::test::serveUntil([&] { return manager_->getInputArmings() >= armed + 2; }));
+        ASSERT_TRUE(waiting());
+        if (pressed != nullptr) *pressed = manager_->getInputArmings();
+        pf::routeMouse(pf::WM_LBUTTONDOWN, point);
+        pf::routeMouse(pf::WM_LBUTTONUP, point);
+    }
     std::vector<std::int64_t> shownIds() {
         std::vector<std::int64_t> ids;
         for (int n = 0; n < pelorin_->getPrintPostCount(); ++n) {
@@ -376,6 +396,78 @@ TEST_F(PostScreenTest, TheOpeningComposeAndTheRefreshAfterAPost) {
             }
             ASSERT_TRUE(waiting());
         }
+        key(27);
+    });
+}
+
+// A click on a block's thumbnail: another title's CG post does nothing,
+// this title's opens the enlarged CG until the player's input, a plain
+// post that answers another opens the conversation.
+TEST_F(PostScreenTest, AThumbnailClickOpensTheCgOrTheConversation) {
+    constexpr int kCg = 300;
+    // The layout's CG layer (exparamInt.2) as a viewport layer.
+    const int kCgLayer = pelorin_->cmdLid2lid(60);
+    FCVSurface24 picture(64, 48);
+    picture.fill(0x00405060);
+    onScenario([&] {
+        FCString file;
+        pelorin_->createCgFilename(file, kCg);
+        FCFileUty::createFolderFor(file.getText());
+        ASSERT_TRUE(UxGyuImage::saveSurfaceWithText(&picture, nullptr, file.getText(), 0, 0, nullptr, 0));
+        pelorin_->setViewNoExperienceCg(true);
+    });
+    // Newest first: block 0 the answer, 1 this title's CG, 2 another
+    // title's, 3 the post answered.
+    Post answer = screenPost(5, "re", "ann");
+    answer.inReplyToStatusId = 2;
+    stored({screenPost(2, "b", "bob"), screenPost(3, "x $zz,1,s,3,4,300"), screenPost(4, "y $vt,1,s,3,4,300"),
+            answer});
+    const auto cgShown = [&] {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().isLayerInUse(kCgLayer) && viewport().getLayer(kCgLayer)->getLevel() == 16;
+    };
+    const auto viewIds = [&] {
+        std::vector<std::int64_t> ids;
+        for (const auto& entry : state().viewPosts) ids.push_back(entry.first);
+        return ids;
+    };
+    // The thumbnail's middle (area 9: 32 x 32 at the block's corner).
+    const auto thumbnail = [](int block) { return 100 * block + 16; };
+    screen([&] {
+        ASSERT_TRUE(waiting());
+        ASSERT_EQ(shownIds(), (std::vector<std::int64_t>{5, 4, 3, 2}));
+        const std::vector<std::int64_t> before = viewIds();
+
+        // The press ends the wait (the loop waits anew) and opens nothing.
+        unsigned pressed = 0;
+        clickBackground(16, thumbnail(2), &pressed);
+        ASSERT_TRUE(host::test::serveUntil([&] { return manager_->getInputArmings() >= pressed + 2; }));
+        advance(1000);
+        ASSERT_TRUE(waiting());
+        EXPECT_FALSE(layerInUse(kCgLayer)) << "another title's CG is not shown";
+        EXPECT_EQ(viewIds(), before);
+
+        clickBackground(16, thumbnail(1));
+        // The grow and the fade run on the clock; the view then waits.
+        const bool shown = host::test::serveUntil([&] {
+            pf::advanceFakeClock(5);
+            EXPECT_TRUE(pf::settleFakeSleepers());
+            return cgShown() && manager_->isInputArmed();
+        });
+        ASSERT_TRUE(shown) << "this title's CG fills the screen and waits";
+        const unsigned armed = manager_->getInputArmings();
+        key(13);
+        for (int step = 0; step < 100 && layerInUse(kCgLayer); ++step) advance(10);
+        EXPECT_FALSE(layerInUse(kCgLayer)) << "removed after the input";
+        ASSERT_TRUE(host::test::serveUntil([&] { return manager_->getInputArmings() > armed; }));
+        ASSERT_TRUE(waiting());
+        EXPECT_EQ(viewIds(), before);
+
+        clickBackground(16, thumbnail(0));
+        ASSERT_TRUE(host::test::serveUntil([&] { return pelorin_->getPostMode() == PelorinSocialState::kModeView; }));
+        ASSERT_TRUE(waiting());
+        EXPECT_EQ(viewIds(), (std::vector<std::int64_t>{2, 5}));
+        EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{2, 5, -1, -1}));
         key(27);
     });
 }
