@@ -16,16 +16,19 @@
 #include <string>
 #include <vector>
 
+#include "adv/tests/CapturedSoundFixture.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCLock.h"
 #include "host/FCUlvex.h"
 #include "host/scobjLayerViewport.h"
 #include "platform/controls/Dialog.h"
 #include "platform/kernel/Clock.h"
+#include "platform/sound/SoundBackend.h"
 #include "platform/system/DesktopOpener.h"
 #include "platform/text/CodePage.h"
 #include "platform/testing/DebugCapture.h"
 #include "platform/testing/DialogScript.h"
+#include "platform/testing/FakeClockSteps.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
@@ -746,6 +749,114 @@ TEST_F(PostScreenCommands, TheAccountChangeBoxAndItsCancel) {
     command(22, 0);
     EXPECT_STREQ(pelorin_->getSocialUserName().getText(), "player");
     EXPECT_TRUE(pelorin_->hasSocialToken());
+}
+
+// A music post played on the capture back-end, the outputs paced by the
+// test's clock: m01 (440 Hz) as the music playing, m02 (660 Hz) the
+// post's piece.
+class PostScreenMusic : private adv::test::CaptureBackendFirst, public PostScreenCommands {
+protected:
+    void SetUp() override {
+        PostScreenCommands::SetUp();
+        for (const auto& [name, pitch] : {std::pair{"m01", 440}, std::pair{"m02", 660}}) {
+            const std::string base = std::string("game/res/s/m/") + name;
+            runInDrive("mkdir -p game/res/s/m && sox -n -r 44100 -c 2 -b 16 " + base + ".wav synth 8 sine " +
+                       std::to_string(pitch) + " gain -6 && oggenc -Q -o " + base + ".ogg " + base + ".wav");
+        }
+    }
+    void TearDown() override {
+        onScenario([&] { pelorin_->stopMusic(0, -1); });
+        PostScreenCommands::TearDown();
+        pf::resetSoundSettings();
+    }
+    // numpy's judgement of the capture (see kScreenMusicLevels).
+    std::string levels(const char* mode) {
+        const std::vector<pf::BYTE> bytes = pf::capturedSound(pf::SoundStream::WaveOut);
+        drive_.writeFile("heard.raw", std::string(bytes.begin(), bytes.end()));
+        drive_.writeFile("levels.py", kLevels);
+        return host::test::commandOutput("cd '" + drive_.host() + "' && " + screenPython() +
+                                         " levels.py heard.raw " + mode + " 2>&1");
+    }
+
+    // The levels of 440 and 660 Hz per 100 ms window of the left channel
+    // from the first sounding frame, relative to the steady level of the
+    // piece heard last. "fade": 440 alone and steady first, 660 alone
+    // last, both falling and rising without a step back over 8 to 12
+    // windows between. "once": 660 at its level from the first window on,
+    // no 440.
+    static constexpr char kLevels[] = R"PY(import sys
+import numpy as np
+frames = np.fromfile(sys.argv[1], dtype='<i2').reshape(-1, 2)
+zero = (frames == 0).all(axis=1)
+sounding = np.nonzero(~zero)[0]
+frames, zero = frames[sounding[0]:sounding[-1] + 1], zero[sounding[0]:sounding[-1] + 1]
+# Silence of 64 frames or more inside the sound is the output running dry
+# on a loaded machine: dropped, and no window is judged across the cut.
+keep = np.ones(len(frames), bool)
+edges = np.diff(np.concatenate(([0], zero.astype(int), [0])))
+for a, b in zip(np.nonzero(edges == 1)[0], np.nonzero(edges == -1)[0]):
+    if b - a >= 64:
+        keep[a:b] = False
+cuts = np.cumsum(keep)[np.nonzero(np.diff(keep.astype(int)) == 1)[0]]
+x = frames[keep][:, 0].astype(float)
+W = 4410
+def amplitudes(a):
+    t = np.arange(a, a + W) / 44100
+    basis = np.column_stack([f(2 * np.pi * p * t) for p in (440, 660) for f in (np.sin, np.cos)])
+    c, *_ = np.linalg.lstsq(basis, x[a:a + W], rcond=None)
+    return np.hypot(c[0], c[1]), np.hypot(c[2], c[3])
+lv = np.array([amplitudes(a) for a in range(0, len(x) - W + 1, W)
+               if not ((cuts > a) & (cuts < a + W)).any()])
+full = np.median(lv[-3:, 1])
+low, high, both = 0.05 * full, lv[:, 1] > 0.05 * full, (lv[:, 0] > 0.05 * full) & (lv[:, 1] > 0.05 * full)
+bad = []
+if sys.argv[2] == 'fade':
+    if not (np.abs(lv[:3, 0] - full) < low).all() or (lv[:3, 1] > low).any():
+        bad.append('not the old piece alone first: %s' % lv[:3])
+    if (lv[-3:, 0] > low).any():
+        bad.append('the old piece heard last')
+    if not 8 <= both.sum() <= 12:
+        bad.append('both heard in %d windows' % both.sum())
+    if (np.diff(lv[:, 0]) > low).any() or (np.diff(lv[:, 1]) < -low).any():
+        bad.append('a step back: %s' % np.round(lv / full, 2).tolist())
+else:
+    if lv[0, 1] < 0.9 * full or (lv[:, 0] > low).any():
+        bad.append('not at once: %s' % np.round(lv[:4] / full, 2).tolist())
+print('ok' if not bad else '; '.join(bad) + ' ' + str(np.round(lv).tolist()))
+)PY";
+};
+
+// Command 34 on a music post: over playing music the post's piece
+// cross-fades in 1000 ms (the call returns when it is done), with no
+// music it starts at once at its level.
+TEST_F(PostScreenMusic, AMusicPostCrossFadesOverMusicAndStartsAtOnceOtherwise) {
+    PelorinSystem::PostBlockItem& item = show(0, screenPost(9, "listen"));
+    item.kind = PelorinSystem::PostBlockItem::kKindMusic;
+    item.contentId = 2;
+    const auto play = [&] {
+        FCString group("0");
+        screen_->command(34, 0, 0, group);
+        EXPECT_EQ(pelorin_->playingMusic(), 2);
+    };
+    platform::testing::FakeClockSteps clock{platform::testing::FakeClockSteps::InstalledClock{}};
+    pf::clearCapturedSound();
+    clock.runPaced([&] {
+        EXPECT_EQ(pelorin_->playMusic(1, 0, 144, 144, true, false, 0, 0, 0), UxAdvSystem::kMusicPlayed);
+    });
+    clock.advanceFor(500);
+    const unsigned fade = clock.runPaced(play);
+    EXPECT_GE(fade, 1000u);
+    EXPECT_LE(fade, 1100u * 13 / 10);
+    clock.advanceFor(1000);
+    EXPECT_EQ(levels("fade"), "ok\n");
+
+    clock.runPaced([&] { pelorin_->stopMusic(0, -1); });
+    clock.advanceFor(200);
+    pf::clearCapturedSound();
+    EXPECT_LE(clock.runPaced(play), 50u) << "no fade";
+    clock.advanceFor(600);
+    EXPECT_EQ(levels("once"), "ok\n");
+    clock.runPaced([&] { pelorin_->stopMusic(0, -1); });
 }
 
 }  // namespace
