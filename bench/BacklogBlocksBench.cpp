@@ -8,29 +8,22 @@
 // beforehand, copied into the same two layers at their places and shown.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "BenchScenarioView.h"
+#include "BenchScreenGame.h"
 #include "PairedRatios.h"
 #include "adv/state/LocalHolder.h"
 #include "foundation/FCCodePageGuard.h"
 #include "foundation/FCLock.h"
-#include "foundation/UxZpw.h"
-#include "host/FCScenario.h"
 #include "host/scobjLayerViewport.h"
 #include "host/scobjPrintArea.h"
 #include "message/BacklogBlockDraw.h"
 #include "message/PelorinPrintManager.h"
 #include "screens/PelorinSelectView.h"
-#include "screens/ScreensStartup.h"
 #include "surface/FCVSurface24.h"
-#include "surface/UxGyuImage.h"
 #include "system/PelorinSystem.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
@@ -109,105 +102,41 @@ std::string blocksBenchLayout() {
     return layout;
 }
 
-bool writeBlocksBenchPicture(const std::string& path, int width, int height, unsigned seed) {
-    FCVSurface24 picture(width, height);
-    auto* pixels = reinterpret_cast<pf::DWORD*>(picture.getBits());
-    for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i)
-        pixels[i] = static_cast<pf::DWORD>((i / 5 + seed) * 2654435761u) & 0x7F7F7F;
-    return UxGyuImage::saveSurface(&picture, nullptr, path.c_str(), 0, 0, nullptr);
-}
-
-// The game folder under a temporary folder: the background, the mark's
-// looks and the layout.
-struct BlocksBenchFolder {
-    BlocksBenchFolder() {
-        char pattern[] = "/tmp/backlog-blocks-bench-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) return;
-        folder = pattern;
-        std::filesystem::create_directories(folder + "/res/b");
-        std::filesystem::create_directories(folder + "/user");
-        const std::string drive = "C:" + folder + "\\";
-        made = writeBlocksBenchPicture(drive + kBlocksBenchBgFile, bench::BenchScenarioView::kWidth,
-                                       bench::BenchScenarioView::kHeight, 3) &&
-               writeBlocksBenchPicture(drive + kBlocksBenchMarkFile, kBlocksBenchMarkLooks * kBlocksBenchMarkWidth,
-                                       kBlocksBenchHeight, 17);
-        std::ofstream layout(folder + "/res/b/backlog.layout.zpw", std::ios::binary);
-        layout << blocksBenchLayout();
-        made = made && static_cast<bool>(layout);
-    }
-    ~BlocksBenchFolder() {
-        if (!folder.empty()) std::filesystem::remove_all(folder);
-    }
-    std::string folder;
-    bool made = false;
-};
-
-BlocksBenchFolder& blocksBenchFolder() {
-    static BlocksBenchFolder folder;
+// The game folder, which becomes the current one: the background, the
+// mark's looks and the layout.
+bench::ScreenGameFolder& blocksBenchFolder() {
+    static bench::ScreenGameFolder folder(
+        "backlog-blocks-bench",
+        {{kBlocksBenchBgFile, bench::BenchScenarioView::kWidth, bench::BenchScenarioView::kHeight, 3, 5},
+         {kBlocksBenchMarkFile, kBlocksBenchMarkLooks * kBlocksBenchMarkWidth, kBlocksBenchHeight, 17, 5}},
+        kBlocksBenchLayoutFile, blocksBenchLayout());
     bench::enterFolder(folder.folder);
     return folder;
 }
 
-// The system object over the benchmarks' view, current, started with the
-// run parameters of a small game and 30 entries of history of two
-// speakers; the view's layers given back as tiles at the end.
-struct BlocksBenchSystem {
-    BlocksBenchSystem() : scene(bench::benchScenarioView()), previous(UxAdvSystem::current()) {
-        if (scene.viewport != nullptr) ready = bench::tryStart([this] { return start(); });
-    }
-    ~BlocksBenchSystem() {
-        holder.reset();
-        UxAdvSystem::setCurrent(previous);
-        system.reset();
-        scene.makeTiles(kBlocksBenchBg, kBlocksBenchLayers);
-    }
+// 30 entries of history of two speakers.
+bool prepareBlocksHistory(bench::ScreenSystem& made) {
+    PelorinPrintManager* printer = PelorinPrintManager::of(*made.system);
+    if (printer == nullptr) return false;
+    printer->historyData().create(64, false);
+    for (int i = 0; i < kBlocksBenchEntries; ++i)
+        printer->setHistory(-1, 4 + i % 2, i % 2 == 0 ? "Aya" : "Ben", kBlocksBenchMessage, 0);
+    return printer->numberOfItem() == kBlocksBenchEntries;
+}
 
-    bool start() {
-        if (scene.scenario->getSysReg().getCount() < kBlocksBenchSystemRegisters)
-            scene.scenario->getSysReg().create(kBlocksBenchSystemRegisters);
-        if (scene.scenario->getReg().getCount() < kBlocksBenchRegisters)
-            scene.scenario->getReg().create(kBlocksBenchRegisters);
-        if (scene.scenario->getStrReg().getCount() < kBlocksBenchTextRegisters)
-            scene.scenario->getStrReg().create(kBlocksBenchTextRegisters);
-        ScreensStartup::install();
-        system = std::make_unique<PelorinSystem>(*scene.scenario, bench::BenchScenarioView::kWidth,
-                                                 bench::BenchScenarioView::kHeight);
-        UxAdvSystem::setCurrent(system.get());
-        UxZpw settings;
-        settings.parse(FCString(bench::kSmallGameRunParam), false);
-        system->setPelorinParam(settings);
-        system->initScenario(0, 0, 0);
-        holder = std::make_unique<LocalHolder>(*system, false);
-        PelorinPrintManager* printer = PelorinPrintManager::of(*system);
-        if (printer == nullptr) return false;
-        printer->historyData().create(64, false);
-        for (int i = 0; i < kBlocksBenchEntries; ++i)
-            printer->setHistory(-1, 4 + i % 2, i % 2 == 0 ? "Aya" : "Ben", kBlocksBenchMessage, 0);
-        return printer->numberOfItem() == kBlocksBenchEntries;
-    }
-
-    bench::BenchScenarioView& scene;
-    UxAdvSystem* previous;
-    std::unique_ptr<PelorinSystem> system;
-    std::unique_ptr<LocalHolder> holder;
-    bool ready = false;
-};
-
-bool blocksBenchReady(benchmark::State& state, std::optional<BlocksBenchSystem>& system) {
-    if (!blocksBenchFolder().made) {
-        state.SkipWithError("the pictures could not be made");
-        return false;
-    }
-    const BlocksBenchSystem& made = system.emplace();
-    if (made.scene.viewport == nullptr) {
-        state.SkipWithError("no view.main");
-        return false;
-    }
-    if (!made.ready) {
-        state.SkipWithError("the system object did not start with its history");
-        return false;
-    }
-    return true;
+// The pictures made, then the system object started with its history;
+// false (the run skipped) when the pictures, the view or the history are
+// missing.
+bool blocksBenchReady(benchmark::State& state, std::optional<bench::ScreenSystem>& made) {
+    const bench::ScreenSystemSpec spec{kBlocksBenchSystemRegisters,
+                                       kBlocksBenchRegisters,
+                                       kBlocksBenchTextRegisters,
+                                       kBlocksBenchBg,
+                                       kBlocksBenchLayers,
+                                       nullptr,
+                                       prepareBlocksHistory};
+    return bench::screenBenchReady(state, blocksBenchFolder(), made, spec,
+                                   "the system object did not start with its history");
 }
 
 // One opening of the first page; the blocks that show an entry.
@@ -257,7 +186,7 @@ int openBlocksPage(PelorinSystem& system, LocalHolder& holder) {
 void BM_BacklogBlocksFirstPage(benchmark::State& state) {
     FCCodePageGuard codePage;
     codePage.set(932);
-    std::optional<BlocksBenchSystem> made;
+    std::optional<bench::ScreenSystem> made;
     if (!blocksBenchReady(state, made)) return;
     int filled = 0;
     for (auto _ : state) filled = openBlocksPage(*made->system, *made->holder);
@@ -266,7 +195,7 @@ void BM_BacklogBlocksFirstPage(benchmark::State& state) {
 BENCHMARK(BM_BacklogBlocksFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BacklogBlocksPicturesCopied(benchmark::State& state) {
-    std::optional<BlocksBenchSystem> made;
+    std::optional<bench::ScreenSystem> made;
     if (!blocksBenchReady(state, made)) return;
     FCLayerViewport& viewport = *made->scene.viewport;
     FCVSurface24 background;

@@ -11,27 +11,20 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "BenchScenarioView.h"
+#include "BenchScreenGame.h"
 #include "PairedRatios.h"
 #include "adv/save/SnapShotParams.h"
 #include "adv/state/LocalHolder.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCLock.h"
-#include "foundation/UxZpw.h"
 #include "host/FCScenario.h"
-#include "platform/files/PathMap.h"
 #include "screens/PelorinSelectView.h"
-#include "screens/ScreensStartup.h"
 #include "surface/FCVSurface24.h"
-#include "surface/UxGyuImage.h"
 #include "system/PelorinSystem.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
@@ -131,44 +124,14 @@ std::string saveViewBenchLayout() {
     return text;
 }
 
-// A picture of noise-like colours written as GYU.
-bool writeSaveViewBenchPicture(const std::string& path, int width, int height, unsigned seed) {
-    FCVSurface24 picture(width, height);
-    auto* pixels = reinterpret_cast<pf::DWORD*>(picture.getBits());
-    for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i)
-        pixels[i] = static_cast<pf::DWORD>((i / 7 + seed) * 2654435761u) & 0x7F7F7F;
-    return UxGyuImage::saveSurface(&picture, nullptr, path.c_str(), 0, 0, nullptr);
-}
-
-// The game folder under a temporary folder, which becomes the current one
-// (as a path of drive C:, the host's root): the background, the slot
-// button's looks and the layout.
-struct SaveViewBenchFolder {
-    SaveViewBenchFolder() {
-        char pattern[] = "/tmp/saveview-bench-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) return;
-        folder = pattern;
-        std::filesystem::create_directories(folder + "/res/v");
-        std::filesystem::create_directories(folder + "/user");
-        const std::string drive = "C:" + folder + "\\";
-        made = writeSaveViewBenchPicture(drive + kSaveViewBenchBgFile, bench::BenchScenarioView::kWidth,
-                                         bench::BenchScenarioView::kHeight, 5) &&
-               writeSaveViewBenchPicture(drive + kSaveViewBenchSlotFile, kSaveViewBenchLooks * kSaveViewBenchSlotWidth,
-                                         kSaveViewBenchSlotHeight, 11);
-        std::ofstream layout(folder + "/res/v/save.layout.zpw", std::ios::binary);
-        layout << saveViewBenchLayout();
-        made = made && static_cast<bool>(layout);
-        pf::SetCurrentDirectoryA(("C:" + folder).c_str());
-    }
-    ~SaveViewBenchFolder() {
-        if (!folder.empty()) std::filesystem::remove_all(folder);
-    }
-    std::string folder;
-    bool made = false;
-};
-
-SaveViewBenchFolder& saveViewBenchFolder() {
-    static SaveViewBenchFolder folder;
+// The game folder, which becomes the current one: the background, the
+// slot button's looks and the layout.
+bench::ScreenGameFolder& saveViewBenchFolder() {
+    static bench::ScreenGameFolder folder(
+        "saveview-bench",
+        {{kSaveViewBenchBgFile, bench::BenchScenarioView::kWidth, bench::BenchScenarioView::kHeight, 5, 7},
+         {kSaveViewBenchSlotFile, kSaveViewBenchLooks * kSaveViewBenchSlotWidth, kSaveViewBenchSlotHeight, 11, 7}},
+        kSaveViewBenchLayoutFile, saveViewBenchLayout());
     bench::enterFolder(folder.folder);
     return folder;
 }
@@ -180,106 +143,72 @@ public:
     using PelorinSystem::saveEngine;
 };
 
-// The system object over the benchmarks' view, current, started with the
-// run parameters of a small game, its thumbnails taken from the layout,
-// every slot of the page saved with its thumbnail; the view's layers given
-// back as tiles at the end.
-struct SaveViewBenchSystem {
-    SaveViewBenchSystem() : scene(bench::benchScenarioView()), previous(UxAdvSystem::current()) {
-        if (scene.viewport != nullptr) ready = bench::tryStart([this] { return start(); });
-    }
-    ~SaveViewBenchSystem() {
-        if (system != nullptr) system->rsv_destroy(-1);
-        holder.reset();
-        UxAdvSystem::setCurrent(previous);
-        system.reset();
-        scene.makeTiles(kSaveViewBenchBg, kSaveViewBenchLayers);
-    }
+SaveViewBenchOwner& saveViewOwner(bench::ScreenSystem& made) { return static_cast<SaveViewBenchOwner&>(*made.system); }
 
-    bool start() {
-        if (scene.scenario->getSysReg().getCount() < kSaveViewBenchSystemRegisters)
-            scene.scenario->getSysReg().create(kSaveViewBenchSystemRegisters);
-        if (scene.scenario->getReg().getCount() < kSaveViewBenchRegisters)
-            scene.scenario->getReg().create(kSaveViewBenchRegisters);
-        if (scene.scenario->getStrReg().getCount() < kSaveViewBenchTextRegisters)
-            scene.scenario->getStrReg().create(kSaveViewBenchTextRegisters);
-        ScreensStartup::install();
-        system = std::make_unique<SaveViewBenchOwner>(*scene.scenario, bench::BenchScenarioView::kWidth,
-                                                      bench::BenchScenarioView::kHeight);
-        UxAdvSystem::setCurrent(system.get());
-        UxZpw settings;
-        settings.parse(FCString(bench::kSmallGameRunParam), false);
-        system->setPelorinParam(settings);
-        system->initScenario(0, 0, 0);
-        holder = std::make_unique<LocalHolder>(*system, false);
-        system->setThumbnailWork(kSaveViewBenchLayoutFile);
-        if (!system->isThumbnailWork()) return false;
-        FCVSurface24 background;
-        background.load(kSaveViewBenchBgFile, 0, 0);
-        if (background.getWidth() != bench::BenchScenarioView::kWidth) return false;
-        for (int slot = 0; slot < kSaveViewBenchSlots; ++slot) {
-            char memo[32];
-            std::snprintf(memo, sizeof memo, "chapter %d", slot + 1);
-            if (!system->saveEngine(0, slot, memo) || !writeThumbnail(slot, background)) return false;
-        }
-        return true;
+// Slot n's thumbnail: the background from n * 40 pixels on, shown on its
+// layer and taken from that layer alone.
+bool writeSaveViewThumbnail(bench::ScreenSystem& made, int slot, FCVSurface24& background) {
+    FCLayerViewport& viewport = *made.scene.viewport;
+    const int w = bench::BenchScenarioView::kWidth;
+    const int h = bench::BenchScenarioView::kHeight;
+    const int shift = slot * kSaveViewBenchThumbShift;
+    viewport.createLayer(kSaveViewBenchBg, w, h, 0, 0, w, h, 0, 0, w, h, 0, 0, FCLayerSurface::kNoTransparentColour,
+                         kSaveViewBenchShown, -1, FCLayerViewport::kLayerFullColour);
+    {
+        FCLock hold(viewport.getViewportLock());
+        background.bltToLayer(viewport.getLayer(kSaveViewBenchBg)->getSurface(), 0, 0, shift, 0, w - shift, h);
     }
+    viewport.showLayer(kSaveViewBenchBg, FCLayerViewport::kNoTransition, kSaveViewBenchShown);
+    const unsigned long flags =
+        SnapShotParams::kCreateFolder | SnapShotParams::kPng | FCLayerViewport::kSnapshotInclusive;
+    const bool written = made.system->createSaveThumbnail(0, slot, kSaveViewBenchBg, flags, 0, nullptr);
+    viewport.releaseLayer(kSaveViewBenchBg, false);
+    return written;
+}
 
-    // Slot n's thumbnail: the background from n * 40 pixels on, shown on
-    // its layer and taken from that layer alone.
-    bool writeThumbnail(int slot, FCVSurface24& background) {
-        FCLayerViewport& viewport = *scene.viewport;
-        const int w = bench::BenchScenarioView::kWidth;
-        const int h = bench::BenchScenarioView::kHeight;
-        const int shift = slot * kSaveViewBenchThumbShift;
-        viewport.createLayer(kSaveViewBenchBg, w, h, 0, 0, w, h, 0, 0, w, h, 0, 0, FCLayerSurface::kNoTransparentColour,
-                             kSaveViewBenchShown, -1, FCLayerViewport::kLayerFullColour);
-        {
-            FCLock hold(viewport.getViewportLock());
-            background.bltToLayer(viewport.getLayer(kSaveViewBenchBg)->getSurface(), 0, 0, shift, 0, w - shift, h);
-        }
-        viewport.showLayer(kSaveViewBenchBg, FCLayerViewport::kNoTransition, kSaveViewBenchShown);
-        const unsigned long flags =
-            SnapShotParams::kCreateFolder | SnapShotParams::kPng | FCLayerViewport::kSnapshotInclusive;
-        const bool written = system->createSaveThumbnail(0, slot, kSaveViewBenchBg, flags, 0, nullptr);
-        viewport.releaseLayer(kSaveViewBenchBg, false);
-        return written;
+// The thumbnails taken from the layout, every slot of the page saved with
+// its thumbnail.
+bool prepareSaveViewSaves(bench::ScreenSystem& made) {
+    SaveViewBenchOwner& system = saveViewOwner(made);
+    system.setThumbnailWork(kSaveViewBenchLayoutFile);
+    if (!system.isThumbnailWork()) return false;
+    FCVSurface24 background;
+    background.load(kSaveViewBenchBgFile, 0, 0);
+    if (background.getWidth() != bench::BenchScenarioView::kWidth) return false;
+    for (int slot = 0; slot < kSaveViewBenchSlots; ++slot) {
+        char memo[32];
+        std::snprintf(memo, sizeof memo, "chapter %d", slot + 1);
+        if (!system.saveEngine(0, slot, memo) || !writeSaveViewThumbnail(made, slot, background)) return false;
     }
+    return true;
+}
 
-    // Where the slot's thumbnail lies, as the view looks for it.
-    std::string thumbnailPath(int slot) const {
-        FCString file;
-        system->createThumbnailFilename(file, 0, slot, true);
-        if (FCFileUty::isFile(file.getText())) return file.getText();
-        FCString user;
-        system->getFolder(UxAdvSystem::kFolderUserData, user, 0, 0);
-        return std::string(user.getText()) + file.getText();
-    }
-
-    bench::BenchScenarioView& scene;
-    UxAdvSystem* previous;
-    std::unique_ptr<SaveViewBenchOwner> system;
-    std::unique_ptr<LocalHolder> holder;
-    bool ready = false;
-};
+// Where the slot's thumbnail lies, as the view looks for it.
+std::string saveViewThumbnailPath(PelorinSystem& system, int slot) {
+    FCString file;
+    system.createThumbnailFilename(file, 0, slot, true);
+    if (FCFileUty::isFile(file.getText())) return file.getText();
+    FCString user;
+    system.getFolder(UxAdvSystem::kFolderUserData, user, 0, 0);
+    return std::string(user.getText()) + file.getText();
+}
 
 // The pictures made, then the system object started with its saves; false
 // (the run skipped) when the pictures, the view or the saves are missing.
-bool saveViewBenchReady(benchmark::State& state, std::optional<SaveViewBenchSystem>& system) {
-    if (!saveViewBenchFolder().made) {
-        state.SkipWithError("the pictures could not be made");
-        return false;
-    }
-    const SaveViewBenchSystem& made = system.emplace();
-    if (made.scene.viewport == nullptr) {
-        state.SkipWithError("no view.main");
-        return false;
-    }
-    if (!made.ready) {
-        state.SkipWithError("the system object did not start or write the saves and their thumbnails");
-        return false;
-    }
-    return true;
+bool saveViewBenchReady(benchmark::State& state, std::optional<bench::ScreenSystem>& made) {
+    const bench::ScreenSystemSpec spec{kSaveViewBenchSystemRegisters,
+                                       kSaveViewBenchRegisters,
+                                       kSaveViewBenchTextRegisters,
+                                       kSaveViewBenchBg,
+                                       kSaveViewBenchLayers,
+                                       [](FCScenario& scenario) -> std::unique_ptr<PelorinSystem> {
+                                           return std::make_unique<SaveViewBenchOwner>(
+                                               scenario, bench::BenchScenarioView::kWidth,
+                                               bench::BenchScenarioView::kHeight);
+                                       },
+                                       prepareSaveViewSaves};
+    return bench::screenBenchReady(state, saveViewBenchFolder(), made, spec,
+                                   "the system object did not start or write the saves and their thumbnails");
 }
 
 // The slots' thumbnails shown on the background layer.
@@ -296,9 +225,9 @@ int shownThumbnails(FCLayerViewport& viewport) {
 }
 
 void BM_SaveViewFirstPageShown(benchmark::State& state) {
-    std::optional<SaveViewBenchSystem> made;
+    std::optional<bench::ScreenSystem> made;
     if (!saveViewBenchReady(state, made)) return;
-    SaveViewBenchOwner& system = *made->system;
+    SaveViewBenchOwner& system = saveViewOwner(*made);
     FCLayerViewport& viewport = *made->scene.viewport;
     if (!system.rsv_createDirect(kSaveViewBenchId, saveViewBenchLayout().c_str(), *made->holder)) {
         state.SkipWithError("the view could not be made");
@@ -335,7 +264,7 @@ struct SaveViewBenchCopy {
 };
 
 void BM_SaveViewPicturesCopied(benchmark::State& state) {
-    std::optional<SaveViewBenchSystem> made;
+    std::optional<bench::ScreenSystem> made;
     if (!saveViewBenchReady(state, made)) return;
     FCLayerViewport& viewport = *made->scene.viewport;
     FCVSurface24 background;
@@ -344,7 +273,7 @@ void BM_SaveViewPicturesCopied(benchmark::State& state) {
     slotLooks.load(kSaveViewBenchSlotFile, 0, 0);
     std::array<FCVSurface24, kSaveViewBenchSlots> thumbnails;
     for (int slot = 0; slot < kSaveViewBenchSlots; ++slot)
-        thumbnails[static_cast<std::size_t>(slot)].load(made->thumbnailPath(slot).c_str(), 0, 0);
+        thumbnails[static_cast<std::size_t>(slot)].load(saveViewThumbnailPath(*made->system, slot).c_str(), 0, 0);
     bool read = background.getWidth() == bench::BenchScenarioView::kWidth &&
                 slotLooks.getWidth() == kSaveViewBenchLooks * kSaveViewBenchSlotWidth;
     for (const FCVSurface24& thumbnail : thumbnails) read = read && thumbnail.getWidth() == kSaveViewBenchThumbWidth;
