@@ -413,8 +413,8 @@ public:
     void attachProxy(FCProxyLayerViewport* proxy);
     void setScreenMode(std::int32_t mode) { screenMode_ = mode; }
     std::int32_t getScreenMode() const { return screenMode_; }
-    std::int32_t getDisplayOptions() const { return displayOptions_; }
-    void setDisplayOptions(std::int32_t options) { displayOptions_ = options; }
+    std::int32_t getDisplayOptions() const { return displayOptions_.load(); }
+    void setDisplayOptions(std::int32_t options) { displayOptions_.store(options); }
     bool isDirect3DMode() const { return (screenMode_ & 0x60) != 0; }
     // Sets the renderer up for the screen mode on the monitor (−1: the
     // current target monitor), with the display's shader versions: a
@@ -1327,6 +1327,7 @@ private:
     FCEvent paintIdle_;
     std::int32_t targetMonitor_ = 0;
     std::int32_t screenMode_ = 0;
-    std::int32_t displayOptions_ = 0;
+    // Changed bit by bit from the UI thread and the render thread's compose.
+    std::atomic<std::int32_t> displayOptions_{0};
     std::unique_ptr<FCVSurface24> updateOverlay_[3];
 };

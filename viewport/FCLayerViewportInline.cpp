@@ -34,11 +34,19 @@ void FCLayerViewport::setNoticeFlag(bool on) {
 }
 
 void FCLayerViewport::setRoundedScaling(bool on) {
-    displayOptions_ = on ? displayOptions_ | kRoundedScaling : displayOptions_ & ~kRoundedScaling;
+    if (on) {
+        displayOptions_ |= kRoundedScaling;
+    } else {
+        displayOptions_ &= ~kRoundedScaling;
+    }
 }
 
 void FCLayerViewport::setWholeBackSurface(bool on) {
-    displayOptions_ = on ? displayOptions_ | kWholeBackSurface : displayOptions_ & ~kWholeBackSurface;
+    if (on) {
+        displayOptions_ |= kWholeBackSurface;
+    } else {
+        displayOptions_ &= ~kWholeBackSurface;
+    }
 }
 
 // ---- Decide, cancel and joystick ----

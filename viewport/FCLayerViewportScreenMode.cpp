@@ -55,7 +55,11 @@ void FCLayerViewport::setScreenMode(pf::HWND focusWindow, pf::HWND parentWindow,
                                     const ViewportScreenMode& record, const RendererCaps& caps) {
     const bool fullScreen = (options & kScreenModeFullScreen) != 0;
     const std::int32_t mode = fullScreen ? record.fullScreenMode : record.windowMode;
-    displayOptions_ = record.rectMapping ? displayOptions_ | kRoundedMapping : displayOptions_ & ~kRoundedMapping;
+    if (record.rectMapping) {
+        displayOptions_ |= kRoundedMapping;
+    } else {
+        displayOptions_ &= ~kRoundedMapping;
+    }
     // A proxy left by a scaled mode that fell back to 0 still has to go.
     const bool settled = (proxy_ != nullptr) == (mode != 0);
     if ((options & kScreenModeForce) == 0 && mode == screenMode_ && record.monitor == targetMonitor_ && settled)

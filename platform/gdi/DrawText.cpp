@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/text/CodePage.h"
@@ -158,8 +159,9 @@ int DrawTextA(HDC dc, const char* text, int count, RECT* rect, UINT format) {
     }
     const int result = top - rect->top + height;
 
-    const font::TextColors colors = font::colorsOf(*context);
-    const gdi::DrawTarget target = context->target();
+    // Each line's piece and place first; then the pieces are painted into
+    // every piece of the context's target, a window's pixels locked.
+    std::vector<std::pair<font::TextRun, font::TextPlacement>> pieces;
     for (const ShownLine& line : lines) {
         font::TextRun piece;
         const int x0 = line.end > line.first ? line.run->chars[line.first].x : 0;
@@ -181,9 +183,13 @@ int DrawTextA(HDC dc, const char* text, int count, RECT* rect, UINT format) {
         }
         placement.top = top;
         placement.clip = (format & DT_NOCLIP) != 0 ? nullptr : rect;
-        font::paintRun(target, font, piece, placement, colors);
+        pieces.emplace_back(std::move(piece), placement);
         top += lineHeight;
     }
+    const font::TextColors colors = font::colorsOf(*context);
+    gdi::forEachTarget(*context, [&](const gdi::DrawTarget& target) {
+        for (const auto& [piece, placement] : pieces) font::paintRun(target, font, piece, placement, colors);
+    });
     return result;
 }
 

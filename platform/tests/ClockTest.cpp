@@ -95,18 +95,22 @@ TEST(Clock, SettlingWaitsForEverySleeperToSeeTheMove) {
     pf::setFakeSleepWaits(true);
     EXPECT_TRUE(pf::settleFakeSleepers()) << "nobody sleeps";
     constexpr int kSleepers = 6;
-    std::atomic<int> entered{0};
+    std::array<std::atomic<long>, kSleepers> tasks{};
     std::array<std::atomic<bool>, kSleepers> out{};
     std::vector<std::thread> threads;
     for (int i = 0; i < kSleepers; ++i) {
         threads.emplace_back([&, i] {
-            ++entered;
+            tasks[static_cast<std::size_t>(i)] = platform::testing::currentThreadTaskId();
             pf::Sleep(static_cast<pf::DWORD>(10 * (i + 1)));
             out[static_cast<std::size_t>(i)] = true;
         });
     }
-    // Every thread asleep: each has looked at the clock at 0.
-    while (entered.load() < kSleepers) std::this_thread::yield();
+    // Every thread asleep: each has looked at the clock at 0 (a thread
+    // that got there late would count its sleep from a later move).
+    for (std::size_t i = 0; i < kSleepers; ++i) {
+        while (tasks[i].load() == 0) std::this_thread::yield();
+        platform::testing::waitUntilThreadAsleep(tasks[i].load(), [&] { return out[i].load(); });
+    }
     ASSERT_TRUE(pf::settleFakeSleepers());
     for (int step = 1; step <= kSleepers; ++step) {
         pf::advanceFakeClock(10);

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "platform/windows/Desktop.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiRegion.h"
+#include "platform/gdi/Text.h"
 #include "platform/windows/WindowMessages.h"
 #include "platform/testing/TestWindow.h"
 #include "platform/testing/WindowFrames.h"
@@ -68,6 +72,47 @@ TEST(WindowContexts, DrawOnlyWhereTheWindowIsSeen) {
     frame.read();
     EXPECT_EQ(frame.at(60, 60), kBlue);
     EXPECT_EQ(pf::GetDC(reinterpret_cast<pf::HWND>(std::uintptr_t{0x1234})), nullptr);
+}
+
+// Text drawn into a window keeps to what the window shows (a child in the
+// middle of it keeps its pixels) and to the framebuffer's lock, while another thread
+// reads the framebuffer as the platform thread's presentation does.
+TEST(WindowContexts, TextKeepsToTheWindowAndItsPixelsLock) {
+    TestWindow top(kPopup, {0, 0, 96, 48});
+    TestWindow child(kChild, {36, 8, 60, 40}, top.handle());
+    validateAll();
+    fillWindow(top.handle(), pf::RGB(255, 0, 0));
+    fillWindow(child.handle(), pf::RGB(0, 255, 0));
+    std::atomic<bool> drawn{false};
+    std::thread writer([&] {
+        pf::HDC dc = pf::GetDC(top.handle());
+        pf::SetBkMode(dc, pf::OPAQUE);
+        pf::SetBkColor(dc, pf::RGB(0, 0, 255));
+        pf::SetTextColor(dc, pf::RGB(255, 255, 255));
+        for (int i = 0; i < 40; ++i) {
+            pf::RECT box{0, 0, 96, 48};
+            pf::DrawTextA(dc, "WWWWWWWWWWWWWWWW", -1, &box, pf::DT_SINGLELINE | pf::DT_NOCLIP);
+        }
+        pf::ReleaseDC(top.handle(), dc);
+        drawn = true;
+    });
+    pf::testing::WindowFrame frame(top.handle());
+    while (!drawn.load()) frame.read();
+    writer.join();
+    ASSERT_TRUE(frame.read());
+    int inked = 0;
+    int childPixels = 0;
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 96; ++x) {
+            if (x >= 36 && x < 60 && y >= 8 && y < 40) {
+                childPixels += frame.at(x, y) == kGreen ? 1 : 0;
+            } else {
+                inked += frame.at(x, y) != kRed ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(inked, 0) << "the text reached the window";
+    EXPECT_EQ(childPixels, 24 * 32) << "the child's pixels stay its own";
 }
 
 TEST(WindowContexts, BlitsIntoAWindowAreClippedAndListedDirty) {
