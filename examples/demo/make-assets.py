@@ -293,6 +293,36 @@ def backlog_track():
     return picture
 
 
+CONFIG_NAMES = ["メッセージ速度", "オート待ち", "音楽", "声", "効果音", "画面"]
+
+
+def config_background():
+    """The configuration screen: its title, the names of the settings and
+    the sliders' tracks (320 wide, 60 pixels apart from (380, 116))."""
+    picture = gradient((30, 24, 44), (10, 8, 18))
+    draw = ImageDraw.Draw(picture)
+    draw.text((100, 50), "CONFIG", font=ImageFont.truetype(TITLE_FONT, 32), fill=(235, 230, 250))
+    font = ImageFont.truetype(TITLE_FONT, 22)
+    for k, name in enumerate(CONFIG_NAMES):
+        top = 116 + 60 * k
+        draw.text((120, top + 2), name, font=font, fill=(235, 230, 250))
+        if k < 5:
+            draw.rectangle([380, top + 11, 699, top + 16], fill=(90, 84, 130))
+    return picture
+
+
+def config_knob():
+    picture = Image.new("RGBA", (16, 28), (0, 0, 0, 0))
+    ImageDraw.Draw(picture).rectangle([1, 1, 14, 26], fill=(230, 220, 250, 255), outline=(120, 110, 170, 255))
+    return picture
+
+
+def config_button(word):
+    return labelled_strip(160, 40, [((46, 50, 96, 255), (120, 120, 180, 255)),
+                                    ((96, 80, 170, 255), (250, 245, 255, 255)),
+                                    ((70, 60, 130, 255), (250, 245, 255, 255))], word, 18, 14)
+
+
 def tool_button(picture):
     """A tool button of the position editor: its looks side by side
     (normal, focused, pressed, disabled), each a framed square with a mark
@@ -338,6 +368,10 @@ def make_pictures(gyuconv, work, demo):
         ("bclose.png", backlog_close(), "res/g/sy/bclose.gyu"),
         ("bknob.png", backlog_knob(), "res/g/sy/bknob.gyu"),
         ("btrack.png", backlog_track(), "res/g/sy/btrack.gyu"),
+        ("cbg.png", config_background(), "res/g/sy/cbg.gyu"),
+        ("cknob.png", config_knob(), "res/g/sy/cknob.gyu"),
+        ("cwindow.png", config_button("ウィンドウ"), "res/g/sy/cwindow.gyu"),
+        ("cfull.png", config_button("フルスクリーン"), "res/g/sy/cfull.gyu"),
     ]
     pictures += [(name + ".png", menu_button(word), "res/g/sy/%s.gyu" % name) for name, word in MENU_ITEMS]
     pictures += [("posit%d.png" % n, tool_button(n), "tools/posit/%d.gyu" % n) for n in range(1000, 1020)]

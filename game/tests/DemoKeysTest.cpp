@@ -151,18 +151,20 @@ int configLayer() {
 }
 
 // C opens the configuration screen of the demo's layout over Hana's first
-// line, and Esc closes it.
+// line, and Esc closes it back into that line; the game goes on.
 TEST_F(DemoKeys, COpensTheConfigurationScreen) {
     const int layer = configLayer();
     if (layer < 0) GTEST_SKIP() << "the demo has no configuration layout (res\\c\\settings.layout.zpw)";
     std::vector<DemoPlayer::Step> steps = toFirstMessage();
     steps.push_back({"C", keyOnce('C'), [layer] { return demoLayerShown(layer); }});
     steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kKeyEscape); }, closed(layer)});
+    steps.push_back({"Hana's first line again", [](DemoPlayer&) {}, [] { return waitingIn(kFirstMessage); }});
     appendQuit(steps);
+    const std::size_t quitStep = steps.size() - 1;
     DemoPlayer player(steps);
     const int exitCode = runDemoGame();
     player.stop();
-    EXPECT_GE(player.stepsReached(), 5u) << "stuck at " << player.stuckAt();
+    EXPECT_GE(player.stepsReached(), quitStep) << "stuck at " << player.stuckAt();
     EXPECT_EQ(exitCode, 0);
 }
 
