@@ -229,29 +229,31 @@ bool UxTolmaqWindow::buildConfig(UxWindowConfig& config, int code, int monitor) 
     config.setMonitor(monitor);
     if (config.isWindowBased()) {
         config.setResolution(previous.resolutionKind(), previous.width, previous.height);
-        return true;
-    }
-    std::vector<UxDisplayMode> modes;
-    int width = viewWidth_;
-    int height = viewHeight_;
-    int kind = 1;
-    bool found = false;
-    if (code == 2) {
-        kind = 2;
-        enumerateModes(modes, monitor, kModesAll);
-        found = bestMode(modes, width, height);
     } else {
-        enumerateModes(modes, monitor, config.keepsAspect() ? kModesMonitorAspect : kModesHoldingView);
-        found = bestMode(modes, width, height);
-        if (!found) {
-            enumerateModes(modes, monitor, kModesHoldingView);
+        std::vector<UxDisplayMode> modes;
+        int width = viewWidth_;
+        int height = viewHeight_;
+        int kind = 1;
+        bool found = false;
+        if (code == 2) {
+            kind = 2;
+            enumerateModes(modes, monitor, kModesAll);
             found = bestMode(modes, width, height);
+        } else {
+            enumerateModes(modes, monitor, config.keepsAspect() ? kModesMonitorAspect : kModesHoldingView);
+            found = bestMode(modes, width, height);
+            if (!found) {
+                enumerateModes(modes, monitor, kModesHoldingView);
+                found = bestMode(modes, width, height);
+            }
         }
+        if (!found) return false;
+        config.setResolution(kind, width, height);
+        // Codes with bit 15 bring their own scaling.
+        if ((code & 0x8000) == 0) config.setScaling(code == 3 ? 3 : 1, 0);
     }
-    if (!found) return false;
-    config.setResolution(kind, width, height);
-    // Codes with bit 15 bring their own scaling.
-    if ((code & 0x8000) == 0) config.setScaling(code == 3 ? 3 : 1, 0);
+    // Either kind gets its display size on the monitor: a resizable one
+    // scales in the window as in full screen.
     config.fitDisplay(environment_.monitors.width(monitor), environment_.monitors.height(monitor), viewWidth_,
                       viewHeight_);
     return true;

@@ -236,13 +236,15 @@ private:
 
 // `game` in an empty folder, without words or with `commandLine`, the fake
 // clock on and sound captured; the exit code. With `sound`, what the
-// wave-out device played (44100 Hz, 16-bit stereo) is kept there.
-inline int runDemoGame(std::vector<pf::BYTE>* sound = nullptr, const char* commandLine = "") {
+// wave-out device played (44100 Hz, 16-bit stereo) is kept there. The run
+// draws with the presenters `presenter` makes; without a GPU (level 0) the
+// warning comes first.
+inline int runDemoGame(std::vector<pf::BYTE>* sound = nullptr, const char* commandLine = "",
+                       HostServices::GpuPresenterFactory presenter = &demoWithoutPresenter) {
     pf::setSoundBackend(pf::SoundBackend::Capture);
     pf::clearCapturedSound();
-    // No GPU at level 0: the warning comes first.
-    const HostServices::GpuPresenterFactory previous = HostServices::installGpuPresenterFactory(&demoWithoutPresenter);
-    platform::testing::DialogScript::instance().expect(911).press(pf::IDOK);
+    const HostServices::GpuPresenterFactory previous = HostServices::installGpuPresenterFactory(presenter);
+    if (presenter == &demoWithoutPresenter) platform::testing::DialogScript::instance().expect(911).press(pf::IDOK);
     UxGameHostWindow::holdEngine(false);
     const int exitCode = WinMain(nullptr, nullptr, commandLine, pf::SW_SHOWNORMAL);
     // The run's switches (an editor mode) go with it.
