@@ -312,6 +312,18 @@ inline bool demoLayerShown(int layer) {
     return view->isLayerInUse(layer) && view->getLayer(layer)->isVisible();
 }
 
+// The save and the load screens share their layers; the load screen's
+// buttons alone have the automatic saves' page tab.
+inline bool demoLoadTabMade() {
+    FCUlvex* owner = FCUlvex::instance();
+    FCLayerViewport* view = owner != nullptr ? owner->getHostBlock().mainViewport.load() : nullptr;
+    if (view == nullptr) return false;
+    FCLock hold(view->getViewportLock());
+    return view->isLayerInUse(kDemoLoadButtons) && view->getSelectItem(kDemoLoadButtons << 8 | kDemoLoadAutoTab, true) != nullptr;
+}
+inline bool demoLoadScreenShown() { return demoLayerShown(kDemoLoadLayer) && demoLoadTabMade(); }
+inline bool demoSaveScreenShown() { return demoLayerShown(kDemoLoadLayer) && !demoLoadTabMade(); }
+
 // A key and a click at the message spot in turn (a click there does
 // nothing to a question and a number key nothing to a message).
 inline std::function<void(DemoPlayer&)> demoKeyAndClicks(char key) {

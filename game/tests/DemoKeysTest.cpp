@@ -391,8 +391,8 @@ TEST_F(DemoKeys, TheGameWritesThePlayersBindingsAndReadsThemOnTheNextRun) {
     std::atomic<bool> saveShown{false};
     std::vector<DemoPlayer::Step> steps = toFirstMessage();
     steps.push_back({"S", keyOnce('S'), [&saveShown] {
-                         if (demoLayerShown(kDemoSaveLayer)) saveShown = true;
-                         return demoLayerShown(kDemoLoadLayer);
+                         if (demoSaveScreenShown()) saveShown = true;
+                         return demoLoadScreenShown();
                      }});
     steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kKeyEscape); }, closed(kDemoLoadLayer)});
     appendQuit(steps);
