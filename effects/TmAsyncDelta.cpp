@@ -438,6 +438,13 @@ void TmAsyncDelta::drawProxyImage() {
         picture.blt(*base, x_, y_, 0, 0, picture.getWidth(), picture.getHeight());
         return;
     }
+    if (!isTargetClipper() && !isMaskTarget()) {
+        UxLayerSurface* surface = view_->getLayerSurface(layer_);
+        if (surface != nullptr && surface->surface24() != nullptr) {
+            drawProxyFullColour(*surface);
+            return;
+        }
+    }
     FCVSurface picture;
     picture.loadFile(proxyName_.c_str(), nullptr, FCVSurface::kNoKey);
     const int w = picture.getWidth();
@@ -456,6 +463,20 @@ void TmAsyncDelta::drawProxyImage() {
     }
     picture.bltOpaque(*surface, x_, y_, 0, 0, w, h, FCVSurface::kNoKey);
     surface->setPaletteFromSurface(picture, 0, 256);
+    if (alpha != nullptr && picture.getAlphaSurface() != nullptr) {
+        picture.getAlphaSurface()->bltOpaque(*alpha, x_, y_, 0, 0, w, h, FCVSurface::kNoKey);
+    }
+}
+
+void TmAsyncDelta::drawProxyFullColour(UxLayerSurface& surface) const {
+    // Loaded in full colour: an 8-bit load would leave a full-colour picture
+    // grey on a full-colour layer.
+    FCVSurface24 picture;
+    picture.loadFile(proxyName_.c_str(), 0, FCVSurface::kNoKey);
+    const int w = picture.getWidth();
+    const int h = picture.getHeight();
+    picture.copyToLayer(surface, x_, y_, 0, 0, w, h);
+    FCVSurface* alpha = surface.alphaSurface();
     if (alpha != nullptr && picture.getAlphaSurface() != nullptr) {
         picture.getAlphaSurface()->bltOpaque(*alpha, x_, y_, 0, 0, w, h, FCVSurface::kNoKey);
     }

@@ -31,6 +31,7 @@
 
 class FCCriticalSection;
 class FCVSurface;
+class UxLayerSurface;
 class UxAdvSystem;
 class UxPairInt;
 
@@ -193,6 +194,8 @@ private:
     void takeNext();
     void drawProxyFill();
     void drawProxyImage();
+    // The proxy picture into a full-colour layer surface, in its colours.
+    void drawProxyFullColour(UxLayerSurface& surface) const;
     void redrawAfterProxy();
 
     scobjLayerViewport* view_;

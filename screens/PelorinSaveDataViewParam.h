@@ -91,7 +91,7 @@ public:
     int itemAy() const override { return item_.ay; }
     int pageAx() const { return pageButton_.ax; }
     int pageAy() const { return pageButton_.ay; }
-    const FCString& bgName() const { return bg_.name; }
+    const FCString& bgName() const override { return bg_.name; }
     const FontProperty& font() const override { return font_; }
     void getItemArea(FCRect& rect, int x, int y) const override;
     int getPage(int index) const override;

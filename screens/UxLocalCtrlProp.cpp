@@ -9,6 +9,7 @@
 
 #include "adv/sound/SystemEffectGuard.h"
 #include "adv/state/LocalHolder.h"
+#include "effects/TmAsyncDelta.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCLock.h"
@@ -394,7 +395,7 @@ void UxLocalCtrl::openPropMenu(const UxLocalControlData& c) {
             background->fillAlpha(0, nullptr);
         }
         v.showLayer(layer, FCLayerViewport::kNoTransition, kPropOpaque);
-        effects.tmInitDelta(kPropDeltaSlot, layer, c.menuAnimation.getText(), 0, 0, 0, 0, 0,
+        effects.tmInitDelta(kPropDeltaSlot, layer, c.menuAnimation.getText(), 0, TmAsyncDelta::kFileWait, 0, 0, 0,
                             c.menuBackground.isEmpty() ? nullptr : c.menuBackground.getText(), 0);
         effects.tmExecDelta(kPropDeltaSlot, false, -1);
         showTransparent(v, layer + 1);

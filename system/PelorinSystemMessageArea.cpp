@@ -2,6 +2,7 @@
 // the current area made ready for printing, and the window opened, nested
 // and closed on the screen.
 #include "adv/state/LocalHolder.h"
+#include "effects/TmAsyncDelta.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCMessageTable.h"
 #include "foundation/UxOsVersion.h"
@@ -340,8 +341,9 @@ int PelorinSystem::openMessageFrame(PelorinMessageParam& area, int time, pf::ULO
     if (animated) {
         showAt(open);
         if (UxLayerSurface* frame = v.getLayerSurface(kLayerMessageWindow)) frame->fillAlpha(0, nullptr);
-        asyncSubsystem().tmInitDelta(kOpenAnimationSlot, kLayerMessageWindow, area.openName().getText(), 0, 0, 0, 0,
-                                     0, nullptr, 0);
+        asyncSubsystem().tmInitDelta(kOpenAnimationSlot, kLayerMessageWindow, area.openName().getText(), 0,
+                                     TmAsyncDelta::kFileWait, 0, 0, 0,
+                                     area.bgName().isEmpty() ? nullptr : area.bgName().getText(), 0);
         asyncSubsystem().tmExecDelta(kOpenAnimationSlot, false, -1);
         return 0;
     }

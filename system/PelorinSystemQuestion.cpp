@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "adv/state/LocalHolder.h"
+#include "effects/TmAsyncDelta.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCLock.h"
@@ -356,8 +357,8 @@ int PelorinSystem::execQuestion(const QuestionParams& params, LocalHolder& holde
         }
         v->showLayer(kLayerQuestionFrame, FCLayerViewport::kNoTransition, kQuestionFullLevel);
         v->showLayer(kLayerQuestionText, FCLayerViewport::kNoTransition, 0);
-        asyncSubsystem().tmInitDelta(kQuestionDeltaSlot, kLayerQuestionFrame, delta.getText(), -1, 0, 0, 0, 0,
-                                     nullptr, 0);
+        asyncSubsystem().tmInitDelta(kQuestionDeltaSlot, kLayerQuestionFrame, delta.getText(), 0,
+                                     TmAsyncDelta::kFileWait, 0, 0, 0, frame.getText(), 0);
         asyncSubsystem().tmExecDelta(kQuestionDeltaSlot, true, -1);
         scene.delta = true;
         wait(correctSkipInt(kQuestionDeltaPause, 0), true, false);

@@ -9,6 +9,7 @@
 
 #include "adv/save/PelorinSaveDataControl.h"
 #include "adv/sound/SystemEffectGuard.h"
+#include "effects/TmAsyncDelta.h"
 #include "effects/UxIgnoreDoSkip.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCLock.h"
@@ -284,8 +285,8 @@ void PelorinSystem::showSaveScreen(SaveScreenParts& parts) {
             if (viewport->isLayerInUse(layout.lidBg())) viewport->getLayer(layout.lidBg())->fill(0, nullptr, nullptr);
         }
         v.showLayer(layout.lidBg(), FCLayerViewport::kNoTransition, kSaveScreenShown);
-        asyncSubsystem().tmInitDelta(kSaveScreenDeltaSlot, layout.lidBg(), layout.bgAnimeName().getText(), -1, 0, 0, 0,
-                                     0, nullptr, 0);
+        asyncSubsystem().tmInitDelta(kSaveScreenDeltaSlot, layout.lidBg(), layout.bgAnimeName().getText(), 0,
+                                     TmAsyncDelta::kFileWait, 0, 0, 0, layout.bgName().getText(), 0);
         parts.delta = true;
         asyncSubsystem().tmExecDelta(kSaveScreenDeltaSlot, false, -1);
         parts.delta = false;

@@ -804,6 +804,8 @@ public:
                                        FCLayerSelectItem* const* memos, FCLayerSelectItem* const* pages,
                                        FCLayerSelectItem* exit) = 0;
         virtual void destroyLayers(scobjLayerViewport& view) = 0;
+        // The background picture, on which its animation ends.
+        virtual const FCString& bgName() const = 0;
         // The background's delta animation exists; its file name.
         virtual bool isAnime() = 0;
         virtual const FCString& bgAnimeName() = 0;

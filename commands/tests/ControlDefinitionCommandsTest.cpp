@@ -114,6 +114,7 @@ public:
     void attachSelectItems(FCLayerViewport&, FCLayerSelectItem* const*, FCLayerSelectItem* const*,
                            FCLayerSelectItem* const*, FCLayerSelectItem*) override {}
     void destroyLayers(scobjLayerViewport&) override {}
+    const FCString& bgName() const override { return name_; }
     bool isAnime() override { return false; }
     const FCString& bgAnimeName() override { return name_; }
     void define(const SystemServices::SaveDataDefinition& d) override {

@@ -123,6 +123,27 @@ TEST_F(TmAsyncDeltaTargetsTest, TheCompositeTargetIsDrawnAndRefreshedFrameByFram
     EffectsServices::installSystemLink(&link_);
 }
 
+// A full-colour proxy picture (ImageMagick's PNG24 of two colours that are
+// no greys) keeps its colours in a full-colour layer.
+TEST_F(TmAsyncDeltaTargetsTest, AFullColourProxyKeepsItsColoursInAFullColourLayer) {
+    effects::test::commandOutput("convert -size 3x2 xc:'#3366CC' xc:'#C08040' +append PNG24:" +
+                                 drive_.hostPath("full.png"));
+    viewport_->createLayer(kTargetsLayer, 8, 8, 0, 0, 8, 8, 0, 0, 8, 8, 0, 0, -2, 16, -1,
+                           FCLayerViewport::kLayerFullColour);
+    TmAsyncDelta layer(scheduler_->view(), kTargetsLayer, path("full.dlt").c_str(), 1, 100, 2, 1, 0, 0);
+    layer.prepareProxyImage(path("full.png").c_str(), 0);
+    {
+        FCLock hold(viewport_->getViewportLock());
+        layer.drawProxy();
+    }
+    UxLayerSurface* surface = scheduler_->view()->getLayerSurface(kTargetsLayer);
+    // The colours as the surface reads them back (red low).
+    EXPECT_EQ(surface->getPixel(2, 1) & 0xFFFFFF, 0xCC6633u);
+    EXPECT_EQ(surface->getPixel(7, 2) & 0xFFFFFF, 0x4080C0u);
+    EXPECT_EQ(surface->getPixel(1, 1) & 0xFFFFFF, 0u) << "left of the picture";
+    EXPECT_EQ(surface->getPixel(2, 3) & 0xFFFFFF, 0u) << "below the picture";
+}
+
 TEST_F(TmAsyncDeltaTargetsTest, TheProxyPictureStandsInForEachTarget) {
     FCVSurface picture;
     picture.loadFile(path("proxy.png").c_str(), nullptr, FCVSurface::kNoKey);

@@ -28,7 +28,7 @@
 #include "viewport/FCLayerSelectItem.h"
 #include "screens/BacklogLineScroller.h"
 #include "screens/PelorinSelectView.h"
-#include "screens/tests/DeltaAnimationTicks.h"
+#include "effects/tests/DeltaAnimationTicks.h"
 #include "screens/tests/StartedSystemFixture.h"
 #include "system/PelorinSystem.h"
 #include "surface/FCVSurface.h"

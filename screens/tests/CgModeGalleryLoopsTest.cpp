@@ -25,7 +25,7 @@
 #include "platform/windows/WindowMessages.h"
 #include "screens/CgModeInfo.h"
 #include "screens/CgModeManager.h"
-#include "screens/tests/DeltaAnimationTicks.h"
+#include "effects/tests/DeltaAnimationTicks.h"
 #include "screens/tests/StartedSystemFixture.h"
 #include "surface/UxLayerSurface.h"
 #include "system/PelorinSystem.h"

@@ -25,7 +25,7 @@
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "screens/PelorinConfigViewParam.h"
-#include "screens/tests/DeltaAnimationTicks.h"
+#include "effects/tests/DeltaAnimationTicks.h"
 #include "screens/tests/StartedSystemFixture.h"
 #include "system/tests/KbqTestSupport.h"
 #include "viewport/FCLayerSelectItem.h"

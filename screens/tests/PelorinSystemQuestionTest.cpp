@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "adv/state/LocalHolder.h"
+#include "effects/tests/DeltaAnimationTicks.h"
 #include "effects/tests/DeltaCountingFile.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
 #include "host/tests/ScenarioFixture.h"
 #include "platform/kernel/Clock.h"
+#include "platform/testing/FakeClockSteps.h"
 #include "platform/text/CodePage.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Keyboard.h"
@@ -639,8 +641,10 @@ TEST_F(PelorinSystemQuestion, TheCompanionLayer) {
 }
 
 // A ".dlt" beside the frame picture is its entrance: the frame's layer at
-// full level cleared for the animation, which runs in delta slot 2 and is
-// over once the question waits; the answers' layer faded in after it.
+// full level for the animation, which runs in delta slot 2 and is over once
+// the question waits (cut short here, the render loop being stopped, so
+// that the frame picture stands in for it); the answers' layer faded in
+// after it.
 TEST_F(PelorinSystemQuestion, TheFramesDeltaEntrance) {
     drive_.writeFile("game/res/q/frame.dlt", effects::test::countingDlt({}));
     QuestionTestFields fields;
@@ -652,12 +656,57 @@ TEST_F(PelorinSystemQuestion, TheFramesDeltaEntrance) {
                       FCLock hold(viewport().getViewportLock());
                       FCLayerSurface* frame = viewport().getLayer(PelorinSystem::kLayerQuestionFrame);
                       EXPECT_EQ(frame->getLevel(), 16);
-                      EXPECT_EQ(frame->getSurface().getPixel(250, 150) & 0xFFFFFF, 0u) << "cleared with index 0";
+                      EXPECT_EQ(frame->getSurface().getPixel(250, 150) & 0xFFFFFF, 0x996633u)
+                          << "the frame picture in its colours";
                       EXPECT_EQ(viewport().getLayer(PelorinSystem::kLayerQuestionText)->getLevel(), 16);
                       EXPECT_EQ(pelorin_->asyncSubsystem().tmGetLayerDelta(PelorinSystem::kQuestionDeltaSlot), -1)
                           << "the animation has ended";
                       key('1');
                   }),
               11);
+    EXPECT_FALSE(layerInUse(PelorinSystem::kLayerQuestionFrame));
+}
+
+// The entrance's frames (four of one colour each, the last the frame
+// picture's, built by the delta writer) play in order on the frame's layer,
+// frame by frame on the fake clock, and the question waits over the frame
+// picture with its answers faded in.
+TEST_F(PelorinSystemQuestion, TheFramesDeltaEntrancePlaysItsFramesInOrder) {
+    const std::vector<pf::COLORREF> frames = delta_ticks::frameColours(4, 0x996633);
+    ASSERT_TRUE(delta_ticks::buildAnimation(
+        frames, false, 300, 200, "U:\\game\\res\\q\\frame.dlt",
+        [&](const std::string& command) { runInDrive(command); },
+        [&](const std::string& file, const std::string& text) { drive_.writeFile(file, text); }))
+        << "the writer built the frame's animation";
+    QuestionTestFields fields;
+    fields.ids = {"11", "12"};
+    fields.texts = {"one", "two"};
+    // A point of the frame picture that neither the mark at its corner nor
+    // a panel covers.
+    delta_ticks::gWatch = {PelorinSystem::kLayerQuestionFrame, PelorinSystem::kLayerQuestionText, 270, 180};
+    int answer = 0;
+    const std::vector<delta_ticks::Tick> ticks =
+        delta_ticks::ticksWhile(viewport(), pelorin_->asyncSubsystem(), [&](pf::testing::FakeClockSteps& clock) {
+            answer = ask(questionTestRecord(fields), [&] {
+                ASSERT_TRUE(clock.advanceUntil([&] {
+                    return finished_.load() || (viewport().acceptingInput().load() && manager_->isInputArmed());
+                })) << "the question comes to its wait";
+                {
+                    FCLock hold(viewport().getViewportLock());
+                    EXPECT_EQ(delta_ticks::pixelOf(viewport().getLayer(PelorinSystem::kLayerQuestionFrame)),
+                              frames.back())
+                        << "on the frame picture";
+                    EXPECT_EQ(viewport().getLayer(PelorinSystem::kLayerQuestionText)->getLevel(), 16);
+                }
+                for (int tries = 0; tries < 10 && !finished_.load(); ++tries) {
+                    const unsigned seen = manager_->getInputArmings();
+                    key('1');
+                    clock.advanceUntil(
+                        [&] { return finished_.load() || manager_->getInputArmings() - seen >= 2; });
+                }
+            });
+        });
+    EXPECT_EQ(answer, 11);
+    EXPECT_EQ(delta_ticks::framesShown(ticks, frames), (std::vector<int>{1, 2, 3, 4})) << "every frame, in order";
     EXPECT_FALSE(layerInUse(PelorinSystem::kLayerQuestionFrame));
 }

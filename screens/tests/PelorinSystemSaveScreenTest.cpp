@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "adv/save/PelorinSaveDataControl.h"
+#include "effects/tests/DeltaAnimationTicks.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
 #include "foundation/FontProperty.h"
@@ -23,6 +24,7 @@
 #include "host/tests/ScenarioFixture.h"
 #include "platform/kernel/Clock.h"
 #include "platform/testing/DebugCapture.h"
+#include "platform/testing/FakeClockSteps.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
@@ -367,6 +369,49 @@ TEST_F(PelorinSystemSaveScreen, LocksAndAnUndefinedLayoutOpenNothing) {
         defineLayout(*owner_->saveDataView(false), 0);
         EXPECT_EQ(owner_->save(0, 0, 0), -1);
     });
+    EXPECT_FALSE(anyScreenLayer());
+}
+
+// Show mode 2 with the background's animation (four frames of one colour
+// each, the last the background picture's, built by the delta writer): the
+// background layer shows the frames in order, frame by frame on the fake
+// clock, while the memo layer waits at level 0; the screen opens on the
+// background picture with the memo layer over it.
+TEST_F(PelorinSystemSaveScreen, TheOpeningAnimationPlaysThenTheButtonsFollow) {
+    const std::vector<pf::COLORREF> frames = delta_ticks::frameColours(4, 0x996633);
+    ASSERT_TRUE(delta_ticks::buildAnimation(
+        frames, false, 400, 300, "U:\\game\\res\\s\\bg.dlt",
+        [&](const std::string& command) { runInDrive(command); },
+        [&](const std::string& file, const std::string& text) { drive_.writeFile(file, text); }))
+        << "the writer built the background's animation";
+    onScenario([&] { owner_->sreg(owner_->sreg(UxAdvSystem::kRegLocalBase) + 1, 2); });
+    std::atomic<bool> asked{false};
+    owner_->onInput = [&](int, int) {
+        asked = true;
+        return FCLayerViewport::kResultKey | 27;
+    };
+
+    delta_ticks::gWatch = {kSaveTestBg, kSaveTestMemo};
+    const std::vector<delta_ticks::Tick> ticks =
+        delta_ticks::ticksWhile(viewport(), owner_->asyncSubsystem(), [&](pf::testing::FakeClockSteps& clock) {
+            EXPECT_EQ(open(false, [&] {
+                          EXPECT_TRUE(clock.advanceUntil([&] { return finished_.load(); })) << "Esc closes it";
+                      }),
+                      PelorinSystem::kActionNothing);
+        });
+    EXPECT_TRUE(asked.load());
+    EXPECT_EQ(delta_ticks::framesShown(ticks, frames), (std::vector<int>{1, 2, 3, 4})) << "every frame, in order";
+    int withMemo = 0;
+    for (const delta_ticks::Tick& t : ticks) {
+        const int frame = delta_ticks::frameOf(t, frames);
+        if (frame != 0 && frame < 4) {
+            EXPECT_LE(t.level, 0) << "the memo waits for the animation (frame " << frame << ")";
+        }
+        if (t.level <= 0) continue;
+        ++withMemo;
+        EXPECT_EQ(t.pixel, frames.back()) << "the memo stands over the background picture";
+    }
+    EXPECT_GT(withMemo, 0) << "the memo layer came";
     EXPECT_FALSE(anyScreenLayer());
 }
 

@@ -21,11 +21,13 @@
 
 #include "adv/state/LocalHolder.h"
 #include "adv/tests/CapturedSoundFixture.h"
+#include "effects/tests/DeltaAnimationTicks.h"
 #include "commands/CommandRows.h"
 #include "foundation/FCLock.h"
 #include "foundation/FCRect.h"
 #include "host/FCUlvex.h"
 #include "host/HostRequests.h"
+#include "platform/testing/FakeClockSteps.h"
 #include "platform/sound/SoundBackend.h"
 #include "platform/windows/InputRouter.h"
 #include "screens/UxLocalCtrl.h"
@@ -505,6 +507,53 @@ TEST_F(UxLocalCtrlProp, ModeTwoWithoutAnimationFadesInAsModeOne) {
         }
         edited.menuAnimation = "";
     });
+}
+
+// Show mode 2 with the menu's animation (four frames of one colour each,
+// the last the background picture's, built by the delta writer): the
+// background layer shows the frames in order, frame by frame on the fake
+// clock, while the items layer waits at level 0; the items then come over
+// the background picture.
+TEST_F(UxLocalCtrlProp, TheOpeningAnimationPlaysThenTheItemsFollow) {
+    const std::vector<pf::COLORREF> frames = delta_ticks::frameColours(4, 0x202020);
+    ASSERT_TRUE(delta_ticks::buildAnimation(
+        frames, false, 200, 150, "U:\\game\\res\\c\\menubg.dlt",
+        [&](const std::string& command) { runInDrive(command); },
+        [&](const std::string& file, const std::string& text) { drive_.writeFile(file, text); }))
+        << "the writer built the menu's animation";
+    auto& c = const_cast<UxLocalCtrl::UxLocalControlData&>(*panel().control(0));
+    onScenario([&] {
+        c.menuAnimation = "res\\c\\menubg.dlt";
+        owner_->sreg(kShowModeRegister, 2);
+    });
+
+    // A point of the background that no part covers.
+    delta_ticks::gWatch = {kMenuLayer, kItemsLayer, 180, 130};
+    Outcome out;
+    const std::vector<delta_ticks::Tick> ticks =
+        delta_ticks::ticksWhile(viewport(), owner_->asyncSubsystem(), [&](pf::testing::FakeClockSteps& clock) {
+            out = run(0, [&] {
+                ASSERT_TRUE(waitRunning(clock)) << "the menu comes to its input";
+                EXPECT_EQ(level(kItemsLayer), 16) << "the items faded in";
+                key(27);
+                EXPECT_TRUE(clock.advanceUntil([&] { return finished_.load(); })) << "Esc closes it";
+            });
+        });
+    onScenario([&] { c.menuAnimation = ""; });
+    EXPECT_EQ(out.result, -1);
+    EXPECT_EQ(delta_ticks::framesFromTheFirst(ticks, frames), (std::vector<int>{1, 2, 3, 4}))
+        << "every frame, in order";
+    int withItems = 0;
+    for (const delta_ticks::Tick& t : ticks) {
+        const int frame = delta_ticks::frameOf(t, frames);
+        if (frame != 0 && frame < 4) {
+            EXPECT_LE(t.level, 0) << "the items wait for the animation (frame " << frame << ")";
+        }
+        if (t.level <= 0) continue;
+        ++withItems;
+        EXPECT_EQ(t.pixel, frames.back()) << "the items stand over the background picture";
+    }
+    EXPECT_GT(withItems, 0) << "the items layer came";
 }
 
 // The refusal's sound on the capture, chosen before the scenario opens its

@@ -6,17 +6,20 @@
 // the expected places) and the billboards of linked words.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "effects/tests/DeltaAnimationTicks.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
 #include "message/PelorinMessageParam.h"
 #include "message/PelorinPrintParam.h"
 #include "message/PrintLinkBlock.h"
 #include "platform/kernel/Clock.h"
+#include "platform/testing/FakeClockSteps.h"
 #include "system/tests/PelorinExecTestSupport.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
@@ -196,6 +199,53 @@ TEST_F(MessageWindow, OpensAtTheLevelOfModeAndWindowFade) {
         }
         onScenario([&] { exec_->leaveMessage(true, 0); });
     }
+}
+
+// Mode 2 with an opening animation (four 8-bit frames of one palette index
+// each, the last the window picture's, built by the delta writer): the
+// window's layer shows the frames in order at the window's level, frame by
+// frame on the fake clock, and the opening returns on the window picture.
+TEST_F(MessageWindow, TheOpeningAnimationPlaysOverTheWindowPicture) {
+    constexpr pf::COLORREF kWindowIndex = 10;
+    const std::vector<pf::COLORREF> frames{40, 41, 42, kWindowIndex};
+    runInDrive("mkdir -p game/res/w && " +
+               delta_ticks::palettedPicture(kWindowIndex, 200, 100, "game/res/w/frame.png"));
+    ASSERT_TRUE(delta_ticks::buildAnimation(
+        frames, true, 200, 100, "U:\\game\\res\\w\\open.dlt",
+        [&](const std::string& command) { runInDrive(command); },
+        [&](const std::string& file, const std::string& text) { drive_.writeFile(file, text); }))
+        << "the writer built the window's animation";
+    onScenario([&] {
+        PelorinMessageParam* a = exec_->prepareMessageArea(0);
+        a->setFrame("res\\w\\frame.png", 10, 400, 20, 20, 160, 60, 0, 0, 0, 0);
+        a->setAnimation("res\\w\\open.dlt", nullptr);
+        setMode(2);
+        exec_->messageFrame(-1, 0, false, false);
+    });
+
+    std::atomic<bool> opened{false};
+    int result = -1;
+    delta_ticks::gWatch = {kWindow, kWindow};
+    const std::vector<delta_ticks::Tick> ticks =
+        delta_ticks::ticksWhile(viewport(), exec_->asyncSubsystem(), [&](pf::testing::FakeClockSteps& clock) {
+            playWhile(
+                opened, [&] { result = exec_->enterMessage(0, 0, kSlot); },
+                [&] { EXPECT_TRUE(clock.advanceUntil([&] { return opened.load(); })) << "the opening ends"; },
+                "the opening");
+        });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(delta_ticks::framesFromTheFirst(ticks, frames), (std::vector<int>{1, 2, 3, 4}))
+        << "every frame, in order";
+    for (const delta_ticks::Tick& t : ticks) {
+        if (delta_ticks::frameOf(t, frames) != 0) {
+            EXPECT_EQ(t.level, 16) << "the window's level while it plays";
+        }
+    }
+    {
+        FCLock hold(viewport().getViewportLock());
+        EXPECT_EQ(delta_ticks::pixelOf(viewport().getLayer(kWindow)), frames.back()) << "on the window picture";
+    }
+    onScenario([&] { exec_->leaveMessage(true, 0); });
 }
 
 TEST_F(MessageWindow, FadeTimesComeFromTheRegistersAndSkipping) {

@@ -24,7 +24,8 @@ namespace delta_ticks {
 
 // One tick: the animated layer's pixel (0x00BBGGRR on a full-colour
 // picture, the palette index on an 8-bit one; 0xFFFFFFFF while it is
-// hidden) and the waiting layer's level (-1: hidden).
+// hidden or its alpha there is 0) and the waiting layer's level (-1:
+// hidden).
 struct Tick {
     pf::COLORREF pixel;
     int level;
@@ -44,6 +45,8 @@ inline std::vector<Tick> gTicks;
 
 inline pf::COLORREF pixelOf(FCLayerSurface* layer) {
     if (layer == nullptr || !layer->isVisible()) return 0xFFFFFFFF;
+    const FCVSurface* alpha = layer->getSurface().alphaSurface();
+    if (alpha != nullptr && alpha->getPixel(gWatch.x, gWatch.y) == 0) return 0xFFFFFFFF;
     if (const FCVSurface24* picture = layer->getSurface().surface24())
         return picture->getPixel(gWatch.x, gWatch.y) & 0xFFFFFF;
     if (const FCVSurface* picture = layer->getSurface().surface8()) return picture->getPixel(gWatch.x, gWatch.y);
@@ -143,6 +146,18 @@ inline std::vector<int> framesShown(const std::vector<Tick>& ticks, const std::v
         const int frame = frameOf(t, colours);
         if (frame != 0 && (frames.empty() || frames.back() != frame)) frames.push_back(frame);
     }
+    return frames;
+}
+
+// The same from the first frame on: a layer whose picture has no alpha
+// plane for the opening to clear still shows that picture (the last
+// frame's colour) until the first frame comes.
+inline std::vector<int> framesFromTheFirst(const std::vector<Tick>& ticks, const std::vector<pf::COLORREF>& colours) {
+    std::vector<int> frames = framesShown(ticks, colours);
+    const int last = static_cast<int>(colours.size());
+    const auto first = std::find(frames.begin(), frames.end(), 1);
+    if (first != frames.end() && std::all_of(frames.begin(), first, [&](int f) { return f == last; }))
+        frames.erase(frames.begin(), first);
     return frames;
 }
 
