@@ -51,6 +51,21 @@ FCLayerSurface* backlogLayer(FCLayerViewport* view, int layer) {
     return view != nullptr && view->isLayerInUse(layer) ? view->getLayer(layer) : nullptr;
 }
 
+// A block's voice item enabled or disabled where it is attached: on its own
+// layer, which need not be the block's text layer. An item that is not
+// attached (its picture was missing) is left alone.
+void enableBacklogMark(FCLayerViewport* view, const FCLayerSelectItem* item, bool enable) {
+    if (view == nullptr || item == nullptr || item->getLayer() == nullptr || item->getIndex() < 0) return;
+    FCLayerSurface* surface = item->getLayer();
+    const int layer = surface->getIndex();
+    if (backlogLayer(view, layer) != surface) return;
+    if (surface->isSelectItemEnabled(item->getIndex()) == enable) return;
+    if (enable)
+        view->enableSelectItem(layer, item->getIndex());
+    else
+        view->disableSelectItem(layer, item->getIndex());
+}
+
 int backlogSectionSlot(const PelorinPrintManager::HistorySections* sections, int cid) {
     if (sections == nullptr) return 0;
     const auto found = sections->find(cid);
@@ -155,11 +170,7 @@ void PelorinPrintManager::emptyBacklogBlock(BacklogBlockDraw& block, scobjPrintA
     block.cid = -1;
     block.index = -1;
     if (block.item != nullptr) block.item->setState(kBacklogUnvoiced, true);
-    FCLayerViewport* view = viewport_ != nullptr ? viewport_->getViewport() : nullptr;
-    FCLayerSurface* surface = backlogLayer(view, layout.layer);
-    if (surface != nullptr && layout.markId >= 0 && surface->isSelectItemEnabled(layout.markId)) {
-        view->disableSelectItem(layout.layer, layout.markId);
-    }
+    enableBacklogMark(viewport_ != nullptr ? viewport_->getViewport() : nullptr, block.item, false);
 }
 
 void PelorinPrintManager::drawBacklogBlock(BacklogBlockDraw& block, int position, scobjPrintArea& message,
@@ -200,13 +211,7 @@ void PelorinPrintManager::drawBacklogBlock(BacklogBlockDraw& block, int position
     block.cid = cid;
     block.index = position;
     if (block.item != nullptr) block.item->setState(state, true);
-
-    FCLayerViewport* view = viewport_ != nullptr ? viewport_->getViewport() : nullptr;
-    FCLayerSurface* surface = backlogLayer(view, layout.layer);
-    if (surface == nullptr || layout.markId < 0) return;
-    const bool enabled = surface->isSelectItemEnabled(layout.markId);
-    if (voiced && !enabled) view->enableSelectItem(layout.layer, layout.markId);
-    if (!voiced && enabled) view->disableSelectItem(layout.layer, layout.markId);
+    enableBacklogMark(viewport_ != nullptr ? viewport_->getViewport() : nullptr, block.item, voiced);
 }
 
 bool PelorinPrintManager::sameNameBefore(int position) {

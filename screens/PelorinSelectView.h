@@ -310,6 +310,11 @@ private:
                      PictureMode mode);
     void placeItems(const PelorinLayerProp& def, int layer, int dx, int dy, LocalHolder& holder,
                     SelectItemManager& into, bool own);
+    // While on, every panel on the view's layers, and every one placed
+    // meanwhile, ends the input wait when the pointer moves onto it (a run
+    // that reports hovering); off, only the view's own panels of a view
+    // with thumbnails on hover do. Answers whether it was on before.
+    bool reportHover(bool on);
     // Every layer faded in to its level or out to 0 over the time in the
     // slot, waited for; a time of 0 shows (hides) them at once. True when
     // a fade ran.
@@ -338,6 +343,8 @@ private:
     int id_ = -1;
     std::unique_ptr<PelorinSelectViewProp> definition_ = std::make_unique<PelorinSelectViewProp>();
     std::uint32_t state_ = 0;
+    // The panels report the pointer moving onto them (reportHover).
+    bool hoverReports_ = false;
     std::unique_ptr<SelectItemManager> manager_ = std::make_unique<SelectItemManager>();
     std::uint32_t afterManager_ = 0;
     std::array<int, kResultRegisters> results_{-1, -1, -1, -1, -1};

@@ -60,10 +60,11 @@ constexpr int kViewOverlayFilter = 128;
 constexpr std::uint32_t kViewMatrixHiddenCell = 0x20000;
 
 // A panel (the widgets with control flags) whose every focus change ends
-// the input wait, so that the loop hears of it.
-void viewReportsFocus(FCLayerSelectItem* widget) {
+// the input wait, so that the loop hears of it; or no longer.
+void viewReportsFocus(FCLayerSelectItem* widget, bool on = true) {
     if (auto* control = dynamic_cast<FCLSIControl*>(widget))
-        control->setControl(control->getControl() | FCLSIControl::kReportFocus);
+        control->setControl(on ? control->getControl() | FCLSIControl::kReportFocus
+                               : control->getControl() & ~FCLSIControl::kReportFocus);
 }
 
 // The focus text: the two characters "\n" stand for a line break.
@@ -353,7 +354,7 @@ void PelorinSelectView::placeItems(const PelorinLayerProp& def, int layer, int d
         int y = item->y;
         if (def.matrixPosition(cell, x, y)) ++cell;
         if (container == nullptr) continue;
-        if (own && thumbnailsOnHover()) viewReportsFocus(container->getItem());
+        if ((own && thumbnailsOnHover()) || hoverReports_) viewReportsFocus(container->getItem());
         drawRelations(*item, container->getItem(), holder);
         if (viewport != nullptr && item->messageLid != -2) {
             const int messageLayer = owner_.cmdLid2lid(item->messageLid);
@@ -437,6 +438,27 @@ void PelorinSelectView::destroyLayers() {
         }
     }
     state_ &= ~kStateLayers;
+}
+
+bool PelorinSelectView::reportHover(bool on) {
+    const bool before = hoverReports_;
+    hoverReports_ = on;
+    FCLayerViewport* viewport = mainViewport();
+    if (viewport == nullptr || !hasLayers()) return before;
+    // The panels on the layers now, whoever placed them; the view's own
+    // keep reporting for the thumbnails.
+    FCLock hold(viewport->getViewportLock());
+    for (const auto& def : definition_->getLayers()) {
+        if (def->lid == PelorinLayerProp::kUndefined) continue;
+        const int layer = owner_.cmdLid2lid(def->lid);
+        if (layer < 0 || !viewport->isLayerInUse(layer)) continue;
+        const FCLayerSurface* surface = viewport->getLayer(layer);
+        for (int item = 0; item < FCLayerSurface::kItemSlots; ++item)
+            viewReportsFocus(surface->getSelectItem(item), on);
+    }
+    if (!on && thumbnailsOnHover())
+        manager_->forEach([](SystemServices::SelectItem& container) { viewReportsFocus(container.getItem()); });
+    return before;
 }
 
 void PelorinSelectView::prepareItems(LocalHolder& holder, SelectItemManager& manager) {

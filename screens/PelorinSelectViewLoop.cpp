@@ -490,9 +490,13 @@ int PelorinSelectView::exec(LocalHolder* holder, unsigned long timeout, unsigned
         FCLayerViewport& viewport;
         const PelorinSelectViewLoop& loop;
         std::optional<PelorinSystem::ActionContextScope> context;
+        // The panels' hover reports as they were before the run, when it
+        // changed them.
+        std::optional<bool> hoverBefore;
         int exceptions = std::uncaught_exceptions();
         ~LoopGuard() {
             viewport.flushInput();
+            if (hoverBefore) view.reportHover(*hoverBefore);
             viewport.clearWaitOptions(FCLayerViewport::kInputModeSelect);
             try {
                 view.exitPageLoopPrints(-1);
@@ -510,8 +514,12 @@ int PelorinSelectView::exec(LocalHolder* holder, unsigned long timeout, unsigned
     };
     int result = -1;
     {
-        LoopGuard guard{*this, *viewport, loop, std::nullopt};
+        LoopGuard guard{*this, *viewport, loop, std::nullopt, std::nullopt};
         viewport->addWaitOptions(FCLayerViewport::kInputModeSelect);
+        // A run that reports hovering hears of the pointer moving onto any
+        // panel; other runs do not, so that moves do not restart their
+        // time-outs.
+        if ((runFlags & kRunReportHover) != 0) guard.hoverBefore = reportHover(true);
         guard.context.emplace(owner_, kViewContext);
         if ((runFlags & kRunStartAction) != 0 && startAction != nullptr) {
             FCString text(startAction);

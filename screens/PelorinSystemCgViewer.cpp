@@ -53,6 +53,12 @@ constexpr int kCutKind = 255;
 // What one input of the view is.
 enum class Input { Nothing, Leave, Cancel, Pointer, Wheel, Key, Click };
 
+// The wait's report of the pointer over no item: the hover kind plus the
+// item -1, which leaves the kind bits clear. It is a pointer event, not a
+// click (the wait's own pointer refresh sends one while nobody touches
+// anything).
+constexpr int kPointerOverNothing = FCLayerViewport::kResultHover - 1;
+
 struct ViewInput {
     Input kind = Input::Nothing;
     int key = 0;
@@ -68,6 +74,8 @@ ViewInput readInput(FCLayerViewport& viewport) {
         in.kind = Input::Cancel;
     } else if (result < 0) {
         in.kind = Input::Nothing;
+    } else if (result == kPointerOverNothing) {
+        in.kind = Input::Pointer;
     } else {
         switch (result & 0xF0000) {
         case FCLayerViewport::kResultHover:

@@ -74,7 +74,10 @@ public:
     bool playVideo(const char* file, pf::ULONG picture, pf::ULONG minimumTime, int volume, bool releaseDevice,
                    const FCRect* rectangle, int layer);
     bool requestVideo(const char* file, pf::ULONG minimumTime, int volume, const FCRect* rectangle);
-    void stopVideo();
+    // The host window asked to stop the movie; without waiting for its
+    // answer on the way out of a quit, when the host thread may be waiting
+    // for the scenario to end and serves no sent message.
+    void stopVideo(bool answered = true);
     void enterMovie(MOVIE_PARAMS_& params);
     void enterMovie(int slot, int movieId, int effectId, int layer, bool loop, int x, int y, int width, int height,
                     pf::DWORD flags2);

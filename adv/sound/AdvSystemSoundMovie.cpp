@@ -64,8 +64,9 @@ bool AdvSystemSound::playVideo(const char* file, pf::ULONG picture, pf::ULONG mi
         }
     } catch (...) {
         // A quit ends the scenario: the movie is stopped and the device
-        // reopened on the way out.
-        if (shown) stopVideo();
+        // reopened on the way out. The stop is posted: the host thread may
+        // be waiting for the scenario thread and would never answer.
+        if (shown) stopVideo(false);
         if (releaseDevice) context_.scenario.getWaveDevice().startThread();
         throw;
     }
@@ -90,12 +91,15 @@ bool AdvSystemSound::requestVideo(const char* file, pf::ULONG minimumTime, int v
     return pf::SendMessageA(host, HostRequests::kMoviePlay, 0, reinterpret_cast<pf::LPARAM>(&request)) == 0;
 }
 
-void AdvSystemSound::stopVideo() {
+void AdvSystemSound::stopVideo(bool answered) {
     const pf::HWND host = context_.system.host_.hostWindow();
     if (host == nullptr || !pf::IsWindow(host)) return;
     FCLayerViewport* viewport = context_.system.mainViewport();
-    pf::SendMessageA(host, HostRequests::kMovieStop,
-                     reinterpret_cast<pf::WPARAM>(viewport != nullptr ? viewport->getHwnd() : nullptr), 0);
+    const auto owner = reinterpret_cast<pf::WPARAM>(viewport != nullptr ? viewport->getHwnd() : nullptr);
+    if (answered)
+        pf::SendMessageA(host, HostRequests::kMovieStop, owner, 0);
+    else
+        pf::PostMessageA(host, HostRequests::kMovieStop, owner, 0);
 }
 
 // ---- In layers ----

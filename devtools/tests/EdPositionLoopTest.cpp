@@ -205,6 +205,23 @@ protected:
         return clock_->advanceUntil([&] { return done() && (finished_.load() || manager_->isInputArmed()); });
     }
     void key(int code) { pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, static_cast<pf::WPARAM>(code), 0); }
+    // An input posted until its sign shows. One that comes while the
+    // editor goes round between two waits is lost, and one posted again
+    // after it was taken would do its work twice: it goes again only when
+    // nothing came of it within 2 s of the clock (which moves on only while
+    // the editor waits), and a click that reached the editor's queue only
+    // once the editor has taken it.
+    bool postedUntil(const std::function<void()>& input, const std::function<bool()>& sign) {
+        for (int tries = 0; tries < kInputTries; ++tries) {
+            input();
+            if (!clock_->advanceUntil([&] { return sign() || viewport().getMouseInputCount() > 0; }, kInputSignWait))
+                continue;
+            if (clock_->advanceUntil(sign, kInputSignWait)) return true;
+        }
+        return false;
+    }
+    static constexpr int kInputTries = 5;
+    static constexpr unsigned kInputSignWait = 2000;
     // A key with Ctrl or Shift held until done.
     bool keyWith(int modifier, int code, const std::function<bool()>& done) {
         pf::setKeyState(modifier, true);
@@ -521,12 +538,12 @@ TEST_F(EdPositionLoop, SpaceAndARightClickToggleThePanelsAndShiftAsksForThePopup
     };
     positionEditor([&] {
         ASSERT_TRUE(settle([&] { return level(kPanel) == 16 && level(210) == 16; })) << "the panels fade in";
-        key(pf::VK_SPACE);
+        ASSERT_TRUE(postedUntil([&] { key(pf::VK_SPACE); }, [&] { return level(kPanel) < 16; }));
         ASSERT_TRUE(settle([&] { return level(kPanel) == 0 && level(210) == 0; })) << "Space hides them";
-        right();
+        ASSERT_TRUE(postedUntil(right, [&] { return level(kPanel) > 0; }));
         ASSERT_TRUE(settle([&] { return level(kPanel) == 16 && level(210) == 16; })) << "a right click shows them";
         pf::setKeyState(pf::VK_SHIFT, true);
-        right();
+        EXPECT_TRUE(postedUntil(right, [&] { return popupMenus.load() >= 1; }));
         EXPECT_TRUE(settle([&] { return popupMenus.load() == 1; }));
         pf::setKeyState(pf::VK_SHIFT, false);
         EXPECT_EQ(level(kPanel), 16) << "with Shift the panels stay";

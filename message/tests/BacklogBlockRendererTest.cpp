@@ -194,4 +194,52 @@ TEST_F(BacklogBlockRenderer, VoiceMarksAndItemStates) {
     });
 }
 
+// A layout whose voice marks sit on a layer of their own: the renderer
+// enables and disables each mark where it is attached, and the text
+// layer's items of the same ids keep their states.
+TEST_F(BacklogBlockRenderer, VoiceMarksOnTheirOwnLayer) {
+    constexpr int kMarkLayer = 142;
+    std::unique_ptr<BlockMarkItem> own[kBlocks];
+    std::unique_ptr<BlockMarkItem> textItems[kBlocks];
+    const bool ownBefore[kBlocks] = {false, true, true};
+    const bool textBefore[kBlocks] = {false, true, true};
+    std::vector<BacklogBlockDraw> blocks;
+    onScenario([&] {
+        view().createLayer(kMarkLayer, kBlockW, kBlockH * kBlocks, 0, 0, kBlockW, kBlockH * kBlocks, 0, 0, kBlockW,
+                           kBlockH * kBlocks, 0, 0, 0, 0, -1, 0);
+        blocks = page();
+        for (int i = 0; i < kBlocks; ++i) {
+            // The fixture's marks leave the text layer; other items take
+            // their ids there.
+            view().removeSelectItem(kBlockLayer, layout_[i].markId);
+            own[i] = std::make_unique<BlockMarkItem>();
+            textItems[i] = std::make_unique<BlockMarkItem>();
+            view().setSelectItem(kMarkLayer, layout_[i].markId, own[i].get(), kBlockW - 18, layout_[i].y,
+                                 ownBefore[i] ? 0 : FCLayerSelectItem::kAttachDisabled);
+            view().setSelectItem(kBlockLayer, layout_[i].markId, textItems[i].get(), kBlockW - 18, layout_[i].y,
+                                 textBefore[i] ? 0 : FCLayerSelectItem::kAttachDisabled);
+            blocks[i].item = own[i].get();
+        }
+        // Oldest first: a voiced character without its file, then with it;
+        // the third block stays empty.
+        manager_->setHistory(8, 4, "", "unvoiced", MessageContainer::kNoSnapshot);
+        manager_->setHistory(7, 4, "", "voiced", MessageContainer::kNoSnapshot);
+        draw(blocks, kBlockFull, 0);
+        const bool ownAfter[kBlocks] = {true, false, false};
+        for (int i = 0; i < kBlocks; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(view().getLayer(kMarkLayer)->isSelectItemEnabled(layout_[i].markId), ownAfter[i]);
+            EXPECT_EQ(view().getLayer(kBlockLayer)->isSelectItemEnabled(layout_[i].markId), textBefore[i])
+                << "the text layer's item is not the block's mark";
+        }
+        for (int i = 0; i < kBlocks; ++i) {
+            view().removeSelectItem(kMarkLayer, layout_[i].markId);
+            view().removeSelectItem(kBlockLayer, layout_[i].markId);
+            // The fixture takes its own marks away at the end.
+            view().setSelectItem(kBlockLayer, layout_[i].markId, marks_[i].get(), kBlockW - 18, layout_[i].y, 0);
+        }
+        view().releaseLayer(kMarkLayer, false);
+    });
+}
+
 }  // namespace

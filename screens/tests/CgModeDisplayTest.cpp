@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adv/tests/CapturedSoundFixture.h"
@@ -407,6 +409,29 @@ TEST_F(CgModeDisplayTest, TheViewerScrollsAndZooms) {
     onScenario([&] { EXPECT_FALSE(exec_->isPrepareWork24()) << "the clip released"; });
 }
 
+// The pointer moving over no item (the wait reports it as the hover kind
+// with item -1) is no click: the opening wait goes on, and a key the view
+// would act on is still ignored there.
+TEST_F(CgModeDisplayTest, APointerMoveOverNothingIsNoClick) {
+    runInDrive("convert -size 1600x600 xc:'#20c040' PNG24:wide.png");
+    writeCg(1001, "wide.png");
+    const CgModeItem wide = cgItem(1, 1001, 0, 0, "");
+    const FCRect before = clipRect();
+    FCRect afterLeft;
+    view(wide, [&] {
+        ASSERT_TRUE(firstWait());
+        pf::POINT point{300, 200};
+        pf::ClientToScreen(viewport().getHwnd(), &point);
+        pf::routeMouse(pf::WM_MOUSEMOVE, point);
+        ASSERT_TRUE(waitsAgain());
+        key(37);
+        ASSERT_TRUE(waitsAgain());
+        afterLeft = clipRect();
+        key(27);
+    });
+    EXPECT_EQ(cgRectText(afterLeft), cgRectText(before)) << "still in the opening wait: nothing scrolled";
+}
+
 // An animation's layer moved by 8 pixels a key: within 7 of 0 it snaps to
 // 0; Esc leaves.
 TEST_F(CgModeDisplayTest, TheViewerMovesAnAnimationsLayer) {
@@ -595,15 +620,22 @@ TEST_F(CgModeDisplayTest, AnAnimationPlaysOnItsMappedLayer) {
     EXPECT_TRUE(host::test::serveUntil([&] { return !layerInUse(layer); })) << "the animation's layer released";
 }
 
-// The movies the host window was asked to play. It refuses them: the
-// plain test window answers 0 to any message, which reads as a movie
+// The movies the host window was asked to play, and how often it was asked
+// to stop one. It refuses them unless a test has it play them (answer 0):
+// the plain test window answers 0 to any message, which reads as a movie
 // played, and the player's input that would end it never comes.
 std::vector<MoviePlayRequest> cgMovieRequests;
+int cgMovieStops = 0;
+pf::LRESULT cgMovieAnswer = 3;
 pf::WNDPROC cgMovieHostPrevious = nullptr;
 pf::LRESULT cgMovieHost(pf::HWND window, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) {
     if (message == HostRequests::kMoviePlay) {
         cgMovieRequests.push_back(*reinterpret_cast<const MoviePlayRequest*>(lParam));
-        return 3;
+        return cgMovieAnswer;
+    }
+    if (message == HostRequests::kMovieStop) {
+        ++cgMovieStops;
+        return 0;
     }
     return pf::CallWindowProcA(cgMovieHostPrevious, window, message, wParam, lParam);
 }
@@ -614,6 +646,8 @@ class CgModeSoundTest : private adv::test::CaptureBackendFirst, public CgModeDis
 protected:
     CgModeSoundTest() {
         cgMovieRequests.clear();
+        cgMovieStops = 0;
+        cgMovieAnswer = 3;
         cgMovieHostPrevious = reinterpret_cast<pf::WNDPROC>(pf::SetWindowLongPtrA(
             host_.handle(), pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(&cgMovieHost)));
     }
@@ -685,6 +719,63 @@ TEST_F(CgModeSoundTest, AVideoDuringMusicResumesIt) {
         EXPECT_EQ(exec_->playingMusic(), -1) << "no music before: none after";
     });
     EXPECT_EQ(cgMovieRequests.size(), 2u);
+}
+
+// The same with a host that plays the movies: the video waits for the
+// player until its least time has passed.
+class CgModePlayedVideoTest : public CgModeSoundTest {
+protected:
+    CgModePlayedVideoTest() { cgMovieAnswer = 0; }
+
+    // The video item drawn on a scenario thread while player plays; true
+    // when a quit passed out of it.
+    bool playVideoItem(const std::function<void()>& player) {
+        const CgModeItem video = cgItem(4, 7, -1, 128, "0");
+        bool quit = false;
+        playWhile(
+            viewerDone_,
+            [&] {
+                try {
+                    exec_->drawCgModeItem(video, nullptr, nullptr, 0, 0);
+                } catch (const ExitScenarioException&) {
+                    quit = true;
+                }
+            },
+            player, "the video");
+        return quit;
+    }
+    // The video's wait armed for the player's input: the movie requested
+    // and the engine manager's input armed.
+    ::testing::AssertionResult videoWaits(unsigned seen) {
+        const bool served = host::test::serveUntil([&] {
+            return viewerDone_.load() ||
+                   (!cgMovieRequests.empty() && manager_->isInputArmed() && manager_->getInputArmings() != seen);
+        });
+        if (served && !viewerDone_.load()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the video ended or did not wait";
+    }
+};
+
+// A quit while the played video waits ends the wait, and the way out asks
+// the host window to stop the movie without waiting for its answer: the
+// host thread of a game that quits may itself be waiting for the scenario
+// to end, serving nothing (this thread serves nothing until the video has
+// ended). The stop reaches the host window afterwards; the quit passes on.
+TEST_F(CgModePlayedVideoTest, AQuitEndsThePlayingVideoWithoutTheHostsAnswer) {
+    bool endedUnserved = false;
+    const bool quit = playVideoItem([&] {
+        ASSERT_TRUE(videoWaits(0));
+        manager_->requestQuit();
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!viewerDone_.load() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        endedUnserved = viewerDone_.load();
+    });
+    platform::testing::pumpMessages();
+    EXPECT_TRUE(endedUnserved) << "the video's way out waited for the host window";
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(cgMovieRequests.size(), 1u);
+    EXPECT_EQ(cgMovieStops, 1) << "the movie stopped on the way out";
 }
 
 // An item's voice: voice flag bit 0 plays it only when the item opens the

@@ -219,6 +219,29 @@ protected:
         manager_->getHostBlock().frameWindow = frame_->handle();
     }
 
+    // The loop of the entry left with Esc and the end of the game asked
+    // for while its layers fade out on the way out (the fade on the test's
+    // clock): true when the end of the game passed out of it. The level of
+    // the loop's second layer when the quit came goes to levelAtQuit.
+    bool quitInTheClosingFade(int entry, int& levelAtQuit) {
+        bool threw = false;
+        delta_ticks::gWatch = {d_ + 1, d_ + 1};
+        delta_ticks::ticksWhile(viewport(), owner_->asyncSubsystem(), [&](pf::testing::FakeClockSteps& clock) {
+            threw = gallery(entry, [&] {
+                ASSERT_TRUE(waitRunning(clock));
+                key(27);
+                ASSERT_TRUE(clock.advanceUntil([&] {
+                    const int shown = level(d_ + 1);
+                    return finished_.load() || (shown > 0 && shown < 16);
+                })) << "the closing fade runs";
+                levelAtQuit = level(d_ + 1);
+                manager_->requestQuit();
+                EXPECT_TRUE(clock.advanceUntil([&] { return finished_.load(); }));
+            });
+        });
+        return threw;
+    }
+
     CgModeManager gallery_;
     SelectItemManager managers_[SelectItemManager::kRunManagers];
     int d_ = 0;
@@ -323,6 +346,21 @@ TEST_F(CgModeGalleryLoops, RingQuitInTheLoop) {
         manager_->requestQuit();
     }));
     EXPECT_FALSE(anyGalleryLayer(8));
+    EXPECT_EQ(inputCounts(), before);
+    EXPECT_EQ(viewport().getMouseInputCount(), 0);
+}
+
+// The end of the game while the ring fades out after Esc: the fade is cut,
+// the ring's layers go with their buttons, every layer takes input again,
+// the queue is empty.
+TEST_F(CgModeGalleryLoops, RingQuitDuringTheClosingFade) {
+    const std::vector<int> before = inputCounts();
+    int levelAtQuit = -1;
+    EXPECT_TRUE(quitInTheClosingFade(kGalleryRingEntry, levelAtQuit));
+    EXPECT_GT(levelAtQuit, 0);
+    EXPECT_LT(levelAtQuit, 16);
+    EXPECT_FALSE(anyGalleryLayer(8));
+    EXPECT_FALSE(enabled(d_ + 1, 110)) << "no button left on the ring's layer";
     EXPECT_EQ(inputCounts(), before);
     EXPECT_EQ(viewport().getMouseInputCount(), 0);
 }
@@ -497,6 +535,24 @@ TEST_F(CgModeGalleryLoops, PagedButtonsTakeClicksAndARightClickHides) {
         routeClick(95, 565);
     }));
     EXPECT_FALSE(anyGalleryLayer(10));
+    ASSERT_FALSE(requests_.empty());
+    EXPECT_EQ(requests_.back().file, "") << "the CG window closed";
+}
+
+// The end of the game while the paged gallery fades out after Esc: its
+// layers and buttons go, every layer takes input again, the queue is
+// empty, the CG window is closed.
+TEST_F(CgModeGalleryLoops, PagedQuitDuringTheClosingFade) {
+    pagedLayout("");
+    makeFrame();
+    const std::vector<int> before = inputCounts();
+    int levelAtQuit = -1;
+    EXPECT_TRUE(quitInTheClosingFade(kGallerySmallEntry, levelAtQuit));
+    EXPECT_GT(levelAtQuit, 0);
+    EXPECT_LT(levelAtQuit, 16);
+    EXPECT_FALSE(anyGalleryLayer(10));
+    EXPECT_EQ(inputCounts(), before);
+    EXPECT_EQ(viewport().getMouseInputCount(), 0);
     ASSERT_FALSE(requests_.empty());
     EXPECT_EQ(requests_.back().file, "") << "the CG window closed";
 }

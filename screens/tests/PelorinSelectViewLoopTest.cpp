@@ -300,6 +300,20 @@ TEST_F(PelorinSelectViewLoop, RunFlagsInputsAndResults) {
              endWithKey(27);
          },
          -1, "", 1000, kUnset, 27, {"backlog -12345,-12345"}},
+        {"0x8: moving onto an item ends with 1001", 0x8, kNoTimeout, 0, [this] { routeMove(70, 20); }, -1, "",
+         1001, kLoopLayer, 2, {}},
+        {"without 0x8 a move onto an item neither ends the loop nor restarts its time-out", 0, 1000, 0,
+         [this] {
+             pf::advanceFakeClock(600);
+             routeMove(70, 20);
+             EXPECT_TRUE(host::test::serveUntil(
+                 [&] { return finished_.load() || viewport().getHoverItem() == (kLoopLayer << 8 | 2); }));
+             const unsigned seen = armings();
+             pf::advanceFakeClock(399);
+             EXPECT_TRUE(stillWaiting(seen));
+             pf::advanceFakeClock(1);
+         },
+         -1, "", -2, kAny, kAny, {}},
         {"0x10: the wheel up ends with 1002 and -1", 0x10, kNoTimeout, 0,
          [this] { wheelUp(); }, -1, "", 1002, kUnset, -1, {}},
         {"0x4000 with 3000 ms ends at 1000 ms with -2", 0x4000, 3000, 0,

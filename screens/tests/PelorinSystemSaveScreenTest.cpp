@@ -330,20 +330,26 @@ TEST_F(PelorinSystemSaveScreen, TheLastLoadPageLoadsAutomaticSaves) {
 // input over the slot's memo area; only the reply 1 stores the text.
 TEST_F(PelorinSystemSaveScreen, AMemoChangesOnlyOnAConfirmedInput) {
     onScenario([&] { ASSERT_TRUE(owner_->saveEngine(PelorinSaveDataControl::kUser, 1, "old memo")); });
+    // The screen goes round its wait for the pointer's records too: a
+    // memo click has been taken once the host window was asked, and only
+    // then may the reply change.
+    const auto asked = [&](int requests) {
+        return host::test::serveUntil([&] { return finished_.load() || input_.requests >= requests; }) &&
+               waitRunning();
+    };
     open(false, [&] {
         ASSERT_TRUE(waitRunning());
         clickMemo(0);
         ASSERT_TRUE(stillWaiting());
-        EXPECT_EQ(input_.requests, 0);
         input_.reply = 0;
         input_.typed = "ignored";
         clickMemo(1);
-        ASSERT_TRUE(stillWaiting());
-        EXPECT_EQ(input_.requests, 1);
+        ASSERT_TRUE(asked(1));
+        EXPECT_EQ(input_.requests, 1) << "an unused slot's memo asked for nothing";
         input_.reply = 1;
         input_.typed = "new memo";
         clickMemo(1);
-        ASSERT_TRUE(stillWaiting());
+        ASSERT_TRUE(asked(2));
         escape();
     });
     EXPECT_EQ(input_.requests, 2);
