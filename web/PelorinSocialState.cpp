@@ -2,6 +2,7 @@
 // lists' files and the list of the current mode.
 #include "web/PelorinSocialState.h"
 
+#include <iterator>
 #include <new>
 
 #include "foundation/FCFile.h"
@@ -130,6 +131,23 @@ bool PelorinSocialState::loadPosts(PelorinSystem& system, PostMap& posts, const 
         pf::MessageBoxA(socialStateMainWindow(system), message.getText(), kSocialStateCaption, pf::MB_OK);
     }
     return true;
+}
+
+void PelorinSocialState::switchUser(PelorinSystem& system, const char* previousUser, const char* userName) {
+    const bool hadUser = previousUser != nullptr && *previousUser != '\0';
+    this->userName = userName != nullptr ? userName : "";
+    // The first login of the run: the posts held become the user's.
+    if (!hadUser && !userPosts.empty()) return;
+    if (hadUser) savePosts(system, userPosts, previousUser, userFetchTime);
+    // The view lets go of the posts that go with the previous user.
+    for (auto at = viewPosts.begin(); at != viewPosts.end();) {
+        const auto found = userPosts.find(at->first);
+        at = found != userPosts.end() && &found->second == at->second ? viewPosts.erase(at) : std::next(at);
+    }
+    userPosts.clear();
+    // Never fetched for the new user until its file says otherwise.
+    userFetchTime.set(0u, 0u);
+    if (!this->userName.isEmpty()) loadPosts(system, userPosts, this->userName.getText(), userFetchTime);
 }
 
 PelorinSocialState::PostMap& PelorinSocialState::timelineDB() {

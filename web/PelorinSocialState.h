@@ -71,6 +71,11 @@ public:
     bool rememberedAccount(PelorinSystem& system, FCString& userName, FCString& token, FCString& secret) override;
     void rememberAccount(PelorinSystem& system, const char* userName, const char* token, const char* secret) override;
     void forgetAccount(PelorinSystem& system, const char* userName) override;
+    // The name kept for the save. After another user: that user's stored
+    // posts saved, the view's posts of them dropped, the new user's read
+    // (none for an empty name). The first login of a run keeps the posts
+    // held.
+    void switchUser(PelorinSystem& system, const char* previousUser, const char* userName) override;
 
     // The stored list's file: the user-data folder, "posts\", "posts.dat"
     // without a name, else "posts." + the name's file form + ".dat".

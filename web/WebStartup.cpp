@@ -11,6 +11,7 @@
 #include "system/PelorinSystem.h"
 #include "system/SystemServices.h"
 #include "web/PelorinSocialState.h"
+#include "web/PostScreen.h"
 #include "web/UxHTTP.h"
 #include "web/WebDownloads.h"
 #include "web/WebResourceUpdate.h"
@@ -55,6 +56,7 @@ std::atomic<SystemServices::ActionRows> earlierActionRows{nullptr};
 SystemServices::ActionRow webActionRow(int id) {
     if (SystemServices::ActionRow row = WebResourceUpdate::row(id)) return row;
     if (SystemServices::ActionRow row = WebSelectStatistics::row(id)) return row;
+    if (SystemServices::ActionRow row = PostScreen::row(id)) return row;
     return SystemServices::earlierActionRow(earlierActionRows, id);
 }
 

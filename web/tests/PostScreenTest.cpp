@@ -1,0 +1,659 @@
+// The social posting screen (action 351) against the fake service, headless
+// on the fake clock, over a view-110 layout that python3 writes with its
+// pictures: the refusals, every way out (exceptions included) and what it
+// leaves behind, the opening compose and the refresh after a post, the
+// keys, the commands' links and scenes, the post menu and the account
+// change.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/FCLock.h"
+#include "host/FCUlvex.h"
+#include "host/scobjLayerViewport.h"
+#include "platform/controls/Dialog.h"
+#include "platform/kernel/Clock.h"
+#include "platform/system/DesktopOpener.h"
+#include "platform/text/CodePage.h"
+#include "platform/testing/DebugCapture.h"
+#include "platform/testing/DialogScript.h"
+#include "platform/windows/InputRouter.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowMessages.h"
+#include "screens/PelorinSelectView.h"
+#include "screens/SelectItemContainer.h"
+#include "system/PelorinActionParams.h"
+#include "system/PelorinDialogParam.h"
+#include "system/PelorinSystem.h"
+#include "system/tests/TwoButtonDialog.h"
+#include "viewport/FCLayerViewport.h"
+#include "web/PelorinSocialState.h"
+#include "web/PostBlockItem.h"
+#include "web/PostLinks.h"
+#include "web/PostLists.h"
+#include "web/PostMenu.h"
+#include "web/PostScreen.h"
+#include "web/tests/SocialServiceFixture.h"
+#include "widgets/FCDialog.h"
+#include "widgets/tests/LanguageBundleScope.h"
+
+namespace {
+
+using platform::testing::DialogScript;
+using Post = UxSocialClient::PostItem;
+
+// The layout's layers (script ids = viewport layers here): the blocks and
+// buttons, the texts, the enlarged CG.
+constexpr int kScreenBlockLayer = 5;
+constexpr int kScreenPrintLayer = 6;
+constexpr int kScreenBlocks = 4;
+constexpr int kScreenComposeItem = 1;
+constexpr int kScreenCloseItem = 99;
+// The buttons' place (inside the 640 x 480 host).
+constexpr int kScreenComposeX = 500;
+constexpr int kScreenCloseX = 560;
+constexpr int kScreenButtonY = 20;
+// The system dialog that asks before a link opens, and its yes.
+constexpr int kScreenUrlQuestion = 4;
+constexpr int kScreenYes = 11;
+
+std::string screenPython() { return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
+
+// The layout (view 110) and its button picture, written by python3 into
+// the game folder: four blocks of 100 pixels down the block layer, each
+// with its text areas and thumbnail; the compose and close buttons; the
+// scroll bar's and the input lock's layer the block layer.
+constexpr char kScreenLayoutScript[] = R"PY(import sys
+from PIL import Image
+game = sys.argv[1]
+Image.new('RGB', (40, 20), (200, 40, 40)).save(game + '/res/btn.png')
+Image.new('RGB', (16, 16), (240, 240, 240)).save(game + '/res/knob.png')
+Image.new('RGB', (16, 400), (60, 60, 60)).save(game + '/res/track.png')
+lines = ['layers=5,6', 'layer.5.create=2,0,0,640,480,0,224466,16,-2,0,0',
+         'layer.6.create=2,0,0,640,480,0,000000,16,-2,0,0',
+         'layer.5.items=1,99',
+         'layer.5.item.1.create=0,*,,1,500,20,res\\btn.png,-2,0,1,0,-1,-2,',
+         'layer.5.item.1.action=80,1,0,0,0,NULL',
+         'layer.5.item.99.create=0,*,,99,560,20,res\\btn.png,-2,0,1,0,-1,-2,',
+         'layer.5.item.99.action=-1,0,0,0,0,NULL',
+         'exparamInt.0=5', 'exparamInt.1=6', 'exparamInt.2=60', 'exparamStr.1=0',
+         'block=4', 'block.area=10', 'TITLEID=vt', 'HASHTAG=#vt']
+for n in range(4):
+    lines.append('block.%d=0,%d' % (n, 100 * n))
+for n in range(6):
+    lines.append('block.area.%d=0,6,40,%d,0,0,0,400,15' % (n, 15 * n))
+lines.append('block.area.9=0,5,0,0,0,0,0,32,32')
+lines += ['backlog.slider=5,90,600,0,16,400,0,0,0,384,res\\knob.png,1,0,-2,res\\track.png,-2',
+          'backlog.select.layer=5', 'backlog.close.id=99']
+if len(sys.argv) < 3:
+    open(game + '/res/c/posts.zpw', 'w').write('\n'.join(lines) + '\n')
+else:
+    open(game + '/res/c/posts.zpw', 'w').write('\n'.join(l for l in lines if not l.startswith('block')) + '\n')
+)PY";
+
+Post screenPost(std::int64_t id, const char* text, const char* screenName = "someone") {
+    Post post;
+    post.id = id;
+    post.text = text;
+    post.screenName = screenName;
+    return post;
+}
+
+class PostScreenTest : public web::test::SocialServiceFixture {
+protected:
+    PostScreenTest()
+        : previousView_(SystemServices::installSelectViewMaker(&PelorinSelectView::make)),
+          previousItem_(SystemServices::installSelectItemMaker(&SelectItemContainer::make)) {
+        pf::installFakeClock(1000);
+    }
+    ~PostScreenTest() override {
+        onScenario([&] { pelorin_.reset(); });
+        pf::removeFakeClock();
+        SystemServices::installSelectViewMaker(previousView_);
+        SystemServices::installSelectItemMaker(previousItem_);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(bundle_.loaded());
+        SocialServiceFixture::SetUp();
+        // The render loop stopped: a test reads the layers while the screen
+        // runs, and nothing but the test moves the clock.
+        FCLayerViewport& v = viewport();
+        {
+            FCLock hold(v.getViewportLock());
+            v.renderLoop().requestStop();
+        }
+        v.renderLoop().join();
+        drive_.writeFile("game/res/c/.keep", "");
+        writeLayout(true);
+        onScenario([&] {
+            pelorin_->sreg(PelorinSystem::kSregWindowShowTime, 0);
+            // Every post shown, plain ones without kana too.
+            state().filters[2] = PostLists::kFilterAllKinds | PostLists::kFilterOtherTitles | PostLists::kFilterNoKana;
+        });
+        pf::clearOpenedAddresses();
+    }
+
+    void writeLayout(bool withBlocks) {
+        runInDrive("mkdir -p game/res/c && " + screenPython() + " - game" + (withBlocks ? "" : " noblocks") +
+                   " <<'EOF'\n" + kScreenLayoutScript + "EOF\n");
+    }
+    // Stored search posts, fresh, so that the opening fetches nothing.
+    void stored(std::vector<Post> posts) {
+        onScenario([&] {
+            state().searchPosts.clear();
+            for (Post& post : posts) state().searchPosts.emplace(post.id, post);
+            state().searchFetchTime.setNow();
+        });
+    }
+    FCLayerViewport& viewport() { return *pelorin_->view()->getViewport(); }
+    bool layerInUse(int layer) {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().isLayerInUse(layer);
+    }
+    std::vector<int> inputCounts() {
+        std::vector<int> counts;
+        FCLock hold(viewport().getViewportLock());
+        for (int i = 0; i < 224; ++i)
+            counts.push_back(viewport().isLayerInUse(i) ? viewport().getLayer(i)->getInputDisableCount() : -1);
+        return counts;
+    }
+    // The screen on a scenario thread while this thread plays; its result
+    // (-1 when an exception passed out of it).
+    int screen(const std::function<void()>& player) {
+        int result = -1;
+        playWhile(
+            finished_,
+            [&] {
+                PelorinActionParams params;
+                try {
+                    result = pelorin_->action(PostScreen::kActionScreen, &params);
+                } catch (const ExitScenarioException&) {
+                    result = -1;
+                } catch (const std::exception&) {
+                    result = -2;
+                }
+            },
+            player, "the posts screen");
+        return result;
+    }
+    // The screen waits for input (false when it ended first).
+    bool waiting() {
+        return host::test::serveUntil([&] {
+                   return finished_.load() || (viewport().acceptingInput().load() && manager_->isInputArmed());
+               }) &&
+               !finished_.load();
+    }
+    // The clock moved and every waiting thread settled.
+    void advance(pf::DWORD ms) {
+        pf::advanceFakeClock(ms);
+        ASSERT_TRUE(pf::settleFakeSleepers());
+    }
+    void key(int code) { pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, static_cast<pf::WPARAM>(code), 0); }
+    void click(int x, int y, bool right = false) {
+        pf::POINT point{x, y};
+        pf::ClientToScreen(viewport().getHwnd(), &point);
+        if (!right) pf::routeMouse(pf::WM_MOUSEMOVE, point);
+        pf::routeMouse(right ? pf::WM_RBUTTONDOWN : pf::WM_LBUTTONDOWN, point);
+        pf::routeMouse(right ? pf::WM_RBUTTONUP : pf::WM_LBUTTONUP, point);
+    }
+    std::vector<std::int64_t> shownIds() {
+        std::vector<std::int64_t> ids;
+        for (int n = 0; n < pelorin_->getPrintPostCount(); ++n) {
+            const PelorinSystem::PostBlockItem* item = pelorin_->getPrintPost(n)->item;
+            ids.push_back(item != nullptr ? item->id : -1);
+        }
+        return ids;
+    }
+
+    SystemServices::SelectViewMaker previousView_;
+    SystemServices::SelectItemMaker previousItem_;
+    std::atomic<bool> finished_{false};
+    widgets_testing::LanguageBundleScope bundle_{std::string(BUNDLE_DIR) + "/lang_jp.json", 0x7193, 932};
+};
+
+// Nothing shown without the settings file, without the service's consumer
+// key, or with a layout without blocks (one debugger line).
+TEST_F(PostScreenTest, RefusedOpeningsShowNothing) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        bool noBlocksLine;
+    };
+    const Case cases[] = {
+        {"no settings file", [&] { runInDrive("rm -f game/res/c/posts.zpw"); }, false},
+        {"no blocks", [&] { writeLayout(false); }, true},
+        {"no consumer key", [&] { key_.reset(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeLayout(true);
+        c.prepare();
+        platform::testing::DebugCapture debug;
+        int result = 0;
+        onScenario([&] {
+            PelorinActionParams params;
+            result = pelorin_->action(PostScreen::kActionScreen, &params);
+        });
+        EXPECT_EQ(result, PostScreen::kResult);
+        EXPECT_FALSE(layerInUse(kScreenBlockLayer));
+        EXPECT_FALSE(layerInUse(kScreenPrintLayer));
+        int lines = 0;
+        for (const std::string& line : debug.lines()) lines += line.find("no blocks") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(lines, c.noBlocksLine ? 1 : 0);
+        EXPECT_EQ(server_.requestCount(), 0) << "nothing fetched";
+    }
+}
+
+// Esc, Backspace, a right click and the close item each end the screen
+// with 4096; the layers are gone and every layer's input is as before.
+TEST_F(PostScreenTest, EveryWayOutEndsWith4096AndLeavesNothing) {
+    stored({screenPost(1, "one"), screenPost(2, "two")});
+    const std::vector<int> before = inputCounts();
+    struct Way {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Way ways[] = {
+        {"Esc", [&] { key(27); }},
+        {"Backspace", [&] { key(8); }},
+        {"the close item", [&] { click(kScreenCloseX + 5, kScreenButtonY + 5); }},
+        {"a right click", [&] { click(100, 100, true); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        const int result = screen([&] {
+            ASSERT_TRUE(waiting());
+            EXPECT_TRUE(layerInUse(kScreenBlockLayer));
+            EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{2, 1, -1, -1}));
+            way.act();
+        });
+        EXPECT_EQ(result, PostScreen::kResult);
+        EXPECT_FALSE(layerInUse(kScreenBlockLayer));
+        EXPECT_FALSE(layerInUse(kScreenPrintLayer));
+        EXPECT_EQ(pelorin_->getPrintPostCount(), 0);
+        EXPECT_EQ(inputCounts(), before);
+    }
+}
+
+// The game ending while the screen waits: the exception passes on, and
+// the layers, the blocks, the input lock and the account store are dealt
+// with on the way out.
+TEST_F(PostScreenTest, AnExitMidLoopReleasesEverythingAndSavesTheStore) {
+    stored({screenPost(1, "one")});
+    std::string storePath;
+    onScenario([&] {
+        state().accounts.setGameClass(kClassName);
+        ASSERT_TRUE(state().accounts.filePath(storePath));
+        ASSERT_TRUE(state().accounts.remember("player", "TK", "TS"));
+        ASSERT_TRUE(state().accounts.save());
+    });
+    const std::vector<int> before = inputCounts();
+    const int result = screen([&] {
+        ASSERT_TRUE(waiting());
+        // Gone from the disk while the screen holds it: the way out writes it.
+        std::filesystem::remove(storePath);
+        manager_->requestQuit();
+    });
+    EXPECT_EQ(result, -1) << "the exit travels on";
+    EXPECT_FALSE(layerInUse(kScreenBlockLayer));
+    EXPECT_FALSE(layerInUse(kScreenPrintLayer));
+    EXPECT_EQ(pelorin_->getPrintPostCount(), 0);
+    EXPECT_EQ(inputCounts(), before);
+    EXPECT_TRUE(std::filesystem::exists(storePath)) << "the account store is saved";
+}
+
+// Page Down with three posts in four blocks moves nothing; Up and Down by
+// one likewise stay at the top.
+TEST_F(PostScreenTest, PageDownWithFewerPostsThanBlocksDoesNothing) {
+    stored({screenPost(1, "one"), screenPost(2, "two"), screenPost(3, "three")});
+    screen([&] {
+        ASSERT_TRUE(waiting());
+        const unsigned armed = manager_->getInputArmings();
+        key(34);
+        ASSERT_TRUE(host::test::serveUntil([&] { return manager_->getInputArmings() > armed; }));
+        ASSERT_TRUE(waiting());
+        EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{3, 2, 1, -1}));
+        EXPECT_EQ(state().topIndex, 0);
+        key(27);
+    });
+}
+
+// With the posting word's bit 2 the compose dialog opens 50 ms after the
+// screen is shown, once. Then the compose button: the compose dialog
+// cancelled, the current list is fetched again 2000 ms later, not before;
+// a key in between cancels that.
+TEST_F(PostScreenTest, TheOpeningComposeAndTheRefreshAfterAPost) {
+    stored({screenPost(1, "one")});
+    server_.setReply(R"({"statuses": []})");
+    onScenario([&] { pelorin_->setPostStart(true); });
+    DialogScript::instance().expect(PelorinSystem::kPostComposeTemplate).press(pf::IDCANCEL);
+    const auto composed = [] {
+        int count = 0;
+        for (const auto& shown : DialogScript::instance().shown()) count += shown.templateName == "#198" ? 1 : 0;
+        return count;
+    };
+    screen([&] {
+        ASSERT_TRUE(waiting());
+        advance(49);
+        EXPECT_EQ(composed(), 0) << "not before 50 ms";
+        advance(1);
+        ASSERT_TRUE(host::test::serveUntil([&] { return composed() == 1; })) << "the compose dialog at 50 ms";
+        ASSERT_TRUE(waiting());
+        advance(1000);
+        EXPECT_EQ(composed(), 1) << "only once";
+
+        // A post (the dialog cancelled counts as done) schedules the refresh.
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "refreshed" : "cancelled by a key");
+            server_.forgetRequests();
+            DialogScript::instance().expect(PelorinSystem::kPostComposeTemplate).press(pf::IDCANCEL);
+            click(kScreenComposeX + 5, kScreenButtonY + 5);
+            ASSERT_TRUE(host::test::serveUntil([&] { return DialogScript::instance().pending() == 0; }));
+            ASSERT_TRUE(waiting());
+            advance(1900);
+            EXPECT_EQ(requestsTo("/search/"), 0) << "not before 2000 ms";
+            if (round == 1) {
+                const unsigned armed = manager_->getInputArmings();
+                key(40);
+                ASSERT_TRUE(host::test::serveUntil([&] { return manager_->getInputArmings() > armed; }));
+                ASSERT_TRUE(waiting());
+            }
+            advance(100);
+            if (round == 0) {
+                EXPECT_TRUE(host::test::serveUntil([&] { return requestsTo("/search/") == 1; }))
+                    << "the list is fetched again at 2000 ms";
+            } else {
+                advance(1000);
+                EXPECT_EQ(requestsTo("/search/"), 0) << "the key cancelled the refresh";
+            }
+            ASSERT_TRUE(waiting());
+        }
+        key(27);
+    });
+}
+
+// The questions the script's dialogs were asked, each answered yes.
+std::vector<int> screenDialogsAsked;
+int screenAnswerYes(PelorinSystem& /*system*/, const PelorinDialogParam& dialog, int /*flags*/, int /*timeout*/,
+                    int /*fadeSlot*/) {
+    screenDialogsAsked.push_back(dialog.dialogId());
+    return dialog.getValue(0);
+}
+
+std::string screenItemText(pf::HWND dialog, int item) {
+    return pf::toUtf8(932, FCDialog::getItemText(dialog, item).getText()).value_or("");
+}
+bool screenItemEnabled(pf::HWND dialog, int item) { return pf::IsWindowEnabled(pf::GetDlgItem(dialog, item)) != 0; }
+bool screenItemChecked(pf::HWND dialog, int item) { return pf::IsDlgButtonChecked(dialog, item) != 0; }
+
+// The screen's commands on a screen object of their own, over two blocks
+// whose posts the tests give, with the script's link question (4) defined
+// and answered yes.
+class PostScreenCommands : public PostScreenTest {
+protected:
+    void SetUp() override {
+        PostScreenTest::SetUp();
+        screenDialogsAsked.clear();
+        previousDialog_ = SystemServices::installUserDialog(&screenAnswerYes);
+        onScenario([&] {
+            ASSERT_TRUE(pelorin_->addDialog(dialog_test::twoButtons(kScreenUrlQuestion)));
+            view_ = SystemServices::makeSelectView(*pelorin_);
+            screen_ = std::make_unique<PostScreen>(*pelorin_, *view_->asPelorinView(), state());
+            pelorin_->createPrintPost(2);
+        });
+    }
+    void TearDown() override {
+        onScenario([&] {
+            screen_.reset();
+            pelorin_->destroyPrintPost();
+            view_.reset();
+        });
+        SystemServices::installUserDialog(previousDialog_);
+        PostScreenTest::TearDown();
+    }
+    // The post shown in the block; its item for the test to fill.
+    PelorinSystem::PostBlockItem& show(int block, const Post& post) {
+        posts_[post.id] = post;
+        onScenario([&] {
+            PelorinSystem::PostBlock& shown = *pelorin_->getPrintPost(block);
+            shown.releaseItem();
+            PelorinSystem::PostBlockItem::setItem(shown, posts_[post.id], state().titleId);
+        });
+        return *pelorin_->getPrintPost(block)->item;
+    }
+    void command(int code, int p1) {
+        onScenario([&] {
+            FCString group("0");
+            screen_->command(code, p1, 0, group);
+        });
+    }
+
+    std::map<std::int64_t, Post> posts_;
+    std::unique_ptr<SystemServices::SelectView> view_;
+    std::unique_ptr<PostScreen> screen_;
+    SystemServices::UserDialog previousDialog_ = nullptr;
+};
+
+// Links and addresses from posts and settings open only as web addresses,
+// each after the script's question; a post with two links asks which.
+TEST_F(PostScreenCommands, LinksOpenOnlyAsWebAddressesAfterTheQuestion) {
+    struct Case {
+        const char* what;
+        int code;
+        std::function<void(PelorinSystem::PostBlockItem&)> fill;
+        std::vector<std::string> opened;
+    };
+    const Case cases[] = {
+        {"a javascript client link", 30, [](auto& item) { item.clientUrl = "javascript:alert(1)"; }, {}},
+        {"a file link", 31, [](auto& item) { item.links[0] = "file:///etc/passwd"; }, {}},
+        {"a javascript store", 36, [&](auto&) { state().storeUrl = "javascript:alert(1)"; }, {}},
+        {"a file buy-now", 37, [&](auto&) { state().buyNowUrl = "FILE:/etc/passwd"; }, {}},
+        {"an https link", 31, [](auto& item) { item.links[0] = "https://example.test/a"; },
+         {"https://example.test/a"}},
+        {"an https client link", 30, [](auto& item) { item.clientUrl = "https://client.test/"; },
+         {"https://client.test/"}},
+        {"the store", 36, [&](auto&) { state().storeUrl = "http://store.test/vt"; }, {"http://store.test/vt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pf::clearOpenedAddresses();
+        screenDialogsAsked.clear();
+        state().storeUrl = "";
+        state().buyNowUrl = "";
+        c.fill(show(0, screenPost(5, "text")));
+        command(c.code, 0);
+        EXPECT_EQ(pf::openedAddresses(), c.opened);
+        EXPECT_EQ(screenDialogsAsked, c.opened.empty() ? std::vector<int>{} : std::vector<int>{kScreenUrlQuestion});
+    }
+
+    // Two links: the choice dialog shows the text with its marks and one
+    // radio a link (an empty one disabled); the second is chosen.
+    pf::clearOpenedAddresses();
+    PelorinSystem::PostBlockItem& item = show(1, screenPost(6, "see"));
+    item.text = "see [L0] and [L1]";
+    item.links[0] = "https://a.test/";
+    item.links[1] = "https://b.test/";
+    std::string text, first, second;
+    bool thirdEnabled = true;
+    DialogScript::instance()
+        .expect(PostLinks::kLinkTemplate)
+        .call([&](pf::HWND dialog) {
+            text = screenItemText(dialog, 1001);
+            first = screenItemText(dialog, 1021);
+            second = screenItemText(dialog, 1022);
+            thirdEnabled = screenItemEnabled(dialog, 1023);
+        })
+        .check(1022)
+        .press(pf::IDOK);
+    command(31, 1);
+    EXPECT_EQ(first, "[L0]:https://a.test/");
+    EXPECT_EQ(second, "[L1]:https://b.test/");
+    EXPECT_FALSE(thirdEnabled);
+    // Each mark stands apart in red between blanks, the text around in grey.
+    EXPECT_NE(text.find("複数のURL"), std::string::npos) << text;
+    EXPECT_NE(text.find("see  [L0]  and  [L1]"), std::string::npos) << text;
+    EXPECT_EQ(text.find("【"), std::string::npos) << "the tags colour the text, they are not shown: " << text;
+    EXPECT_EQ(pf::openedAddresses(), std::vector<std::string>{"https://b.test/"});
+}
+
+// A posted scene: names that leave the kbq folder or name no scenario ask
+// nothing and request nothing; a listed one at a position past its end
+// starts at its last record; Cancel in the trial dialog changes nothing.
+TEST_F(PostScreenCommands, APostedSceneIsCheckedBeforeItIsOffered) {
+    std::vector<kbq_test::RecordSpec> records(3);
+    writeGameFile("kbq/listed.kbq", kbq_test::kbqFile(0, records));
+    for (const char* name : {"..\\x", "a/b", "missing", ""}) {
+        PelorinSystem::PostBlockItem& item = show(0, screenPost(7, "scene"));
+        item.scenarioName = name;
+        item.position = 1;
+        command(35, 0);
+        EXPECT_EQ(manager_->getSceneRequestFlags(), 0) << name;
+    }
+    PelorinSystem::PostBlockItem& item = show(0, screenPost(8, "scene"));
+    item.scenarioName = "listed";
+    item.position = 1000000000;
+    DialogScript::instance().expect(PelorinSystem::kTestplayTemplate).press(pf::IDCANCEL);
+    command(35, 0);
+    EXPECT_EQ(manager_->getSceneRequestFlags(), 0) << "cancelled";
+    DialogScript::instance().expect(PelorinSystem::kTestplayTemplate).check(1113, false).press(pf::IDOK);
+    command(35, 0);
+    EXPECT_EQ(manager_->getSceneRequestFlags() & FCUlvex::kSceneChangeRequest, FCUlvex::kSceneChangeRequest);
+    EXPECT_STREQ(manager_->getSceneRequestName().getText(), "listed");
+    EXPECT_EQ(manager_->getSceneRequestNumber(), 2) << "clamped to the last record";
+}
+
+// The menu of a post: the player's own offers the same user's posts and
+// deleting, not answering; another's the reverse. Deleting the own post
+// at the fake removes it from the three lists and reports bit 0.
+TEST_F(PostScreenCommands, TheMenuOfTheOwnPostOffersDeleteAndDeletes) {
+    onScenario([&] {
+        FCString password;
+        ASSERT_TRUE(pelorin_->prepareSocialUser(true, password));
+    });
+    struct Offer {
+        const char* what;
+        const char* author;
+        bool sameUser, answer, remove;
+        int checked;
+    };
+    const Offer offers[] = {{"own", "player", true, false, true, 1024}, {"another's", "someone", true, true, false, 1029}};
+    for (const Offer& o : offers) {
+        SCOPED_TRACE(o.what);
+        show(0, screenPost(77, "mine", o.author));
+        bool sameUser = false, answer = false, remove = false, conversation = true, checked = false;
+        DialogScript::instance()
+            .expect(PostMenu::kMenuTemplate)
+            .call([&](pf::HWND dialog) {
+                sameUser = screenItemEnabled(dialog, 1024);
+                answer = screenItemEnabled(dialog, 1029);
+                remove = screenItemEnabled(dialog, 1030);
+                conversation = screenItemEnabled(dialog, 1025);
+                checked = screenItemChecked(dialog, o.checked);
+                for (int unused : {1021, 1022, 1023, 1028}) EXPECT_FALSE(screenItemEnabled(dialog, unused)) << unused;
+            })
+            .press(pf::IDCANCEL);
+        unsigned result = 1;
+        onScenario([&] {
+            scobjPrintArea a("pa.menu.a", 0), b("pa.menu.b", 0);
+            result = PostMenu::socialPostMenu(*pelorin_, PostMenu::kMenu, 0, -2, -2, a, b, FCString("0"));
+        });
+        EXPECT_EQ(result, 0u);
+        EXPECT_EQ(sameUser, o.sameUser);
+        EXPECT_EQ(answer, o.answer);
+        EXPECT_EQ(remove, o.remove);
+        EXPECT_FALSE(conversation) << "a post that answers nothing has no conversation";
+        EXPECT_TRUE(checked);
+    }
+
+    server_.setReply(R"({"id_str": "77", "text": "mine", "user": {"id_str": "42", "screen_name": "player"}})");
+    onScenario([&] {
+        for (auto* list : {&state().searchPosts, &state().userPosts}) list->emplace(77, posts_[77]);
+        state().viewPosts.emplace(77, &state().searchPosts.at(77));
+        pelorin_->setGetForceTL(false);
+    });
+    show(0, screenPost(77, "mine", "player"));
+    server_.forgetRequests();
+    DialogScript::instance().expect(PostMenu::kMenuTemplate).check(1030).press(pf::IDOK);
+    unsigned result = 0;
+    onScenario([&] {
+        scobjPrintArea a("pa.menu.a", 0), b("pa.menu.b", 0);
+        result = PostMenu::socialPostMenu(*pelorin_, PostMenu::kMenu, 0, -2, -2, a, b, FCString("0"));
+    });
+    EXPECT_EQ(result, PostMenu::kDeleted);
+    EXPECT_EQ(requestsTo("/statuses/destroy/77"), 1);
+    EXPECT_EQ(state().searchPosts.count(77), 0u);
+    EXPECT_EQ(state().userPosts.count(77), 0u);
+    EXPECT_EQ(state().viewPosts.count(77), 0u);
+    EXPECT_TRUE(pelorin_->isGetForceTL());
+}
+
+// The views the menu builds: the same user's posts newest first, and the
+// conversation a post answers oldest first, each in the view mode.
+TEST_F(PostScreenCommands, TheSameUserAndTheConversationViews) {
+    Post answer = screenPost(4, "re", "bob");
+    answer.inReplyToStatusId = 2;
+    onScenario([&] {
+        pelorin_->setPostMode(PelorinSocialState::kModeSearch, 2);
+        for (const Post& post : {screenPost(1, "a", "ann"), screenPost(2, "b", "bob"), screenPost(3, "c", "ann"), answer})
+            state().searchPosts.emplace(post.id, post);
+    });
+    const auto viewIds = [&] {
+        std::vector<std::int64_t> ids;
+        for (const auto& entry : state().viewPosts) ids.push_back(entry.first);
+        return ids;
+    };
+    const auto menu = [&](int type) {
+        onScenario([&] {
+            scobjPrintArea a("pa.menu.a", 0), b("pa.menu.b", 0);
+            PostMenu::socialPostMenu(*pelorin_, type, 0, -2, -2, a, b, FCString("0"));
+        });
+    };
+    show(0, screenPost(3, "c", "ann"));
+    menu(PostMenu::kSameUser);
+    EXPECT_EQ(viewIds(), (std::vector<std::int64_t>{1, 3}));
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{3, 1}));
+    EXPECT_EQ(pelorin_->getPostMode(), PelorinSocialState::kModeView);
+
+    onScenario([&] { pelorin_->setPostMode(PelorinSocialState::kModeSearch, 2); });
+    show(0, answer);
+    menu(PostMenu::kConversation);
+    EXPECT_EQ(viewIds(), (std::vector<std::int64_t>{2, 4}));
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{2, 4}));
+    EXPECT_EQ(state().searchPosts.at(2).replies, (std::set<pf::INT64>{4}));
+}
+
+// The account change: the box names the old user (none) and the new one,
+// never the password; cancelled, the user and the token stay.
+TEST_F(PostScreenCommands, TheAccountChangeBoxAndItsCancel) {
+    std::string text;
+    DialogScript::instance().expect(211).call([&](pf::HWND dialog) { text = screenItemText(dialog, 1001); }).press(
+        pf::IDOK);
+    command(22, 0);
+    EXPECT_STREQ(pelorin_->getSocialUserName().getText(), "player");
+    EXPECT_NE(text.find("認証なし"), std::string::npos) << text;
+    EXPECT_NE(text.find("player"), std::string::npos) << text;
+    EXPECT_EQ(text.find("pass"), std::string::npos) << "no password: " << text;
+    EXPECT_TRUE(pelorin_->isGetForceTL());
+
+    // A login keeps a token; a cancelled change keeps both.
+    onScenario([&] {
+        const std::unique_ptr<SystemServices::SocialClient> client = SystemServices::makeSocialClient(kClassName);
+        ASSERT_TRUE(pelorin_->createSocialClient(client.get(), true));
+    });
+    ASSERT_TRUE(pelorin_->hasSocialToken());
+    SystemServices::installSocialLoginDialog(
+        [](PelorinSystem&, FCString&, FCString&) { return false; });
+    command(22, 0);
+    EXPECT_STREQ(pelorin_->getSocialUserName().getText(), "player");
+    EXPECT_TRUE(pelorin_->hasSocialToken());
+}
+
+}  // namespace
