@@ -226,33 +226,35 @@ TEST_F(AdvSystemWeatherRunning, RainLevelsOver800Ms) {
         seen = recorded();
         return !seen.empty() && seen.back().second == 12;
     }));
-    // The fade's start, as late as the levels seen allow (level l stands
-    // from l * 800 / 12 ms in); every level seen then lies on the line (a
-    // level shown up to 100 ms behind its time: the fade steps at the
-    // ticks), and the full level comes 800 ms in. A tick that comes late on
-    // a loaded machine misses levels but moves none.
-    constexpr int kStep = 800 / 12;
-    constexpr int kTickSlack = 100;
-    long latestStart = 0;
+    // A tick's extension entries run before its effects, so the level a
+    // tick records is the one the tick before it left, at that tick's
+    // clock. One tick since the rain's start began the fade (level 0 at
+    // its own clock); from there every level a tick left lies on the
+    // fade's line at that tick's clock, 12 * elapsed / 800 truncated, and
+    // is 12 from 800 ms on. A tick that comes late (a loaded machine's
+    // paint holds the render thread while the clock steps on) misses levels
+    // but moves none.
+    std::vector<std::pair<pf::DWORD, int>> left;
+    for (std::size_t i = 1; i < seen.size(); ++i) left.emplace_back(seen[i - 1].first, seen[i].second);
+    const auto onTheLine = [&](std::size_t begin) {
+        for (std::size_t i = begin; i < left.size(); ++i) {
+            const pf::DWORD in = left[i].first - left[begin].first;
+            if (left[i].second != (in < 800 ? static_cast<int>(12 * in / 800) : 12)) return false;
+        }
+        return true;
+    };
     bool fading = false;
-    for (const auto& [c, l] : seen) {
-        if (c < start || l <= 0 || l >= 12) continue;
-        const long s = static_cast<long>(c) - static_cast<long>(l) * 800 / 12;
-        latestStart = fading ? std::min(latestStart, s) : s;
-        fading = true;
+    bool begun = false;
+    std::string ticks;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        if (static_cast<std::int32_t>(left[i].first - start) < 0) continue;
+        ticks += " " + std::to_string(left[i].first - start) + ":" + std::to_string(left[i].second);
+        fading = fading || (left[i].second > 0 && left[i].second < 12);
+        begun = begun || (left[i].second == 0 && onTheLine(i));
     }
-    ASSERT_TRUE(fading) << "a level between 0 and 12 was seen";
-    pf::DWORD full = 0;
-    for (const auto& [c, l] : seen) {
-        if (c < start) continue;
-        if (l == 12 && full == 0) full = c;
-        if (l <= 0 || l >= 12) continue;
-        const long in = static_cast<long>(c) - latestStart;
-        EXPECT_GE(in, static_cast<long>(l) * 800 / 12) << "level " << l << " at " << c;
-        EXPECT_LT(in, static_cast<long>(l + 1) * 800 / 12 + kTickSlack) << "level " << l << " at " << c;
-    }
-    ASSERT_NE(full, 0U);
-    EXPECT_NEAR(static_cast<long>(full) - latestStart, 800, kStep + kTickSlack);
+    EXPECT_TRUE(fading) << "a level between 0 and 12 was seen";
+    EXPECT_TRUE(begun) << "no tick began a fade whose line the later levels follow; ms since the start:level"
+                       << ticks;
     EXPECT_EQ(level(30), 12);
     clock.runPaced([&] {
         system_->leaveRainEngine(0);

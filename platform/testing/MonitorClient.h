@@ -13,8 +13,9 @@
 
 namespace platform::testing {
 
-// Serves this thread's messages until the condition holds; false after
-// five seconds.
+// Serves this thread's messages until the condition holds; false after a
+// minute (a ThreadSanitizer build on a loaded machine takes seconds where
+// a plain one takes milliseconds).
 bool serveUntil(const std::function<bool()>& done);
 
 // A private runtime folder (0700, removed afterwards) as $XDG_RUNTIME_DIR,

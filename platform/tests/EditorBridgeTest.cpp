@@ -144,7 +144,7 @@ TEST_F(EditorBridgeTest, AnEditorProgramOfItsOwnLinksAndHearsTheAnswer) {
     // the answer's message and value.
     const std::string script =
         "import socket,struct,sys\n"
-        "s=socket.socket(socket.AF_UNIX);s.connect(sys.argv[1])\n"
+        "s=socket.socket(socket.AF_UNIX);s.settimeout(90);s.connect(sys.argv[1])\n"
         "d=b'PelorinSendResident\\x00' + b'0,1,CG,5,6'\n"
         "s.sendall(struct.pack('<4I',0x8006,17,9,len(d))+d)\n"
         "h=b''\n"
@@ -166,7 +166,11 @@ TEST_F(EditorBridgeTest, AnEditorProgramOfItsOwnLinksAndHearsTheAnswer) {
         }
         done = true;
     });
+    // The link waits for the window's answer: the thread is served until
+    // the program has ended, which a program that hears nothing does after
+    // its socket's 90 s.
     const bool finished = serveUntil([&] { return done.load(); });
+    while (!done.load()) serveUntil([&] { return done.load(); });
     program.join();
     ASSERT_TRUE(finished);
     EXPECT_EQ(output, "0x8006 12345 0\n");
