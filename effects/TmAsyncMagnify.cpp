@@ -1,5 +1,7 @@
 #include "effects/TmAsyncMagnify.h"
 
+#include <atomic>
+
 #include "effects/EffectsServices.h"
 #include "host/scobjLayerViewport.h"
 #include "surface/FCVSurface24.h"
@@ -10,6 +12,8 @@ namespace {
 constexpr int kMagnifyStretchFlags = FCVSurface24::kStretchColor | FCVSurface24::kStretchAlpha;
 // isEventClipper's index for any of the clippers.
 constexpr int kMagnifyAnyClipper = -1;
+
+std::atomic<unsigned long> hqResizeFrameCount{0};
 
 }  // namespace
 
@@ -26,6 +30,13 @@ TmAsyncMagnify::TmAsyncMagnify(UxAdvSystem* owner, scobjLayerViewport* view, int
 }
 
 TmAsyncMagnify::~TmAsyncMagnify() = default;
+
+unsigned long TmAsyncMagnify::hqResizeFrames() { return hqResizeFrameCount.load(); }
+
+void TmAsyncMagnify::resampleHQ(FCVSurface24& background, const FCRect& rect) {
+    source_.get()->resampleInto(background, rect);
+    ++hqResizeFrameCount;
+}
 
 void TmAsyncMagnify::setAlwaysHQ(bool on) {
     if (on) {
@@ -61,7 +72,7 @@ void TmAsyncMagnify::resampling(FCVSurface24& destination, bool toEnd) {
     if (picture == nullptr || nowRect_.isEmpty()) return;
     if (toEnd) nowRect_ = endRect_;
     if (hqResize_) {
-        picture->resampleInto(destination, nowRect_);
+        resampleHQ(destination, nowRect_);
     } else {
         picture->stretchFast(destination, nowRect_);
     }
@@ -100,7 +111,7 @@ void TmAsyncMagnify::exec(scobjLayerViewport* view, pf::DWORD now) {
         return;
     }
     if (phase == kPhaseHQ) {
-        source_.get()->resampleInto(*background, endRect_);
+        resampleHQ(*background, endRect_);
         followClippers(endRect_);
         nowRect_ = endRect_;
         setPhase(-1);

@@ -85,6 +85,11 @@ public:
     // the owner).
     void setEventClipper() { flags_ |= kEventClipper; }
 
+    // How many frames every zoom of the process has drawn with the
+    // resampler because of hqResize (a committed clip draws one): what
+    // tells how often a clip was committed.
+    static unsigned long hqResizeFrames();
+
 private:
     // The rectangle of the picture over the whole background, by nearest
     // neighbour (colour and alpha).
@@ -93,6 +98,9 @@ private:
     void markDirty(FCLayerViewport& viewport, const FCVSurface24& background);
     // Phase 1: the frame at t.
     void execRunning(FCLayerViewport& viewport, FCVSurface24& background, pf::DWORD t);
+    // The rectangle of the picture resampled over the whole background,
+    // counted in hqResizeFrames.
+    void resampleHQ(FCVSurface24& background, const FCRect& rect);
 
     UxAdvSystem* owner_;
     pf::DWORD duration_;

@@ -32,6 +32,7 @@
 #include "devtools/EdScene.h"
 #include "devtools/EdTarget.h"
 #include "devtools/EdUndoHistory.h"
+#include "effects/TmAsyncMagnify.h"
 #include "foundation/FCLock.h"
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
@@ -312,6 +313,8 @@ protected:
         }
         return false;
     }
+    // The clips committed so far (each draws one resampled frame).
+    static unsigned long commits() { return TmAsyncMagnify::hqResizeFrames(); }
     int undoCount() {
         return static_cast<int>(static_cast<EdUndoHistory*>(owner_->edHistoryStore())->undoCount());
     }
@@ -337,14 +340,17 @@ TEST_F(EdPositionLoop, KeyMovesTakeThePictureAndAnIdleSecondCommitsTheClip) {
                   // A smaller clip than the screen, so that a commit shows.
                   pf::routeMouse(pf::WM_MOUSEWHEEL, pf::POINT{300, 300}, -120);
                   ASSERT_TRUE(settle([&] { return clip().getWidth() == 784; })) << clip().getWidth();
+                  const unsigned long afterWheel = commits();
                   ASSERT_TRUE(committedWithin(2000)) << "the wheel's resize is committed after a second";
                   // The commit's own waits over, the editor waits for keys.
                   clock_->advanceFor(600);
                   ASSERT_TRUE(settle([] { return true; }));
+                  EXPECT_EQ(commits(), afterWheel + 1) << "the wheel's idle second commits once";
                   key('G');
                   ASSERT_TRUE(settle([&] { return !layerShown(kGuideH) && !layerShown(kGuideV); }));
                   before = clip();
                   guide = layerRect(kGuideV);
+                  const unsigned long beforeMoves = commits();
                   ASSERT_TRUE(keyWith(pf::VK_CONTROL, pf::VK_RIGHT,
                                       [&] { return clip().getLeft() == before.getLeft() + 1; }))
                       << clip().getLeft();
@@ -353,13 +359,25 @@ TEST_F(EdPositionLoop, KeyMovesTakeThePictureAndAnIdleSecondCommitsTheClip) {
                   key(pf::VK_RIGHT);
                   ASSERT_TRUE(settle([&] { return clip().getLeft() == before.getLeft() + 3; })) << clip().getLeft();
                   EXPECT_FALSE(clipCommitted()) << "the moves alone do not commit";
+                  EXPECT_EQ(commits(), beforeMoves) << "the moves alone do not commit";
                   EXPECT_EQ(layerRect(kGuideV), guide) << "a hidden guide does not move with Ctrl";
                   clock_->advanceFor(900);
                   EXPECT_FALSE(clipCommitted()) << "not before a second";
+                  EXPECT_EQ(commits(), beforeMoves) << "not before a second";
                   EXPECT_TRUE(committedWithin(1000)) << "an idle second commits the clip";
+                  EXPECT_EQ(commits(), beforeMoves + 1) << "the three moves commit once";
                   clock_->advanceFor(3000);
+                  ASSERT_TRUE(settle([] { return true; }));
+                  EXPECT_EQ(commits(), beforeMoves + 1) << "and not again while still idle";
                   EXPECT_EQ(clip(), FCRect(before.getLeft() + 3, before.getTop(), before.getRight() + 3,
                                            before.getBottom()));
+                  // The next idle period commits once more.
+                  key(pf::VK_LEFT);
+                  ASSERT_TRUE(settle([&] { return clip().getLeft() == before.getLeft() + 2; })) << clip().getLeft();
+                  EXPECT_TRUE(committedWithin(1100)) << "the next idle second commits the clip";
+                  clock_->advanceFor(3000);
+                  ASSERT_TRUE(settle([] { return true; }));
+                  EXPECT_EQ(commits(), beforeMoves + 2) << "one commit a period";
               }),
               4096);
     EXPECT_EQ(undoCount(), 2) << "the picture's entry, one for the run of the wheel's and the keys' moves";
