@@ -4,10 +4,12 @@
 // numpy judges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,7 +22,9 @@
 #include "host/FCUlvex.h"
 #include "host/scobjLayerViewport.h"
 #include "host/scobjPrintArea.h"
+#include "effects/UxAsyncSubsystem.h"
 #include "platform/kernel/Clock.h"
+#include "platform/testing/FakeClockSteps.h"
 #include "platform/text/CodePage.h"
 #include "screens/BlockAreaTable.h"
 #include "screens/PelorinSelectView.h"
@@ -91,6 +95,27 @@ Post blocksPost(std::int64_t id, const char* text, const char* screenName = "som
     post.text = text;
     post.screenName = screenName;
     return post;
+}
+
+// What the render thread's ticks saw of the enlarged CG's layer, each tick
+// under the viewport lock: the fake clock's time, and the layer's level
+// and place (level -1 while the layer is not in use).
+struct CgTick {
+    pf::DWORD at;
+    int level;
+    FCRect rect;
+};
+constexpr int kCgTickLayer = 60;
+std::vector<CgTick> gCgTicks;
+
+void recordCgTick(FCLayerViewport* view, pf::DWORD /*clock*/) {
+    platform::testing::FakeClockSteps::paceCallingThread();
+    CgTick tick{pf::timeGetTime(), -1, FCRect()};
+    if (view->isLayerInUse(kCgTickLayer)) {
+        tick.level = view->getLayer(kCgTickLayer)->getLevel();
+        view->getLayer(kCgTickLayer)->getRects(nullptr, &tick.rect);
+    }
+    gCgTicks.push_back(tick);
 }
 
 class PostBlocksTest : public web::test::WebSystemFixture {
@@ -166,6 +191,18 @@ protected:
     }
     void scroll(int delta) {
         onScenario([&] { pelorin_->scrollPost(delta, *first_, *second_, kLid); });
+    }
+    // CG 300, one colour, 64 x 48, at its file name.
+    void writeCg(int cg) {
+        FCVSurface24 picture(64, 48);
+        picture.fill(0x00405060);
+        onScenario([&] {
+            FCString file;
+            pelorin_->createCgFilename(file, cg);
+            FCFileUty::createFolderFor(file.getText());
+            ASSERT_TRUE(UxGyuImage::saveSurfaceWithText(&picture, nullptr, file.getText(), 0, 0, nullptr, 0))
+                << file.getText();
+        });
     }
 
     BlockAreaTable areas_;
@@ -454,15 +491,7 @@ TEST_F(PostBlocksTest, AnEnlargedCgFillsTheScreenUntilAnInputAndIsThenRemoved) {
     constexpr int kCg = 300;
     constexpr int kCgLayer = 60;
     pf::installFakeClock(1000);
-    FCVSurface24 picture(64, 48);
-    picture.fill(0x00405060);
-    onScenario([&] {
-        FCString file;
-        pelorin_->createCgFilename(file, kCg);
-        FCFileUty::createFolderFor(file.getText());
-        ASSERT_TRUE(UxGyuImage::saveSurfaceWithText(&picture, nullptr, file.getText(), 0, 0, nullptr, 0))
-            << file.getText();
-    });
+    writeCg(kCg);
 
     struct LayerNow {
         bool inUse = false;
@@ -515,6 +544,107 @@ TEST_F(PostBlocksTest, AnEnlargedCgFillsTheScreenUntilAnInputAndIsThenRemoved) {
     scenario.join();
     EXPECT_FALSE(layerNow().inUse) << "the billboard is removed";
     pf::removeFakeClock();
+}
+
+// The enlarged CG's pace on the fake clock, the render thread's ticks
+// stepped by it: from the thumbnail's place it grows to the whole screen
+// in 300 ms while it fades in over 250 ms, and only then waits for the
+// player; after the input it goes back to the thumbnail's place in 300 ms
+// while it fades out, and is removed at the end.
+TEST_F(PostBlocksTest, TheEnlargedCgOpensAndClosesAtItsPace) {
+    constexpr int kCg = 300;
+    pf::installFakeClock(1000);
+    writeCg(kCg);
+    pelorin_->setViewNoExperienceCg(true);
+    // Block 1's thumbnail on the screen: area 9 of the block below the first.
+    const FCRect thumbnail(0, kBlockHeight, kThumb, kBlockHeight + kThumb);
+    const FCRect screen(0, 0, 800, 600);
+    FCLayerViewport& viewport = *pelorin_->view()->getViewport();
+    UxAsyncSubsystem& effects = pelorin_->asyncSubsystem();
+    {
+        FCLock hold(viewport.getViewportLock());
+        gCgTicks.clear();
+    }
+    pf::DWORD armedAt = 0, inputAt = 0, endedAt = 0;
+    std::atomic<bool> done{false};
+    {
+        platform::testing::FakeClockSteps clock{platform::testing::FakeClockSteps::InstalledClock{}};
+        effects.setExtensionEntry(0, recordCgTick);
+        effects.start(50);
+        std::thread scenario([&] {
+            pf::PacedThreadScope paced;
+            pelorin_->socialViewCg(1, kCgTickLayer, kCg);
+            done = true;
+        });
+        EXPECT_TRUE(clock.advanceUntil([&] { return manager_->isInputArmed() || done.load(); }));
+        armedAt = pf::timeGetTime();
+        clock.advanceFor(200);
+        EXPECT_FALSE(done.load()) << "the view waits for the player";
+        inputAt = pf::timeGetTime();
+        manager_->cancelInput();
+        EXPECT_TRUE(clock.advanceUntil([&] { return done.load(); }));
+        endedAt = pf::timeGetTime();
+        scenario.join();
+    }
+    // Stopped again, as the other tests have it.
+    effects.stop();
+    effects.clearExtensionEntry(0);
+    pf::removeFakeClock();
+    std::vector<CgTick> ticks;
+    {
+        FCLock hold(viewport.getViewportLock());
+        ticks.swap(gCgTicks);
+    }
+
+    // The opening: the billboard set at the thumbnail's place, transparent,
+    // then grown from there (ticks every 50 ms meanwhile, so each time is
+    // seen within a tick of it).
+    const auto atThumbnail = [&](const CgTick& t) { return t.level == 0 && t.rect == thumbnail; };
+    const auto placed = std::find_if(ticks.begin(), ticks.end(), atThumbnail);
+    ASSERT_NE(placed, ticks.end()) << "first at the thumbnail's place";
+    auto growing = std::find_if(placed, ticks.end(), [&](const CgTick& t) { return !atThumbnail(t); });
+    ASSERT_NE(growing, ticks.end());
+    const pf::DWORD grownFrom = std::prev(growing)->at;
+    const auto firstAt = [&](auto from, auto test) -> pf::DWORD {
+        const auto found = std::find_if(from, ticks.end(), test);
+        return found != ticks.end() ? found->at : 0;
+    };
+    const pf::DWORD fullAt = firstAt(growing, [&](const CgTick& t) { return t.rect == screen; });
+    const pf::DWORD opaqueAt = firstAt(growing, [](const CgTick& t) { return t.level == 16; });
+    ASSERT_NE(fullAt, 0u);
+    ASSERT_NE(opaqueAt, 0u);
+    EXPECT_GE(fullAt - grownFrom, 300u) << "grown in 300 ms";
+    EXPECT_LE(fullAt - grownFrom, 400u);
+    EXPECT_GE(opaqueAt - grownFrom, 250u) << "faded in over 250 ms";
+    EXPECT_LE(opaqueAt - grownFrom, 350u);
+    EXPECT_LT(opaqueAt, fullAt) << "the fade is the shorter";
+    EXPECT_GE(armedAt, fullAt) << "the player is waited for once it is grown";
+    for (auto t = growing; t != ticks.end() && t->at < opaqueAt; ++t) {
+        EXPECT_GT(t->rect.getWidth(), thumbnail.getWidth()) << t->at - grownFrom;
+        EXPECT_LT(t->rect.getWidth(), screen.getWidth()) << t->at - grownFrom;
+        EXPECT_GT(t->level, 0) << t->at - grownFrom;
+    }
+    const auto waiting = std::find_if(growing, ticks.end(), [&](const CgTick& t) { return t.at >= fullAt; });
+    for (auto t = waiting; t != ticks.end() && t->at <= inputAt; ++t) {
+        EXPECT_EQ(t->rect, screen) << "the whole screen while waiting";
+        EXPECT_EQ(t->level, 16);
+    }
+
+    // The closing: back to the thumbnail's place in 300 ms while it fades
+    // out, then removed.
+    const auto closing = std::find_if(waiting, ticks.end(), [&](const CgTick& t) { return t.at > inputAt; });
+    ASSERT_NE(closing, ticks.end());
+    const auto closed = std::find_if(closing, ticks.end(), atThumbnail);
+    ASSERT_NE(closed, ticks.end()) << "back at the thumbnail's place, faded out";
+    EXPECT_GE(closed->at - inputAt, 300u) << "in 300 ms";
+    EXPECT_LE(closed->at - inputAt, 350u);
+    for (auto t = closing; t != closed; ++t) {
+        if (t->rect == screen) continue;
+        EXPECT_GT(t->rect.getWidth(), thumbnail.getWidth()) << t->at - inputAt;
+        EXPECT_LT(t->level, 16) << t->at - inputAt;
+    }
+    EXPECT_LE(endedAt - inputAt, 400u);
+    EXPECT_FALSE(viewport.isLayerInUse(kCgTickLayer)) << "the billboard is removed";
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // screenshot's reservation, one character too many), the message quoted
 // as python3 encodes it, the scene tag as python3 formats it and kept
 // when no radio is set, an answer's prefix and locked checks, and a post
-// whose status and screenshot the fake received (pngcheck, ImageMagick).
+// whose status and screenshot the fake received (pngcheck, ImageMagick);
+// the current CG previewed by its radio.
 // The dialog that edits the pending text again.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "foundation/FCFileUty.h"
+#include "foundation/FCRect.h"
 #include "host/scobjLayerViewport.h"
 #include "viewport/FCLayerViewport.h"
 #include "message/MessageStartup.h"
@@ -23,6 +25,7 @@
 #include "platform/controls/Dialog.h"
 #include "platform/files/PathMap.h"
 #include "platform/testing/DialogScript.h"
+#include "platform/testing/WindowPicture.h"
 #include "platform/text/CodePage.h"
 #include "platform/windows/Window.h"
 #include "surface/FCVSurface24.h"
@@ -32,6 +35,7 @@
 #include "web/PostBlockItem.h"
 #include "web/UxSocialClient.h"
 #include "web/tests/PostServiceFixture.h"
+#include "widgets/FCPictureControl.h"
 #include "widgets/tests/LanguageBundleScope.h"
 
 namespace {
@@ -92,6 +96,57 @@ protected:
     }
     std::string python(const std::string& program) {
         return web::test::webCommandOutput(composePython() + " -c \"" + program + "\"");
+    }
+    // A smooth 800 x 600 picture over the whole screen, below the
+    // snapshot's top; the screenshot 400 x 300 and attached.
+    void coverScreen(const std::string& picture) {
+        ASSERT_EQ(web::test::webCommandOutput("convert -size 800x600 xc: -sparse-color bilinear "
+                                              "'0,0 #203060 799,0 #e0a040 0,599 #40c080 799,599 #f0f0f0' '" +
+                                              picture + "' && echo ok"),
+                  "ok\n");
+        onScenario([&] {
+            const int slot = pelorin_->cmdLid2lid(kBlockLid);
+            pelorin_->view()->createLayerFromFile(slot, 800, 600, 0, 0, "U:\\frame.png", 0, 0, 800, 600, 0, 0, -2, 16,
+                                                  -1, 0x80);
+            pelorin_->view()->showLayer(slot, FCLayerViewport::kNoTransition, -1);
+            state().snapshotWidth = 400;
+            state().snapshotHeight = 300;
+            pelorin_->setCheckAddSS(true);
+        });
+    }
+    // The one post with media the fake received, read by python3 by its
+    // boundary: the status as UTF-8 (returned), the media part to a file.
+    std::string postedForm(const std::string& media) {
+        std::string head, body;
+        for (int n = 0; n < server_.requestCount(); ++n) {
+            if (server_.requestHead(n).find("update_with_media") != std::string::npos) {
+                head = server_.requestHead(n);
+                body = server_.requestBody(n);
+            }
+        }
+        const std::string sent = drive_.hostPath("sent.bin");
+        std::ofstream(sent, std::ios::binary) << body;
+        const std::string boundary = web::test::webHeader(head, "Content-Type");
+        return python(
+            "import re\nb = re.search('boundary=(.*)', '" + boundary + "').group(1).encode()\n"
+            "for part in open('" + sent + "', 'rb').read().split(b'--' + b)[1:-1]:\n"
+            " head, _, value = part[2:-2].partition(b'\\r\\n\\r\\n')\n"
+            " if b'name=\\\"status\\\"' in head: print(value.decode('utf-8'))\n"
+            " if b'name=\\\"media[]\\\"' in head: open('" + media + "', 'wb').write(value)");
+    }
+    // ImageMagick's PSNR of a picture against its resize of a reference to
+    // width x height; crop (ImageMagick's geometry, may be empty) cuts the
+    // picture first.
+    double psnrAgainstResize(const std::string& picture, const std::string& crop, const std::string& reference,
+                             int width, int height) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        const std::string resized = drive_.hostPath("resized.png");
+        const std::string cut = drive_.hostPath("cut.png");
+        const std::string psnr = web::test::webCommandOutput(
+            "convert '" + reference + "' -resize " + size + "! '" + resized + "' && convert '" + picture + "' " +
+            (crop.empty() ? std::string() : "-crop " + crop + " +repage ") + "'" + cut +
+            "' && compare -metric PSNR '" + resized + "' '" + cut + "' null: 2>&1");
+        return std::atof(psnr.c_str());
     }
 
     widgets_testing::LanguageBundleScope bundle_{std::string(BUNDLE_DIR) + "/lang_jp.json", 0x7198, 932};
@@ -250,54 +305,19 @@ TEST_F(PostComposeTest, AnAnswerTakesThePrefixAndTheAnsweredTag) {
 }
 
 TEST_F(PostComposeTest, APostSendsTheStatusAndTheScreenshot) {
-    // A smooth picture over the whole screen, below the snapshot's top.
     const std::string picture = drive_.hostPath("frame.png");
-    ASSERT_EQ(web::test::webCommandOutput("convert -size 800x600 xc: -sparse-color bilinear "
-                                          "'0,0 #203060 799,0 #e0a040 0,599 #40c080 799,599 #f0f0f0' '" +
-                                          picture + "' && echo ok"),
-              "ok\n");
-    onScenario([&] {
-        const int slot = pelorin_->cmdLid2lid(kBlockLid);
-        pelorin_->view()->createLayerFromFile(slot, 800, 600, 0, 0, "U:\\frame.png", 0, 0, 800, 600, 0, 0, -2, 16, -1,
-                                              0x80);
-        pelorin_->view()->showLayer(slot, FCLayerViewport::kNoTransition, -1);
-        state().snapshotWidth = 400;
-        state().snapshotHeight = 300;
-        pelorin_->setCheckAddSS(true);
-    });
+    coverScreen(picture);
     DialogScript::instance()
         .expect(PelorinSystem::kPostComposeTemplate)
         .setText(1091, "ゲーム")
         .press(pf::IDOK);
     EXPECT_EQ(compose(nullptr), 0);
     ASSERT_EQ(requestsTo("/statuses/update_with_media.json"), 1);
-    std::string head, body;
-    for (int n = 0; n < server_.requestCount(); ++n) {
-        if (server_.requestHead(n).find("update_with_media") != std::string::npos) {
-            head = server_.requestHead(n);
-            body = server_.requestBody(n);
-        }
-    }
-    const std::string sent = drive_.hostPath("sent.bin");
     const std::string posted = drive_.hostPath("posted.png");
-    std::ofstream(sent, std::ios::binary) << body;
-    // python3 reads the form by its boundary: the status as UTF-8, the
-    // media part to a file.
-    const std::string boundary = web::test::webHeader(head, "Content-Type");
-    const std::string status = python(
-        "import re\nb = re.search('boundary=(.*)', '" + boundary + "').group(1).encode()\n"
-        "for part in open('" + sent + "', 'rb').read().split(b'--' + b)[1:-1]:\n"
-        " head, _, value = part[2:-2].partition(b'\\r\\n\\r\\n')\n"
-        " if b'name=\\\"status\\\"' in head: print(value.decode('utf-8'))\n"
-        " if b'name=\\\"media[]\\\"' in head: open('" + posted + "', 'wb').write(value)");
-    EXPECT_EQ(status, "ゲーム #a #b $vt,0,scene01,12,33,0\n");
+    EXPECT_EQ(postedForm(posted), "ゲーム #a #b $vt,0,scene01,12,33,0\n");
     EXPECT_NE(web::test::webCommandOutput("pngcheck '" + posted + "'").find("OK"), std::string::npos);
     // Within 30 dB of ImageMagick's resize of the frame.
-    const std::string reference = drive_.hostPath("reference.png");
-    const std::string psnr = web::test::webCommandOutput("convert '" + picture + "' -resize 400x300! '" + reference +
-                                                         "' && compare -metric PSNR '" + reference + "' '" + posted +
-                                                         "' null: 2>&1");
-    EXPECT_GE(std::atof(psnr.c_str()), 30.0) << psnr;
+    EXPECT_GE(psnrAgainstResize(posted, "", picture, 400, 300), 30.0);
     FCString thumbnail, temporary, screenshot;
     onScenario([&] {
         pelorin_->createPostThumbnailFilename(thumbnail, 0x4d);
@@ -337,6 +357,104 @@ TEST_F(PostComposeTest, APostSendsTheStatusAndTheScreenshot) {
     EXPECT_EQ(shown, unreadable);
     ASSERT_TRUE(std::filesystem::exists(screenshotHost));
     EXPECT_EQ(std::filesystem::last_write_time(screenshotHost), written);
+}
+
+// The current CG (a 16:9 picture python3 draws, the screen covered by
+// another): the CG radio previews it in place of the screen and tags the
+// post with it, while the attached screenshot stays the screen's.
+TEST_F(PostComposeTest, TheCgRadioPreviewsTheCurrentCg) {
+    constexpr int kCg = 300;
+    constexpr int kCgWidth = 960;
+    constexpr int kCgHeight = 540;
+    std::string cg;
+    onScenario([&] {
+        FCString file;
+        pelorin_->createCgFilename(file, kCg);
+        FCFileUty::createFolderFor(file.getText());
+        ASSERT_TRUE(pf::hostPathOf(file.getText(), cg));
+    });
+    EXPECT_EQ(python("from PIL import Image\n"
+                     "w, h = " + std::to_string(kCgWidth) + ", " + std::to_string(kCgHeight) + "\n"
+                     "r = Image.linear_gradient('L').transpose(Image.Transpose.ROTATE_90).resize((w, h))\n"
+                     "g = Image.linear_gradient('L').resize((w, h))\n"
+                     "Image.merge('RGB', (r, g, Image.new('L', (w, h), 96))).save('" + cg + "', 'PNG')\n"
+                     "print('ok')"),
+              "ok\n");
+    const std::string cgPicture = drive_.hostPath("cg.png");
+    std::filesystem::copy_file(cg, cgPicture, std::filesystem::copy_options::overwrite_existing);
+    int nowCg = -1;
+    onScenario([&] {
+        pelorin_->draw(kCg, 1, 0, 0, 0, 0, 0, nullptr, -1, -1, 0, 0, 0);
+        nowCg = pelorin_->getNowCg();
+    });
+    ASSERT_EQ(nowCg, kCg);
+    const std::string frame = drive_.hostPath("frame.png");
+    coverScreen(frame);
+
+    // The preview's picture control within the dialog's picture, and the
+    // part of it a source of that size is fitted into.
+    struct Preview {
+        std::string png;
+        std::string crop;
+        FCRect fitted;
+    };
+    const auto preview = [&](pf::HWND dialog, const std::string& name, int width, int height) {
+        Preview seen;
+        seen.png = drive_.hostPath(name);
+        pf::HWND item = pf::GetDlgItem(dialog, 1002);
+        pf::RECT window{}, client{};
+        pf::GetWindowRect(dialog, &window);
+        pf::GetClientRect(item, &client);
+        pf::POINT origin{0, 0};
+        pf::ClientToScreen(item, &origin);
+        seen.fitted = FCPictureControl::fit(width, height, client.right, client.bottom);
+        seen.crop = std::to_string(seen.fitted.getWidth()) + "x" + std::to_string(seen.fitted.getHeight()) + "+" +
+                    std::to_string(origin.x - window.left + seen.fitted.getLeft()) + "+" +
+                    std::to_string(origin.y - window.top + seen.fitted.getTop());
+        EXPECT_TRUE(platform::testing::writeWindowPng(dialog, seen.png));
+        return seen;
+    };
+    Preview screen, picture;
+    std::string tag;
+    bool cgEnabled = false;
+    DialogScript::instance()
+        .expect(PelorinSystem::kPostComposeTemplate)
+        .call([&](pf::HWND dialog) {
+            cgEnabled = composeItemEnabled(dialog, 1022);
+            screen = preview(dialog, "preview-screen.png", 800, 600);
+        })
+        .check(1022)
+        .call([&](pf::HWND dialog) {
+            picture = preview(dialog, "preview-cg.png", kCgWidth, kCgHeight);
+            tag = composeItemText(dialog, 1114);
+        })
+        .setText(1091, "CG")
+        .press(pf::IDOK);
+    EXPECT_EQ(compose(nullptr), 0);
+    EXPECT_TRUE(cgEnabled) << "a CG is shown";
+    ASSERT_FALSE(picture.fitted.isEmpty());
+    EXPECT_LT(picture.fitted.getHeight(), screen.fitted.getHeight()) << "the CG's own shape";
+    EXPECT_GE(psnrAgainstResize(screen.png, screen.crop, frame, screen.fitted.getWidth(), screen.fitted.getHeight()),
+              30.0)
+        << "the scene radio previews the screen";
+    EXPECT_GE(psnrAgainstResize(picture.png, picture.crop, cgPicture, picture.fitted.getWidth(),
+                                picture.fitted.getHeight()),
+              30.0)
+        << "the CG radio previews the CG";
+    // The tag of kind 1 ends in the CG's id.
+    EXPECT_EQ(tag, "\x83V\x81[\x83\x93\x8F\xEE\x95\xF1 $vt,1,scene01,12,33,300");
+
+    ASSERT_EQ(requestsTo("/statuses/update_with_media.json"), 1);
+    const std::string posted = drive_.hostPath("posted.png");
+    EXPECT_EQ(postedForm(posted), "CG #a #b $vt,1,scene01,12,33,300\n");
+    EXPECT_NE(web::test::webCommandOutput("pngcheck '" + posted + "'").find("OK"), std::string::npos);
+    EXPECT_GE(psnrAgainstResize(posted, "", frame, 400, 300), 30.0) << "the screenshot is the screen's";
+    EXPECT_LT(psnrAgainstResize(posted, "", cgPicture, 400, 300), 20.0) << "and not the CG";
+    FCString thumbnail;
+    onScenario([&] {
+        pelorin_->createPostThumbnailFilename(thumbnail, 0x4d);
+        EXPECT_FALSE(FCFileUty::isFile(thumbnail.getText())) << "only the scene radio keeps a thumbnail";
+    });
 }
 
 TEST_F(PostComposeTest, TheBackupDialogEditsThePendingText) {
