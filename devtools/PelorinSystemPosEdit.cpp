@@ -214,11 +214,12 @@ int fileTitleNumber(const std::string& path) {
     return static_cast<int>(std::strtol(name.c_str(), nullptr, 10));
 }
 
-// A folder of the game (relative ones under the program's folder), upper
-// case, with a backslash at its end.
+// A folder of the game (relative ones under the game's folder, the current
+// one, from which the game reads its resources; a game beside the program
+// may lie in a folder of its own), upper case, with a backslash at its end.
 std::string gameFolder(const FCString& relative) {
     std::string folder = relative.getText();
-    if (!FCPathName::isAbsolutePath(relative)) folder = FCPathName(FCPathName::kProgramFolder, true).getPath() + folder;
+    if (!FCPathName::isAbsolutePath(relative)) folder = FCPathName(FCPathName::kCurrentFolder, true).getPath() + folder;
     if (!folder.empty() && folder.back() != '\\') folder += '\\';
     return upper(folder);
 }
@@ -226,7 +227,7 @@ std::string gameFolder(const FCString& relative) {
 // The editor's state while it runs.
 class PosEditSession {
 public:
-    PosEditSession(PelorinSystem& system, FCLayerViewport& viewport, const char* dragText);
+    PosEditSession(PelorinSystem& system, FCLayerViewport& viewport, const char* dragText, LocalHolder* holder);
     PosEditSession(const PosEditSession&) = delete;
     PosEditSession& operator=(const PosEditSession&) = delete;
 
@@ -275,6 +276,9 @@ private:
     PelorinSystem& system_;
     FCLayerViewport& viewport_;
     const std::string dragText_;
+    // The register context of the action's caller, which the console's
+    // commands read while the editor waits.
+    LocalHolder* const holder_;
     const pf::HWND editor_;
     // Every way out passes here: the view's modes back, the clipper, the
     // editor's layers and print areas gone, the ignore-skip guard dropped.
@@ -348,10 +352,12 @@ PosEditSession::Scope::~Scope() {
 
 // ---- Start and end ----
 
-PosEditSession::PosEditSession(PelorinSystem& system, FCLayerViewport& viewport, const char* dragText)
+PosEditSession::PosEditSession(PelorinSystem& system, FCLayerViewport& viewport, const char* dragText,
+                               LocalHolder* holder)
     : system_(system),
       viewport_(viewport),
       dragText_(dragText != nullptr ? dragText : ""),
+      holder_(holder),
       editor_(reinterpret_cast<pf::HWND>(system.callTolmaq(kEditorWindowRequest, 0))),
       scope_(system, viewport),
       buttons_(viewport) {
@@ -522,7 +528,13 @@ void PosEditSession::showCorrection() {
 
 void PosEditSession::run() {
     for (;;) {
-        const int code = viewport_.waitInput(waitTime_, kWaitFlags, 0, 0, nullptr, nullptr);
+        // A command typed on the debug console wakes the wait as well: it
+        // is answered here, and the wait goes on.
+        const int code = viewport_.waitInput(waitTime_, kWaitFlags, 0, 0, nullptr, system_.consoleQueueEvent());
+        if (code == FCLayerViewport::kResultExtraEvent) {
+            system_.runConsoleQueue(holder_);
+            continue;
+        }
         if (!onInput(code)) return;
     }
 }
@@ -1133,7 +1145,8 @@ void PosEditSession::onDragOutEnded() {
 int PelorinSystem::action352(ActionParams* params) {
     FCLayerViewport* viewport = view() != nullptr ? view()->getViewport() : nullptr;
     if (viewport == nullptr) return kActionNothing;
-    PosEditSession session(*this, *viewport, params != nullptr ? params->s0 : nullptr);
+    PosEditSession session(*this, *viewport, params != nullptr ? params->s0 : nullptr,
+                           params != nullptr ? params->holder : nullptr);
     session.run();
     return kActionNothing;
 }

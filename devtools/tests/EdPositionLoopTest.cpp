@@ -32,6 +32,7 @@
 #include "devtools/EdScene.h"
 #include "devtools/EdTarget.h"
 #include "devtools/EdUndoHistory.h"
+#include "devtools/tests/SceneTextScript.h"
 #include "effects/TmAsyncMagnify.h"
 #include "foundation/FCLock.h"
 #include "foundation/FCRect.h"
@@ -44,6 +45,7 @@
 #include "platform/bridge/EditorBridge.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/GlobalMemory.h"
+#include "platform/testing/ConsolePeer.h"
 #include "platform/testing/FakeClockSteps.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/MonitorClient.h"
@@ -763,6 +765,29 @@ TEST_F(EdPositionLoop, ThroughTheBridgeAPython3EditorSendsATextAndTakesTheDragOu
     EXPECT_EQ(output, "0x8006 12345\n0x8015 LayouterLocalText s0 of the action\n0x8016 SketchLayoutText " + text + "\n");
 }
 
+// The debug console opened before the editor: its commands are answered
+// while the editor waits for input, and the editor goes on afterwards.
+TEST_F(EdPositionLoop, TheConsoleIsAnsweredWhileTheEditorWaits) {
+    platform::testing::ConsolePeer peer;
+    onScenario([&] {
+        owner_->reg(30, 202);
+        owner_->setEnableConsole(true);
+        owner_->openConsole(PelorinSystem::kConsoleSystemKind);
+    });
+    positionEditor([&] {
+        ASSERT_TRUE(peer.waitFor("Vantrel SYSTEM CONSOLE")) << peer.received();
+        ASSERT_TRUE(peer.send("get reg R30\n"));
+        EXPECT_TRUE(peer.waitFor("  * R30 = 202\n")) << peer.received();
+        ASSERT_TRUE(peer.send("get layer 209\n"));
+        EXPECT_TRUE(peer.waitFor("    \xE8\xA1\xA8\xE7\xA4\xBA [\xE3\x81\x95\xE3\x82\x8C\xE3\x81\xA6\xE3\x81\x84\xE3\x82\x8B]"))
+            << "the tool panel shown\n" << peer.received();
+        dropPicture();
+        ASSERT_TRUE(peer.send("exit\n"));
+        EXPECT_TRUE(peer.closedByPeer());
+    });
+    onScenario([&] { owner_->closeConsole(); });
+}
+
 TEST_F(EdPositionLoop, AQuitInTheMiddleLeavesNothingBehind) {
     bool quit = false;
     playWhile(
@@ -811,21 +836,6 @@ TEST_F(EdPositionLoop, Action352RunsOnlyInAnEditorMode) {
 }
 
 // ---- Scenes ----
-
-// The text block of a GYU file as python3 reads it: the header's text type,
-// then the parts of the text split at the form feeds.
-std::string pythonSceneText(const std::string& hostPath) {
-    return host::test::commandOutput(R"(python3 -c '
-import struct, sys
-d = open(sys.argv[1], "rb").read()
-magic, flags, key, bits, w, h, colour, alpha, n = struct.unpack_from("<4sIiIiiIII", d, 0)
-at = 36 + 4 * max(n, 0) + colour + (alpha if flags & 1 else 0)
-text = d[at:at + 1024].split(b"\0")[0].decode("ascii")
-parts = text.split("\f")
-print((flags >> 6) & 3, len(d) - at, len(parts))
-for p in parts: print(p)
-' ')" + hostPath + "'");
-}
 
 TEST_F(EdPositionLoop, ASceneIsNamedAfterItsMomentAndDroppedBack) {
     platform::testing::ScopedTimeZone zone("UTC");

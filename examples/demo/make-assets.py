@@ -5,7 +5,8 @@
 
 Pictures are drawn by PIL into WORK/png/ and turned into the GYU pictures
 the game reads by GYUCONV: the title (res/g/ev/03/0300.gyu), the room of
-the chapter (0301.gyu), both 800 x 600, and Hana, character 3, body 0
+the chapter (0301.gyu), both 800 x 600, a view of the town larger than the
+screen (0302.gyu, 1024 x 768, for the position editor to move), and Hana, character 3, body 0
 (res/g/ch/00030000/00030000P000.gyu), 280 x 460, a palette picture whose colour 0 is transparent,
 and the system pictures in res/g/sy/: the question's frame and answer
 button, the load screen's background, slot and exit buttons (a button is
@@ -16,6 +17,9 @@ places, dialog 3, the question before a save is overwritten, with its
 the system menu's panel and its buttons (res/c/menu.layout.zpw), and the
 backlog's background, voice button, close button and scroll bar
 (res/c/backlog.layout.zpw).
+The position editor's tool buttons (tools/posit/1000.gyu to 1019.gyu, for
+the developer run) are palette strips of four 20 x 20 looks; the guide
+lines' toggle (1018.gyu) has two states of four looks each.
 The music loop (res/s/m/m01.ogg) is a short chord progression by sox,
 encoded by oggenc; the voices (res/s/v/00/0000N.v, Ogg Vorbis in the
 engine's voice files) are spoken by espeak-ng and resampled by sox to the
@@ -85,6 +89,24 @@ def room_picture():
     draw.line([(205, 80), (205, 330)], fill=(80, 50, 30), width=8)
     draw.line([(80, 205), (330, 205)], fill=(80, 50, 30), width=8)
     draw.rectangle([520, 300, 740, 430], fill=(90, 60, 40))
+    return picture
+
+
+def town_picture():
+    # Larger than the screen: the position editor shows a part of it.
+    width, height = 1024, 768
+    picture = Image.new("RGB", (width, height))
+    draw = ImageDraw.Draw(picture)
+    for y in range(height):
+        t = y / (height - 1)
+        draw.line([(0, y), (width, y)], fill=(round(120 + 100 * t), round(170 + 40 * t), round(230 - 60 * t)))
+    for k in range(9):
+        left = 20 + 112 * k
+        top = 380 + (k * 53) % 160
+        draw.rectangle([left, top, left + 90, height], fill=(90 + 12 * k, 80 + 7 * k, 110 - 5 * k))
+        for row in range(top + 20, height - 30, 48):
+            draw.rectangle([left + 20, row, left + 40, row + 24], fill=(250, 230, 150))
+    draw.ellipse([820, 60, 940, 180], fill=(255, 240, 200))
     return picture
 
 
@@ -270,12 +292,31 @@ def backlog_track():
     return picture
 
 
+def tool_button(picture):
+    """A tool button of the position editor: its looks side by side
+    (normal, focused, pressed, disabled), each a framed square with a mark
+    that tells the buttons apart; colour 0 (clear) is not used."""
+    looks = 8 if picture == 1018 else 4
+    colours = [(0, 0, 0), (52, 56, 72), (200, 205, 220), (90, 120, 200), (110, 110, 110), (240, 200, 90)]
+    strip = Image.new("P", (20 * looks, 20), 1)
+    strip.putpalette([c for colour in colours for c in colour] + [0] * (3 * (256 - len(colours))))
+    draw = ImageDraw.Draw(strip)
+    for k in range(looks):
+        left = 20 * k
+        look = k % 4
+        draw.rectangle([left, 0, left + 19, 19], fill=3 if look in (1, 2) else 1, outline=4 if look == 3 else 2)
+        mark = picture - 1000
+        draw.rectangle([left + 4 + mark % 4 * 3, 4 + mark // 4 * 2, left + 6 + mark % 4 * 3, 6 + mark // 4 * 2], fill=5)
+    return strip
+
+
 def make_pictures(gyuconv, work, demo):
     folder = os.path.join(work, "png")
     os.makedirs(folder, exist_ok=True)
     pictures = [
         ("title.png", title_picture(), "res/g/ev/03/0300.gyu"),
         ("room.png", room_picture(), "res/g/ev/03/0301.gyu"),
+        ("town.png", town_picture(), "res/g/ev/03/0302.gyu"),
         ("hana.png", hana_picture(), "res/g/ch/00030000/00030000P000.gyu"),
         ("qframe.png", question_frame(), "res/g/sy/qframe.gyu"),
         ("qpanel.png", question_panel(), "res/g/sy/qpanel.gyu"),
@@ -299,6 +340,7 @@ def make_pictures(gyuconv, work, demo):
         ("btrack.png", backlog_track(), "res/g/sy/btrack.gyu"),
     ]
     pictures += [(name + ".png", menu_button(word), "res/g/sy/%s.gyu" % name) for name, word in MENU_ITEMS]
+    pictures += [("posit%d.png" % n, tool_button(n), "tools/posit/%d.gyu" % n) for n in range(1000, 1020)]
     for name, picture, target in pictures:
         png = os.path.join(folder, name)
         if picture.mode == "P":

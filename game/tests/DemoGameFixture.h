@@ -19,6 +19,7 @@
 
 #include "adv/UxAdvSystem.h"
 #include "foundation/FCLock.h"
+#include "game/LaunchFlags.h"
 #include "game/ProgramStart.h"
 #include "game/UxGameHostWindow.h"
 #include "game/WinMain.h"
@@ -226,17 +227,19 @@ private:
 };
 
 
-// `game` without words in an empty folder, the fake clock on and sound
-// captured; the exit code. With `sound`, what the wave-out device played
-// (44100 Hz, 16-bit stereo) is kept there.
-inline int runDemoGame(std::vector<pf::BYTE>* sound = nullptr) {
+// `game` in an empty folder, without words or with `commandLine`, the fake
+// clock on and sound captured; the exit code. With `sound`, what the
+// wave-out device played (44100 Hz, 16-bit stereo) is kept there.
+inline int runDemoGame(std::vector<pf::BYTE>* sound = nullptr, const char* commandLine = "") {
     pf::setSoundBackend(pf::SoundBackend::Capture);
     pf::clearCapturedSound();
     // No GPU at level 0: the warning comes first.
     const HostServices::GpuPresenterFactory previous = HostServices::installGpuPresenterFactory(&demoWithoutPresenter);
     platform::testing::DialogScript::instance().expect(911).press(pf::IDOK);
     UxGameHostWindow::holdEngine(false);
-    const int exitCode = WinMain(nullptr, nullptr, "", pf::SW_SHOWNORMAL);
+    const int exitCode = WinMain(nullptr, nullptr, commandLine, pf::SW_SHOWNORMAL);
+    // The run's switches (an editor mode) go with it.
+    if (commandLine[0] != '\0') LaunchFlags::reset();
     UxGameHostWindow::holdEngine(true);
     // The run leaves no quit behind for the loops of later tests.
     for (pf::MSG quit{}; pf::PeekMessageA(&quit, nullptr, pf::WM_QUIT, pf::WM_QUIT, pf::PM_REMOVE);) {

@@ -28,6 +28,7 @@
 #include "game/ProgramStart.h"
 #include "game/UxGameHostWindow.h"
 #include "game/WinMain.h"
+#include "game/tests/DemoGameFixture.h"
 #include "host/FCUlvex.h"
 #include "host/GpuPresenter.h"
 #include "host/HostServices.h"
@@ -60,7 +61,7 @@ namespace {
 using namespace demo_game;
 
 // The demo's scripts, by their file name without extension.
-const char* const kDemoScripts[] = {"start", "chapter1", "common", "exit"};
+const char* const kDemoScripts[] = {"start", "chapter1", "common", "exit", "posit"};
 
 using platform::testing::commandOutput;
 
