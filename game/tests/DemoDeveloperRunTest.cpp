@@ -358,9 +358,12 @@ TEST_F(DemoDeveloperRun, ANormalRunMakesNoConsoleSocket) {
     std::ostringstream original;
     original << source.rdbuf();
     std::string start = original.str();
-    const std::string call = "CALL/1 | \"900\"\n";
-    ASSERT_NE(start.find(call), std::string::npos);
-    start.insert(start.find(call) + call.size(), kDevRunConsoleKey);
+    // The key goes in after the title has loaded the demo's bindings, which
+    // replace the table.
+    const std::string bindings = "ACTION | \"269,";
+    const std::size_t at = start.find(bindings);
+    ASSERT_NE(at, std::string::npos);
+    start.insert(start.find('\n', at) + 1, kDevRunConsoleKey);
     const std::string prog = drive_.host() + "/prog";
     std::ofstream(drive_.host() + "/start.txt", std::ios::binary) << start;
     const std::string assemble = std::string("'") + KBQTOOL_PATH + "' asm --ini '" + prog + "/demo/Vantrel.ini' --picture '" +
