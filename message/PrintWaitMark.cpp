@@ -196,10 +196,11 @@ void PrintWaitMark::enterHitwait() {
 
 void PrintWaitMark::leaveHitwait() {
     if (!enter_) return;
+    // Left also when a quit cuts the hide short.
+    enter_ = false;
     if (UxAdvSystem* owner = context_.manager.owner()) {
         UxAsyncSubsystem& scheduler = owner->asyncSubsystem();
         scheduler.tmExitExtAnimation(kAnimationSlot, false);
         scheduler.hideLayer(layer_, -1, -1, -1, -1, -1);
     }
-    enter_ = false;
 }

@@ -6,8 +6,14 @@ UxHitwaitGuard::UxHitwaitGuard(PelorinPrintManager* manager) : manager_(manager)
     if (manager_ != nullptr) manager_->enterHitwait();
 }
 
-UxHitwaitGuard::~UxHitwaitGuard() {
+UxHitwaitGuard::~UxHitwaitGuard() noexcept(false) {
     if (manager_ == nullptr) return;
-    manager_->leaveHitwait();
+    try {
+        manager_->leaveHitwait();
+    } catch (...) {
+        manager_->clearPlbList();
+        if (std::uncaught_exceptions() > exceptions_) return;
+        throw;
+    }
     manager_->clearPlbList();
 }

@@ -42,6 +42,9 @@ constexpr int kLastMessage = 5;
 // A point outside the message window and the system menu's buttons.
 constexpr int kMenuClickX = 100;
 constexpr int kMenuClickY = 100;
+// The system menu's configuration button.
+constexpr int kMenuConfigX = 280;
+constexpr int kMenuConfigY = 314;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -166,6 +169,47 @@ TEST_F(DemoKeys, COpensTheConfigurationScreen) {
     player.stop();
     EXPECT_GE(player.stepsReached(), quitStep) << "stuck at " << player.stuckAt();
     EXPECT_EQ(exitCode, 0);
+}
+
+// A quit (the window closed, say) while a screen of the demo waits ends
+// the game as any quit does: the message wait itself, the configuration
+// screen (C), the system menu (the right button, the message window hidden
+// under it) and the configuration screen opened from the menu's button.
+TEST_F(DemoKeys, AQuitWhileAScreenWaitsEndsTheGame) {
+    const int config = configLayer();
+    struct Row {
+        const char* what;
+        std::vector<DemoPlayer::Step> open;
+    };
+    const auto shownAndWaiting = [](int layer) {
+        return [layer] { return demoLayerShown(layer) && DemoPlayer::waiting(); };
+    };
+    std::vector<Row> rows = {
+        {"Hana's first line", {}},
+        {"the system menu",
+         {{"the right button", [](DemoPlayer& p) { p.rightClick(kMenuClickX, kMenuClickY); },
+           shownAndWaiting(kDemoMenuLayer)}}},
+    };
+    if (config >= 0) {
+        rows.push_back({"the configuration screen", {{"C", keyOnce('C'), shownAndWaiting(config)}}});
+        rows.push_back({"the configuration screen from the menu",
+                        {{"the right button", [](DemoPlayer& p) { p.rightClick(kMenuClickX, kMenuClickY); },
+                          shownAndWaiting(kDemoMenuLayer)},
+                         {"the menu's configuration button", [](DemoPlayer& p) { p.click(kMenuConfigX, kMenuConfigY); },
+                          shownAndWaiting(config)}}});
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<DemoPlayer::Step> steps = toFirstMessage();
+        steps.insert(steps.end(), row.open.begin(), row.open.end());
+        steps.push_back({"the quit", [](DemoPlayer&) { DemoPlayer::manager()->requestQuit(); }, [] { return false; }});
+        const std::size_t quitStep = steps.size() - 1;
+        DemoPlayer player(steps);
+        const int exitCode = runDemoGame();
+        player.stop();
+        EXPECT_GE(player.stepsReached(), quitStep) << "stuck at " << player.stuckAt();
+        EXPECT_EQ(exitCode, 0);
+    }
 }
 
 // Quick save 0 and its slot record as python3 reads them: the header word
