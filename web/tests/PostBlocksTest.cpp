@@ -636,14 +636,16 @@ TEST_F(PostBlocksTest, TheEnlargedCgOpensAndClosesAtItsPace) {
     ASSERT_NE(closing, ticks.end());
     const auto closed = std::find_if(closing, ticks.end(), atThumbnail);
     ASSERT_NE(closed, ticks.end()) << "back at the thumbnail's place, faded out";
+    // The input is taken on the wait's next round, up to a tick after it
+    // was posted.
     EXPECT_GE(closed->at - inputAt, 300u) << "in 300 ms";
-    EXPECT_LE(closed->at - inputAt, 350u);
+    EXPECT_LE(closed->at - inputAt, 400u);
     for (auto t = closing; t != closed; ++t) {
         if (t->rect == screen) continue;
         EXPECT_GT(t->rect.getWidth(), thumbnail.getWidth()) << t->at - inputAt;
         EXPECT_LT(t->level, 16) << t->at - inputAt;
     }
-    EXPECT_LE(endedAt - inputAt, 400u);
+    EXPECT_LE(endedAt - inputAt, 450u);
     EXPECT_FALSE(viewport.isLayerInUse(kCgTickLayer)) << "the billboard is removed";
 }
 
