@@ -14,13 +14,19 @@
 # large sanitized program (it loads some 170 shared libraries), not the test.
 set(ENGINE_TEST_SHARD_TESTS 40 CACHE STRING "Most tests of one ctest process of a GoogleTest program")
 
+# SHARD_TESTS <n> sets a smaller group size for a program whose tests are
+# long (whole runs of a game), so that one group stays well inside its
+# time-out on a slow machine.
 function(engine_add_test_suites target)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;SHARD_TESTS" "" ${ARGN})
+  if(NOT ARG_SHARD_TESTS)
+    set(ARG_SHARD_TESTS ${ENGINE_TEST_SHARD_TESTS})
+  endif()
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT
 "include(\"${PROJECT_SOURCE_DIR}/cmake/GTestShards.cmake\")
 engine_gtest_shards(\"${target}\" \"$<TARGET_FILE:${target}>\" \"${ARG_LABEL}\" ${ARG_TIMEOUT}
-                    \"${CMAKE_CURRENT_BINARY_DIR}\" ${ENGINE_TEST_SHARD_TESTS})
+                    \"${CMAKE_CURRENT_BINARY_DIR}\" ${ARG_SHARD_TESTS})
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
