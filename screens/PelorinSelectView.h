@@ -12,8 +12,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <set>
-#include <string>
 #include <vector>
 
 #include "adv/UxAdvSystem.h"
@@ -317,9 +315,6 @@ private:
     // that reports hovering); off, only the view's own panels of a view
     // with thumbnails on hover do. Answers whether it was on before.
     bool reportHover(bool on);
-    // The picture files that the layers, their drawings and their items
-    // name more than once: a build reads each of them once.
-    std::set<std::string> repeatedPictures() const;
     // Every layer faded in to its level or out to 0 over the time in the
     // slot, waited for; a time of 0 shows (hides) them at once. True when
     // a fade ran.

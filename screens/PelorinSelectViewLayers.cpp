@@ -1,19 +1,16 @@
 // A select view's layers: what each layer definition shows, its palette
 // and print area, the pictures copied into layers, the items with their
 // start values and related drawings, the item matrix.
-#include <map>
-#include <set>
 #include <string>
 
 #include "adv/state/LocalHolder.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCLock.h"
+#include "surface/UxLayerSurface.h"
 #include "host/FCScenario.h"
 #include "host/scobjLayerViewport.h"
 #include "screens/PelorinSelectView.h"
 #include "surface/FCVSurface24.h"
-#include "surface/SharedPictureScope.h"
-#include "surface/UxLayerSurface.h"
 #include "system/PelorinSystem.h"
 #include "viewport/FCLayerSelectItem.h"
 #include "viewport/FCLayerSurface.h"
@@ -389,30 +386,8 @@ void PelorinSelectView::placeItems(const PelorinLayerProp& def, int layer, int d
         holder.setReg(def.matrixExtra, cell - hiddenCells);
 }
 
-std::set<std::string> PelorinSelectView::repeatedPictures() const {
-    std::map<std::string, int> uses;
-    const auto use = [&uses](const FCString& file) {
-        if (!file.isEmpty()) ++uses[file.getText()];
-    };
-    for (const auto& def : definition_->getLayers()) {
-        if (def->content == PelorinLayerProp::kContentFile) use(def->source);
-        for (const auto& draw : def->draws) use(draw->imageFile);
-        for (const auto& item : def->items) {
-            use(item->image);
-            use(item->billboardImage);
-            for (const auto& relation : item->relations) use(relation->imageFile);
-        }
-    }
-    std::set<std::string> repeated;
-    for (const auto& [file, count] : uses)
-        if (count > 1) repeated.insert(file);
-    return repeated;
-}
-
 void PelorinSelectView::createLayers(LocalHolder& holder, bool viewFades, int dx, int dy) {
     if (hasLayers()) return;
-    // Items and drawings that show the same picture file read it once.
-    const SharedPictureScope sharedPictures(repeatedPictures());
     FCLayerViewport* viewport = mainViewport();
     for (const auto& def : definition_->getLayers()) {
         if (def->lid == PelorinLayerProp::kUndefined) continue;
@@ -487,7 +462,6 @@ bool PelorinSelectView::reportHover(bool on) {
 }
 
 void PelorinSelectView::prepareItems(LocalHolder& holder, SelectItemManager& manager) {
-    const SharedPictureScope sharedPictures(repeatedPictures());
     for (const auto& def : definition_->getLayers()) {
         if (def->lid == PelorinLayerProp::kUndefined) continue;
         placeItems(*def, owner_.cmdLid2lid(def->lid), 0, 0, holder, manager, false);

@@ -224,9 +224,7 @@ public:
     // load flags, and the owner is stored. True when the handle holds a
     // picture with pixels afterwards; false for other kinds and when the
     // picture cannot be allocated, the handle then empty. The surfaces'
-    // exceptions (file errors among them) pass through. Within a
-    // SharedPictureScope a load into an empty handle may copy the picture
-    // that an earlier load there read.
+    // exceptions (file errors among them) pass through.
     bool load(int kind, const char* fileName, int flags, pf::LONG key, SurfaceServices::LayerOwner* owner);
 
     // The held picture's stream form and BMP output; reading needs a held
@@ -251,9 +249,6 @@ public:
     bool copyPaletteTo(scobjPalette& palette) const;
 
 private:
-    // load's reading of the file into the held picture and its load flags;
-    // false for other kinds and when the picture cannot be allocated.
-    bool decodeFile(int kind, const char* fileName, int flags, pf::LONG key);
     // The held picture of the kind, kept or made without a bitmap.
     UxLayerVSurface8& hold8();
     UxLayerVSurface24& hold24();

@@ -4,7 +4,6 @@
 #include "foundation/FCFile.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
-#include "surface/SharedPictureScope.h"
 #include "surface/UxImageInfo.h"
 #include "surface/UxLayerSurface.h"
 #include "surface/UxLayerSurfaceDispatch.h"
@@ -13,25 +12,6 @@ using surface::withPicture;
 
 bool UxLayerSurface::load(int kind, const char* fileName, int flags, pf::LONG key, SurfaceServices::LayerOwner* owner) {
     if (getKind() != kind) release();
-    // Within a shared picture scope, a picture read before into an empty
-    // handle is copied rather than read again.
-    SharedPictureScope* shared =
-        getKind() == kEmpty && fileName != nullptr && *fileName != '\0' ? SharedPictureScope::current() : nullptr;
-    if (shared != nullptr) {
-        if (const UxLayerSurface* picture = shared->find(fileName, kind, flags, key)) {
-            assign(*picture);
-            setOwner(owner);
-            return bits() != nullptr;
-        }
-    }
-    if (!decodeFile(kind, fileName, flags, key)) return false;
-    setOwner(owner);
-    if (bits() == nullptr) return false;
-    if (shared != nullptr) shared->keep(fileName, kind, flags, key, *this);
-    return true;
-}
-
-bool UxLayerSurface::decodeFile(int kind, const char* fileName, int flags, pf::LONG key) {
     try {
         // Kind 0 is chosen by a probe of the file, and the file the probe
         // opened is the one the picture is read from.
@@ -60,7 +40,8 @@ bool UxLayerSurface::decodeFile(int kind, const char* fileName, int flags, pf::L
     if ((flags & kLoadUpsideDown) != 0) applyEffect(FCVSurface::kFlipUpsideDown, 0, 0, 0, 0, 0);
     if ((flags & kLoadLeftRight) != 0) applyEffect(FCVSurface::kFlipLeftRight, 0, 0, 0, 0, 0);
     if ((flags & kLoadGrey) != 0) applyEffect(4, 255, 255, 255, 0, 256);
-    return true;
+    setOwner(owner);
+    return bits() != nullptr;
 }
 
 void UxLayerSurface::write(FCFile& file) {

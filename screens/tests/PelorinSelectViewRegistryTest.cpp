@@ -23,7 +23,6 @@
 #include "host/tests/ShellCommands.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/SystemTime.h"
-#include "platform/testing/ScopedFileOpenCount.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
@@ -182,27 +181,6 @@ TEST_F(PelorinSelectViewRegistry, AUsedIdIsReplacedAndTheLayersGateShowSelectAnd
         EXPECT_EQ(owner_->getSelectViewPtr(kViewTestId), nullptr);
     });
     EXPECT_FALSE(layerInUse(kViewTestBox));
-}
-
-// The view's two items show one strip: showing the view reads its file
-// once, and both items show the same look of it over their rectangles
-// (40 x 20 at (10, 10) and (100, 10)) on the blank layer.
-TEST_F(PelorinSelectViewRegistry, ItemsOfOneStripReadItOnceAndBothShowIt) {
-    platform::testing::ScopedFileOpenCount opens((drive_.root() + "game\\res\\b.png").c_str());
-    showView();
-    EXPECT_EQ(opens.opens(), 1u);
-    {
-        FCLock hold(viewport().getViewportLock());
-        UxLayerSurface& layer = viewport().getLayer(kViewTestItems)->getSurface();
-        const pf::DWORD blank = layer.getPixel(5, 5);
-        for (int y = 10; y < 30; ++y) {
-            for (int x = 10; x < 50; ++x) {
-                ASSERT_EQ(layer.getPixel(x + 90, y), layer.getPixel(x, y)) << x << ", " << y;
-                ASSERT_NE(layer.getPixel(x, y), blank) << x << ", " << y;
-            }
-        }
-    }
-    onScenario([&] { owner_->rsv_destroy(-1); });
 }
 
 // Escape (run flag 0x8000) and a right click (0x2) end the loop with their

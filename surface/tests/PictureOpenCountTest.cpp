@@ -3,7 +3,6 @@
 // loader is asked and whatever the format.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,7 +13,6 @@
 #include "surface/FCDib.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
-#include "surface/SharedPictureScope.h"
 #include "surface/UxGyuImage.h"
 #include "surface/UxLayerSurface.h"
 #include "surface/UxSurfaceCache.h"
@@ -129,110 +127,6 @@ TEST_F(PictureOpenCount, TheProbedKindLoadsAsThatKindByName) {
             EXPECT_EQ(probed.width(), 9) << format.file;
         }
     }
-}
-
-// Everything of a loaded handle that drawing it reads: kind, size, pixels,
-// the alpha switches and plane, the colour table.
-struct LoadedPicture {
-    int kind;
-    int width;
-    int height;
-    std::vector<pf::DWORD> pixels;
-    int alphaMode;
-    bool opaque;
-    std::vector<pf::DWORD> alpha;
-    std::vector<pf::DWORD> palette;
-    bool operator==(const LoadedPicture&) const = default;
-};
-
-LoadedPicture loadedPicture(const UxLayerSurface& handle) {
-    LoadedPicture out{handle.getKind(), handle.width(), handle.height(), pixelsOf(handle), handle.alphaMode(),
-                      handle.isOpaque(), {}, {}};
-    if (const FCVSurface* alpha = handle.alphaSurface()) {
-        for (int y = 0; y < alpha->getHeight(); ++y)
-            for (int x = 0; x < alpha->getWidth(); ++x) out.alpha.push_back(alpha->getPixel(x, y));
-    }
-    if (handle.surface8() != nullptr) {
-        std::array<pf::RGBQUAD, 256> table{};
-        const int count = handle.surface8()->getPalette(table.data());
-        for (int i = 0; i < count; ++i)
-            out.palette.push_back(static_cast<pf::DWORD>(table[static_cast<std::size_t>(i)].rgbRed) |
-                                  static_cast<pf::DWORD>(table[static_cast<std::size_t>(i)].rgbGreen) << 8 |
-                                  static_cast<pf::DWORD>(table[static_cast<std::size_t>(i)].rgbBlue) << 16);
-    }
-    return out;
-}
-
-// Inside a shared picture scope, loads of one picture with the same
-// arguments read its file once, and every handle holds what a load outside
-// any scope gives; a file that holds no picture is read every time.
-TEST_F(PictureOpenCount, AScopeReadsEachPictureOnceAndHandsOutEqualCopies) {
-    const int flagSets[] = {0, UxLayerSurface::kLoadUpsideDown | UxLayerSurface::kLoadGrey};
-    for (const Format& format : kFormats) {
-        for (int kind : {UxLayerSurface::kAutomatic, format.layerKind}) {
-            for (int flags : flagSets) {
-                const std::string file = path(format.file);
-                const std::string what = std::string(format.file) + " kind " + std::to_string(kind) + " flags " +
-                                         std::to_string(flags);
-                UxLayerSurface plain;
-                plain.load(kind, file.c_str(), flags, 0, nullptr);
-                const SharedPictureScope scope({file});
-                ScopedFileOpenCount count(file.c_str());
-                for (int i = 0; i < 3; ++i) {
-                    UxLayerSurface shared;
-                    EXPECT_EQ(shared.load(kind, file.c_str(), flags, 0, nullptr), format.picture) << what;
-                    EXPECT_TRUE(loadedPicture(shared) == loadedPicture(plain)) << what << ", load " << i;
-                }
-                EXPECT_EQ(count.opens(), format.picture ? 1u : 3u) << what;
-            }
-        }
-    }
-}
-
-// Another kind, other flags, a handle that already holds a picture of the
-// kind, an inner scope and the time after the scope read the file again,
-// and so does every load of a file the scope was not told of.
-TEST_F(PictureOpenCount, AScopeSharesOnlyLikeLoadsOfItsFilesIntoEmptyHandlesWhileOpen) {
-    const std::string file = path("alpha.gyu");
-    const char* name = file.c_str();
-    {
-        const std::string other = path("rgba.png");
-        const SharedPictureScope scope({file});
-        ScopedFileOpenCount count(other.c_str());
-        for (int i = 0; i < 2; ++i) UxLayerSurface().load(UxLayerSurface::kAutomatic, other.c_str(), 0, 0, nullptr);
-        EXPECT_EQ(count.opens(), 2u) << "a file the scope does not share";
-        EXPECT_EQ(scope.size(), 0u);
-    }
-    ScopedFileOpenCount count(name);
-    {
-        const SharedPictureScope outer({file});
-        UxLayerSurface first;
-        first.load(UxLayerSurface::kAutomatic, name, 0, 0, nullptr);
-        EXPECT_EQ(count.opens(), 1u);
-        UxLayerSurface other;
-        other.load(UxLayerSurface::k32Bit, name, 0, 0, nullptr);
-        other.load(UxLayerSurface::k32Bit, name, 0, 0, nullptr);
-        EXPECT_EQ(count.opens(), 3u) << "kind 2 asked by name is another load; the second went into a held picture";
-        UxLayerSurface flipped;
-        flipped.load(UxLayerSurface::kAutomatic, name, UxLayerSurface::kLoadLeftRight, 0, nullptr);
-        EXPECT_EQ(count.opens(), 4u);
-        {
-            const SharedPictureScope inner({file});
-            UxLayerSurface again;
-            again.load(UxLayerSurface::kAutomatic, name, 0, 0, nullptr);
-            EXPECT_EQ(count.opens(), 5u) << "the inner scope hides the outer";
-            EXPECT_EQ(SharedPictureScope::current(), &inner);
-        }
-        EXPECT_EQ(SharedPictureScope::current(), &outer);
-        UxLayerSurface copied;
-        copied.load(UxLayerSurface::kAutomatic, name, 0, 0, nullptr);
-        EXPECT_EQ(count.opens(), 5u);
-        EXPECT_EQ(outer.size(), 3u);
-    }
-    EXPECT_EQ(SharedPictureScope::current(), nullptr);
-    UxLayerSurface after;
-    after.load(UxLayerSurface::kAutomatic, name, 0, 0, nullptr);
-    EXPECT_EQ(count.opens(), 6u);
 }
 
 }  // namespace
