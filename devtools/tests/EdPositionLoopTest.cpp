@@ -196,8 +196,7 @@ protected:
                 ASSERT_TRUE(settle([&] { return layerInUse(kPanel) && viewport().acceptingInput().load(); }))
                     << "the editor did not start";
                 player();
-                key(pf::VK_ESCAPE);
-                settle([&] { return finished_.load(); });
+                postedUntil([&] { key(pf::VK_ESCAPE); }, [&] { return finished_.load(); });
             },
             "the position editor");
         return result;
@@ -214,22 +213,29 @@ protected:
     // nothing came of it within 2 s of the clock (which moves on only while
     // the editor waits), and a click that reached the editor's queue only
     // once the editor has taken it.
-    bool postedUntil(const std::function<void()>& input, const std::function<bool()>& sign) {
+    bool postedUntil(const std::function<void()>& input, const std::function<bool()>& sign,
+                     unsigned signWait = kInputSignWait) {
         for (int tries = 0; tries < kInputTries; ++tries) {
             input();
-            if (!clock_->advanceUntil([&] { return sign() || viewport().getMouseInputCount() > 0; }, kInputSignWait))
+            if (!clock_->advanceUntil([&] { return sign() || viewport().getMouseInputCount() > 0; }, signWait))
                 continue;
-            if (clock_->advanceUntil(sign, kInputSignWait)) return true;
+            if (clock_->advanceUntil(sign, signWait)) return true;
         }
         return false;
     }
     static constexpr int kInputTries = 5;
     static constexpr unsigned kInputSignWait = 2000;
+    // A key posted until done shows, then settled (a key that comes while
+    // the editor goes round between two waits is lost). A key shows at
+    // once, so it goes again well within the idle second that commits.
+    bool keyUntil(int code, const std::function<bool()>& done) {
+        return postedUntil([&] { key(code); }, done, kKeySignWait) && settle(done);
+    }
+    static constexpr unsigned kKeySignWait = 400;
     // A key with Ctrl or Shift held until done.
     bool keyWith(int modifier, int code, const std::function<bool()>& done) {
         pf::setKeyState(modifier, true);
-        key(code);
-        const bool seen = settle(done);
+        const bool seen = keyUntil(code, done);
         pf::setKeyState(modifier, false);
         return seen;
     }
@@ -348,18 +354,17 @@ TEST_F(EdPositionLoop, KeyMovesTakeThePictureAndAnIdleSecondCommitsTheClip) {
                   clock_->advanceFor(600);
                   ASSERT_TRUE(settle([] { return true; }));
                   EXPECT_EQ(commits(), afterWheel + 1) << "the wheel's idle second commits once";
-                  key('G');
-                  ASSERT_TRUE(settle([&] { return !layerShown(kGuideH) && !layerShown(kGuideV); }));
+                  ASSERT_TRUE(keyUntil('G', [&] { return !layerShown(kGuideH) && !layerShown(kGuideV); }));
                   before = clip();
                   guide = layerRect(kGuideV);
                   const unsigned long beforeMoves = commits();
                   ASSERT_TRUE(keyWith(pf::VK_CONTROL, pf::VK_RIGHT,
                                       [&] { return clip().getLeft() == before.getLeft() + 1; }))
                       << clip().getLeft();
-                  key(pf::VK_RIGHT);
-                  ASSERT_TRUE(settle([&] { return clip().getLeft() == before.getLeft() + 2; })) << clip().getLeft();
-                  key(pf::VK_RIGHT);
-                  ASSERT_TRUE(settle([&] { return clip().getLeft() == before.getLeft() + 3; })) << clip().getLeft();
+                  ASSERT_TRUE(keyUntil(pf::VK_RIGHT, [&] { return clip().getLeft() == before.getLeft() + 2; }))
+                      << clip().getLeft();
+                  ASSERT_TRUE(keyUntil(pf::VK_RIGHT, [&] { return clip().getLeft() == before.getLeft() + 3; }))
+                      << clip().getLeft();
                   EXPECT_FALSE(clipCommitted()) << "the moves alone do not commit";
                   EXPECT_EQ(commits(), beforeMoves) << "the moves alone do not commit";
                   EXPECT_EQ(layerRect(kGuideV), guide) << "a hidden guide does not move with Ctrl";
@@ -374,9 +379,10 @@ TEST_F(EdPositionLoop, KeyMovesTakeThePictureAndAnIdleSecondCommitsTheClip) {
                   EXPECT_EQ(clip(), FCRect(before.getLeft() + 3, before.getTop(), before.getRight() + 3,
                                            before.getBottom()));
                   // The next idle period commits once more.
-                  key(pf::VK_LEFT);
-                  ASSERT_TRUE(settle([&] { return clip().getLeft() == before.getLeft() + 2; })) << clip().getLeft();
-                  EXPECT_TRUE(committedWithin(1100)) << "the next idle second commits the clip";
+                  ASSERT_TRUE(keyUntil(pf::VK_LEFT, [&] { return clip().getLeft() == before.getLeft() + 2; }))
+                      << clip().getLeft();
+                  // The wait looks at its time-out once a slice (250 ms).
+                  EXPECT_TRUE(committedWithin(1300)) << "the next idle second commits the clip";
                   clock_->advanceFor(3000);
                   ASSERT_TRUE(settle([] { return true; }));
                   EXPECT_EQ(commits(), beforeMoves + 2) << "one commit a period";
@@ -388,8 +394,7 @@ TEST_F(EdPositionLoop, KeyMovesTakeThePictureAndAnIdleSecondCommitsTheClip) {
 TEST_F(EdPositionLoop, ASecondPressWithin800msLocksTheDragToItsAxis) {
     positionEditor([&] {
         dropPicture();
-        key('G');
-        ASSERT_TRUE(settle([&] { return !layerShown(kGuideH); }));
+        ASSERT_TRUE(keyUntil('G', [&] { return !layerShown(kGuideH); }));
         // Picture 300 at 1:1 from (0, 0): room to move both ways.
         const FCRect start = clip();
         drag(FCPoint(400, 300), FCPoint(380, 290));
@@ -442,31 +447,23 @@ TEST_F(EdPositionLoop, GuidesZoomSnapCorrectionLineAndF11) {
     positionEditor([&] {
         dropPicture();
         EXPECT_TRUE(layerShown(kGuideH) && layerShown(kGuideV)) << "the guides start shown";
-        key('G');
-        ASSERT_TRUE(settle([&] { return !layerShown(kGuideH) && !layerShown(kGuideV); }));
+        ASSERT_TRUE(keyUntil('G', [&] { return !layerShown(kGuideH) && !layerShown(kGuideV); }));
         key('Z');
         clock_->advanceFor(100);
         EXPECT_FALSE(layerInUse(kZoomView)) << "no zoom snap view without the guides";
-        key('G');
-        ASSERT_TRUE(settle([&] { return layerShown(kGuideH) && layerShown(kGuideV); }));
-        key('Z');
-        ASSERT_TRUE(settle([&] { return layerInUse(kZoomView); }));
-        key('Z');
-        ASSERT_TRUE(settle([&] { return !layerInUse(kZoomView); }));
-        key('L');
-        ASSERT_TRUE(settle([&] { return layerInUse(kCentreLine); }));
+        ASSERT_TRUE(keyUntil('G', [&] { return layerShown(kGuideH) && layerShown(kGuideV); }));
+        ASSERT_TRUE(keyUntil('Z', [&] { return layerInUse(kZoomView); }));
+        ASSERT_TRUE(keyUntil('Z', [&] { return !layerInUse(kZoomView); }));
+        ASSERT_TRUE(keyUntil('L', [&] { return layerInUse(kCentreLine); }));
         EXPECT_EQ(layerRect(kCentreLine).getLeft(), 400 - 16);
         ASSERT_TRUE(keyWith(pf::VK_SHIFT, pf::VK_LEFT,
                             [&] { return layerRect(kCentreLine).getLeft() == 400 - 16 - 10; }));
-        key(122);
-        ASSERT_TRUE(settle([&] { return layerRect(kCentreLine).getLeft() == 400 - 16; })) << "F11 centres it";
-        key('L');
-        ASSERT_TRUE(settle([&] { return !layerInUse(kCentreLine); }));
+        ASSERT_TRUE(keyUntil(122, [&] { return layerRect(kCentreLine).getLeft() == 400 - 16; })) << "F11 centres it";
+        ASSERT_TRUE(keyUntil('L', [&] { return !layerInUse(kCentreLine); }));
         // The wheel shrinks the clip; F11 shows the picture at 1:1 again.
         pf::routeMouse(pf::WM_MOUSEWHEEL, pf::POINT{300, 300}, -120);
         ASSERT_TRUE(settle([&] { return clip().getWidth() == 784; }));
-        key(122);
-        ASSERT_TRUE(settle([&] { return clip().getWidth() == 800 && clip().getHeight() == 600; }));
+        ASSERT_TRUE(keyUntil(122, [&] { return clip().getWidth() == 800 && clip().getHeight() == 600; }));
     });
 }
 
@@ -487,13 +484,12 @@ TEST_F(EdPositionLoop, ACharacterMovesByKeyChangesBodyByWheelAndGoes) {
         dropFiles({drive_.hostPath("game/res/g/ch/00120003.gyu")});
         ASSERT_TRUE(settle([&] { return chara().entered && chara().body == 3; }));
         const int position = chara().position;
-        key(pf::VK_RIGHT);
-        ASSERT_TRUE(settle([&] { return chara().position != position; })) << "the key moves the character";
+        ASSERT_TRUE(keyUntil(pf::VK_RIGHT, [&] { return chara().position != position; }))
+            << "the key moves the character";
         EXPECT_EQ(chara().position, 0x40D0000 + ((position - 0x40D0000 + 1) & 0xFFFF)) << "one 64th to the right";
         pf::routeMouse(pf::WM_MOUSEWHEEL, pf::POINT{300, 300}, -120);
         ASSERT_TRUE(settle([&] { return chara().body == 2; })) << "the wheel down: the body before";
-        key(pf::VK_DELETE);
-        ASSERT_TRUE(settle([&] { return !chara().entered; })) << "Delete takes the character away";
+        ASSERT_TRUE(keyUntil(pf::VK_DELETE, [&] { return !chara().entered; })) << "Delete takes the character away";
     });
 }
 
@@ -516,8 +512,7 @@ TEST_F(EdPositionLoop, AClickOnACharacterMakesItTheTargetAndADragMovesIt) {
         dropPicture();
         const FCRect start = clip();
         // The picture is the target: a key moves it.
-        key(pf::VK_RIGHT);
-        ASSERT_TRUE(settle([&] { return clip().getLeft() == start.getLeft() + 1; }));
+        ASSERT_TRUE(keyUntil(pf::VK_RIGHT, [&] { return clip().getLeft() == start.getLeft() + 1; }));
         // A click on the character's layer beside the vertical guide
         // (posted: it may lie beyond the test host's window) makes the
         // character the target.
@@ -528,8 +523,7 @@ TEST_F(EdPositionLoop, AClickOnACharacterMakesItTheTargetAndADragMovesIt) {
         ASSERT_TRUE(settle([&] { return layerRect(211) == body; })) << "the attention frame goes round it";
         read();
         const int before = position;
-        key(pf::VK_RIGHT);
-        ASSERT_TRUE(settle([&] {
+        ASSERT_TRUE(keyUntil(pf::VK_RIGHT, [&] {
             read();
             return position != before;
         })) << "the key moves the character now";
@@ -605,8 +599,7 @@ TEST_F(EdPositionLoop, TheUndoAndRedoButtonsTakeAMoveBackAndAgain) {
     positionEditor([&] {
         dropPicture();
         const FCRect start = clip();
-        key(pf::VK_RIGHT);
-        ASSERT_TRUE(settle([&] { return clip().getLeft() == start.getLeft() + 1; }));
+        ASSERT_TRUE(keyUntil(pf::VK_RIGHT, [&] { return clip().getLeft() == start.getLeft() + 1; }));
         button(1, 223);
         ASSERT_TRUE(settle([&] { return clip() == start; })) << "undo";
         button(67, 223);
@@ -865,8 +858,7 @@ TEST_F(EdPositionLoop, ASceneIsNamedAfterItsMomentAndDroppedBack) {
             return !saved.empty();
         })) << "no scene saved";
         savedClip = clip();
-        key(pf::VK_RIGHT);
-        ASSERT_TRUE(settle([&] { return clip().getLeft() == savedClip.getLeft() + 1; }));
+        ASSERT_TRUE(keyUntil(pf::VK_RIGHT, [&] { return clip().getLeft() == savedClip.getLeft() + 1; }));
         const int undos = undoCount();
         dropFiles({saved});
         ASSERT_TRUE(settle([&] { return clip() == savedClip; })) << "the scene's state back";
