@@ -202,7 +202,16 @@ private:
             FCUlvex::waitForArmedInput(kDemoPollMs);
         }
     }
+    // While the player moves the clock, the game's sleeps wait for its
+    // moves: a loop of sleeps (a wait for a sound's end) cannot run the
+    // clock ahead of the threads that would end it. Once the player is done
+    // they move it again.
     void play() {
+        pf::setFakeSleepWaits(true);
+        playSteps();
+        pf::setFakeSleepWaits(false);
+    }
+    void playSteps() {
         for (const Step& step : steps_) {
             for (int round = 0; !stop_ && !step.reached(); ++round) {
                 if (round >= kDemoRoundsPerStep) return giveUp();
@@ -330,6 +339,24 @@ inline std::function<void(DemoPlayer&)> demoKeyAndClicks(char key) {
     return [key, round = 0](DemoPlayer& p) mutable {
         if (round++ % 2 == 0) p.key(key);
         else p.click(kDemoMessageX, kDemoMessageY);
+    };
+}
+
+// The clock after a line comes up by which its window and text are
+// printed.
+constexpr pf::DWORD kDemoLinePrinted = 5000;
+
+// True once `point` has held for kDemoLinePrinted of the clock (false
+// again whenever it does not hold).
+inline std::function<bool()> demoPrintedAt(std::function<bool()> point) {
+    return [point = std::move(point), since = pf::DWORD{0}, seen = false]() mutable {
+        if (!point()) {
+            seen = false;
+            return false;
+        }
+        if (!seen) since = pf::timeGetTime();
+        seen = true;
+        return pf::timeGetTime() - since >= kDemoLinePrinted;
     };
 }
 

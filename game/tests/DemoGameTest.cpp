@@ -443,9 +443,9 @@ constexpr int kDemoFirstLine = 1;
 
 
 // The title, Hana's first line and the second answer's line, each taken
-// once the game waits there; the references composed by ImageMagick from
-// the demo's own PNGs: the title picture, the room with Hana on it where
-// her layer stands.
+// once the game waits there and the line is printed; the references
+// composed by ImageMagick from the demo's own PNGs: the title picture, the
+// room with Hana on it where her layer stands.
 TEST_F(DemoGame, FramesShowThePicturesOutsideTheMessageArea) {
     DemoFrame title, first, branch;
     const std::string host = drive_.host() + "/";
@@ -467,13 +467,15 @@ TEST_F(DemoGame, FramesShowThePicturesOutsideTheMessageArea) {
         {"the title", [](DemoPlayer&) {}, at(title, "title.png", [] { return demoRegister(kDemoTitleRegister) == 0; })},
         {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
          [] { return demoRegister(kDemoTitleRegister) == 1; }},
-        {"Hana's first line", [](DemoPlayer&) {}, at(first, "first.png", lastMessage(kDemoFirstLine))},
-        {"answer 2", demoKeyAndClicks('2'), at(branch, "branch.png", lastMessage(kDemoNoMessage))},
+        {"Hana's first line", [](DemoPlayer&) {}, at(first, "first.png", demoPrintedAt(lastMessage(kDemoFirstLine)))},
+        {"answer 2", demoKeyAndClicks('2'), lastMessage(kDemoNoMessage)},
+        {"the second answer's line", [](DemoPlayer&) {},
+         at(branch, "branch.png", demoPrintedAt(lastMessage(kDemoNoMessage)))},
         {"the messages and the offer's \"no\"", demoKeyAndClicks('2'), [] { return false; }},
     });
     const int exitCode = runDemoGame();
     player.stop();
-    EXPECT_GE(player.stepsReached(), 4u) << "stuck at " << player.stuckAt();
+    EXPECT_GE(player.stepsReached(), 5u) << "stuck at " << player.stuckAt();
     EXPECT_EQ(exitCode, 0);
     ASSERT_FALSE(title.path.empty());
     ASSERT_FALSE(first.path.empty());

@@ -331,9 +331,9 @@ TEST_F(DemoKeys, KSkipsToTheQuestionAndAPlaysOnByItself) {
     EXPECT_TRUE(autoOn.load());
 }
 
-// P in Hana's first line writes one PNG into the user folder's "shots":
-// pngcheck finds it sound, and it is the frame the view composed there
-// (resized to the shot's size) within 30 dB.
+// P in Hana's first line, once it is printed, writes one PNG into the user
+// folder's "shots": pngcheck finds it sound, and it is the frame the view
+// composed there (resized to the shot's size) within 30 dB.
 TEST_F(DemoKeys, PWritesTheScreenAsAPngIntoShots) {
     DemoFrame frame;
     const std::string host = drive_.host() + "/";
@@ -347,6 +347,7 @@ TEST_F(DemoKeys, PWritesTheScreenAsAPngIntoShots) {
         return count;
     };
     std::vector<DemoPlayer::Step> steps = toFirstMessage();
+    steps.push_back({"the line printed", [](DemoPlayer&) {}, demoPrintedAt([] { return waitingIn(kFirstMessage); })});
     steps.push_back({"the frame", [](DemoPlayer&) {},
                      [&frame, host, root] { return demoTakeFrame(host + "frame.png", root + "frame.png", frame); }});
     steps.push_back({"P", keyOnce('P'), [shotCount] { return shotCount() > 0; }});
@@ -354,7 +355,7 @@ TEST_F(DemoKeys, PWritesTheScreenAsAPngIntoShots) {
     DemoPlayer player(steps);
     const int exitCode = runDemoGame();
     player.stop();
-    EXPECT_GE(player.stepsReached(), 4u) << "stuck at " << player.stuckAt();
+    EXPECT_GE(player.stepsReached(), 5u) << "stuck at " << player.stuckAt();
     EXPECT_EQ(exitCode, 0);
     ASSERT_EQ(shotCount(), 1);
     std::string shot;
