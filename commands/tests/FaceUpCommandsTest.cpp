@@ -227,7 +227,9 @@ protected:
     }
     // runScript on the clock that the test moves in small steps, with the
     // render thread paced from its next tick: each tick records the clock
-    // as the step left it, however loaded the machine.
+    // as the step left it, however loaded the machine. A command returns
+    // once its fade's time is over, which may be before the tick that shows
+    // the fade's end: two ticks more are recorded after it.
     void runScriptPaced(const std::string& name, const std::string& text) {
         assemble(name, text);
         pf::testing::FakeClockSteps clock{pf::testing::FakeClockSteps::InstalledClock{}};
@@ -241,6 +243,7 @@ protected:
             return !gFaceUpRecorder.samples.empty();
         })) << "the render thread ticks";
         clock.runPaced([&] { EXPECT_EQ(exec_->liteExec(("kbq\\" + name + ".kbq").c_str(), 0, 0, 0), 0) << name; });
+        clock.advanceFor(2 * kFaceUpTick);
     }
     std::vector<LevelSample> recorded() {
         onScenario([&] { exec_->asyncSubsystem().clearExtensionEntry(0); });
