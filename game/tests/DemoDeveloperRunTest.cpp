@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -29,6 +30,7 @@
 #include "foundation/FCRect.h"
 #include "game/tests/DemoGameFixture.h"
 #include "platform/testing/CommandOutput.h"
+#include "platform/testing/DebugCapture.h"
 #include "platform/windows/Keyboard.h"
 #include "system/PelorinSystem.h"
 
@@ -73,16 +75,17 @@ bool devRunClip(FCRect& out) {
     return true;
 }
 
+// How long the test waits for the game or a python3 program at most: a
+// bound for a loaded machine, not a pace the test counts on.
+constexpr std::chrono::minutes kDevRunPatience{2};
+
 // The start of the python3 programs that talk to the game over one of its
-// sockets: the socket's path is the first argument; once the game has made
-// it, `s` is connected to it and `mode` holds its permission bits.
+// sockets, started once the game listens there: the socket's path is the
+// first argument; `s` is connected to it and `mode` holds its permission
+// bits.
 constexpr char kDevRunSocketClient[] = R"PY(
-import os, socket, stat, struct, sys, time
+import os, socket, stat, struct, sys
 path = sys.argv[1]
-for _ in range(12000):
-    if os.path.exists(path):
-        break
-    time.sleep(0.01)
 mode = oct(stat.S_IMODE(os.stat(path).st_mode))
 s = socket.socket(socket.AF_UNIX)
 s.settimeout(300)
@@ -168,39 +171,42 @@ private:
     int kept_;
 };
 
-// A python3 program run on a thread of its own; its output line by line.
+// A python3 program run on a thread of its own, once started; its output
+// line by line.
 class DevRunProgram {
 public:
-    DevRunProgram(const std::string& scriptPath, const std::string& argument)
-        : thread_([this, command = "/usr/bin/python3 '" + scriptPath + "' '" + argument + "' 2>&1"] {
-              if (FILE* pipe = ::popen(command.c_str(), "r")) {
-                  char line[4096];
-                  while (std::fgets(line, sizeof line, pipe) != nullptr) {
-                      std::lock_guard<std::mutex> hold(lock_);
-                      output_ += line;
-                  }
-                  ::pclose(pipe);
-              }
-          }) {}
+    DevRunProgram() = default;
     ~DevRunProgram() { join(); }
     DevRunProgram(const DevRunProgram&) = delete;
     DevRunProgram& operator=(const DevRunProgram&) = delete;
 
+    // Once only.
+    void start(const std::string& scriptPath, const std::string& argument) {
+        if (thread_.joinable()) return;
+        thread_ = std::thread([this, command = "/usr/bin/python3 '" + scriptPath + "' '" + argument + "' 2>&1"] {
+            if (FILE* pipe = ::popen(command.c_str(), "r")) {
+                char line[4096];
+                while (std::fgets(line, sizeof line, pipe) != nullptr) append(line);
+                ::pclose(pipe);
+            }
+            std::lock_guard<std::mutex> hold(lock_);
+            ended_ = true;
+            changed_.notify_all();
+        });
+    }
     void join() {
         if (thread_.joinable()) thread_.join();
     }
     bool printed(const std::string& line) {
         std::lock_guard<std::mutex> hold(lock_);
-        return ("\n" + output_).find("\n" + line + "\n") != std::string::npos;
+        return hasPrinted(line);
     }
-    // Waits until the program has printed the line, at most two minutes
-    // (a bound for a loaded machine, not a pace the test counts on).
+    // Waits until the program has printed the line or ended, at most
+    // kDevRunPatience.
     bool waitPrinted(const std::string& line) {
-        for (int tries = 0; tries < 12000; ++tries) {
-            if (printed(line)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait_for(hold, kDevRunPatience, [&] { return hasPrinted(line) || ended_; });
+        return hasPrinted(line);
     }
     std::string output() {
         std::lock_guard<std::mutex> hold(lock_);
@@ -208,8 +214,20 @@ public:
     }
 
 private:
+    void append(const char* text) {
+        std::lock_guard<std::mutex> hold(lock_);
+        output_ += text;
+        changed_.notify_all();
+    }
+    // Under lock_.
+    bool hasPrinted(const std::string& line) const {
+        return ("\n" + output_).find("\n" + line + "\n") != std::string::npos;
+    }
+
     std::mutex lock_;
+    std::condition_variable changed_;
     std::string output_;
+    bool ended_ = false;
     std::thread thread_;
 };
 
@@ -247,8 +265,12 @@ std::string devRunScene(const std::string& folder) {
 
 TEST_F(DemoDeveloperRun, TheConsoleAnswersAndTheEditorSavesTheDroppedPicture) {
     const DevRunStdinAway stdinAway;
+    // The console thread tells where it listens once its socket takes
+    // clients.
+    const platform::testing::DebugCapture debug;
     const std::string consoleScript = writeScript("console.py", kDevRunConsoleScript);
-    DevRunProgram editor(writeScript("editor.py", kDevRunEditorScript), runtimeSocket("editor"));
+    const std::string editorScript = writeScript("editor.py", kDevRunEditorScript);
+    DevRunProgram editor;
     std::string console;
     std::atomic<bool> consoleDone{false};
     std::atomic<bool> editorConnected{false};
@@ -259,20 +281,26 @@ TEST_F(DemoDeveloperRun, TheConsoleAnswersAndTheEditorSavesTheDroppedPicture) {
     const std::string picture = drive_.host() + "/prog/demo/" + kDevRunPictureFile;
     DemoPlayer player({
         // The editor waits without end for its first input: the editor
-        // program's connection is waited for here.
+        // program's connection is waited for here. The game listens on the
+        // editor bridge from the start of an editor mode's run.
         {"the position editor and its editor program", [](DemoPlayer&) {},
-         [&editor, &editorConnected] {
+         [&] {
              if (!devRunLayerInUse(kDevRunPanel) || !DemoPlayer::waiting()) return false;
+             editor.start(editorScript, runtimeSocket("editor"));
              editorConnected = editor.waitPrinted("connected");
              return true;
          }},
         // The conversation runs while the editor waits: the game answers
-        // each command there.
+        // each command there. The scene opened the console before the
+        // editor; its thread may still be making the socket.
         {"the console's conversation", [](DemoPlayer&) {},
          [&] {
              if (!consoleDone.load()) {
-                 console = commandOutput("/usr/bin/python3 '" + consoleScript + "' '" + runtimeSocket("console") +
-                                         "' 2>&1");
+                 const std::string opened = debug.waitForLine("debug console: ", kDevRunPatience);
+                 console = opened.rfind("debug console: connect to ", 0) == 0
+                               ? commandOutput("/usr/bin/python3 '" + consoleScript + "' '" +
+                                               runtimeSocket("console") + "' 2>&1")
+                               : "the console did not open: " + opened;
                  consoleDone = true;
              }
              return true;
@@ -293,7 +321,11 @@ TEST_F(DemoDeveloperRun, TheConsoleAnswersAndTheEditorSavesTheDroppedPicture) {
     const int exitCode = runDemoGame(nullptr, "/E 1");
     player.stop();
     editor.join();
-    EXPECT_GE(player.stepsReached(), 6u) << "stuck at " << player.stuckAt();
+    // The run's debug output goes to the capture: it is shown when the run
+    // did not get through.
+    std::string debugOutput;
+    for (const std::string& line : debug.lines()) debugOutput += line;
+    EXPECT_GE(player.stepsReached(), 6u) << "stuck at " << player.stuckAt() << "\n" << debugOutput;
     EXPECT_EQ(exitCode, 0);
 
     // The console: its socket private to the user, register 100 as the

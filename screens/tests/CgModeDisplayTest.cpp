@@ -10,13 +10,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "adv/tests/CapturedSoundFixture.h"
@@ -740,9 +741,16 @@ protected:
                 } catch (const ExitScenarioException&) {
                     quit = true;
                 }
+                markVideoEnded();
             },
             player, "the video");
         return quit;
+    }
+    // Waits, serving nothing, until the video has ended: false when it has
+    // not within 30 s.
+    bool waitVideoEnded() {
+        std::unique_lock<std::mutex> hold(videoLock_);
+        return videoChanged_.wait_for(hold, std::chrono::seconds(30), [&] { return videoEnded_; });
     }
     // The video's wait armed for the player's input: the movie requested
     // and the engine manager's input armed.
@@ -754,6 +762,19 @@ protected:
         if (served && !viewerDone_.load()) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the video ended or did not wait";
     }
+
+private:
+    void markVideoEnded() {
+        {
+            std::lock_guard<std::mutex> hold(videoLock_);
+            videoEnded_ = true;
+        }
+        videoChanged_.notify_all();
+    }
+
+    std::mutex videoLock_;
+    std::condition_variable videoChanged_;
+    bool videoEnded_ = false;
 };
 
 // A quit while the played video waits ends the wait, and the way out asks
@@ -766,10 +787,7 @@ TEST_F(CgModePlayedVideoTest, AQuitEndsThePlayingVideoWithoutTheHostsAnswer) {
     const bool quit = playVideoItem([&] {
         ASSERT_TRUE(videoWaits(0));
         manager_->requestQuit();
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!viewerDone_.load() && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        endedUnserved = viewerDone_.load();
+        endedUnserved = waitVideoEnded();
     });
     platform::testing::pumpMessages();
     EXPECT_TRUE(endedUnserved) << "the video's way out waited for the host window";

@@ -25,6 +25,7 @@
 #include "screens/SelectItemContainer.h"
 #include "system/tests/KbqTestSupport.h"
 #include "viewport/FCLayerViewport.h"
+#include "viewport/tests/LayerInputCounts.h"
 
 template <class System>
 class StartedSystemFixture : public kbq_test::PelorinLoadFixture {
@@ -43,13 +44,7 @@ protected:
     }
 
     // Every layer's input-disable count (-1 for a free one).
-    std::vector<int> inputCounts() {
-        std::vector<int> counts;
-        FCLock hold(viewport().getViewportLock());
-        for (int i = 0; i < 224; ++i)
-            counts.push_back(viewport().isLayerInUse(i) ? viewport().getLayer(i)->getInputDisableCount() : -1);
-        return counts;
-    }
+    std::vector<int> inputCounts() { return viewport::test::layerInputCounts(viewport()); }
     // A small layer of a screen further out that has taken the input from
     // it, as a screen opened inside another one finds it.
     void outerLayerWithoutInput(int layer) {

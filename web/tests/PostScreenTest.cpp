@@ -41,6 +41,7 @@
 #include "system/PelorinSystem.h"
 #include "system/tests/TwoButtonDialog.h"
 #include "viewport/FCLayerViewport.h"
+#include "viewport/tests/LayerInputCounts.h"
 #include "web/PelorinSocialState.h"
 #include "web/PostBlockItem.h"
 #include "web/PostLinks.h"
@@ -54,6 +55,7 @@
 namespace {
 
 using platform::testing::DialogScript;
+using viewport::test::layerInputCounts;
 using Post = UxSocialClient::PostItem;
 
 // The layout's layers (script ids = viewport layers here): the blocks and
@@ -164,13 +166,6 @@ protected:
         FCLock hold(viewport().getViewportLock());
         return viewport().isLayerInUse(layer);
     }
-    std::vector<int> inputCounts() {
-        std::vector<int> counts;
-        FCLock hold(viewport().getViewportLock());
-        for (int i = 0; i < 224; ++i)
-            counts.push_back(viewport().isLayerInUse(i) ? viewport().getLayer(i)->getInputDisableCount() : -1);
-        return counts;
-    }
     // The screen on a scenario thread while this thread plays; its result
     // (-1 when an exception passed out of it).
     int screen(const std::function<void()>& player) {
@@ -279,7 +274,7 @@ TEST_F(PostScreenTest, RefusedOpeningsShowNothing) {
 // with 4096; the layers are gone and every layer's input is as before.
 TEST_F(PostScreenTest, EveryWayOutEndsWith4096AndLeavesNothing) {
     stored({screenPost(1, "one"), screenPost(2, "two")});
-    const std::vector<int> before = inputCounts();
+    const std::vector<int> before = layerInputCounts(viewport());
     struct Way {
         const char* what;
         std::function<void()> act;
@@ -302,7 +297,7 @@ TEST_F(PostScreenTest, EveryWayOutEndsWith4096AndLeavesNothing) {
         EXPECT_FALSE(layerInUse(kScreenBlockLayer));
         EXPECT_FALSE(layerInUse(kScreenPrintLayer));
         EXPECT_EQ(pelorin_->getPrintPostCount(), 0);
-        EXPECT_EQ(inputCounts(), before);
+        EXPECT_EQ(layerInputCounts(viewport()), before);
     }
 }
 
@@ -318,7 +313,7 @@ TEST_F(PostScreenTest, AnExitMidLoopReleasesEverythingAndSavesTheStore) {
         ASSERT_TRUE(state().accounts.remember("player", "TK", "TS"));
         ASSERT_TRUE(state().accounts.save());
     });
-    const std::vector<int> before = inputCounts();
+    const std::vector<int> before = layerInputCounts(viewport());
     const int result = screen([&] {
         ASSERT_TRUE(waiting());
         // Gone from the disk while the screen holds it: the way out writes it.
@@ -329,7 +324,7 @@ TEST_F(PostScreenTest, AnExitMidLoopReleasesEverythingAndSavesTheStore) {
     EXPECT_FALSE(layerInUse(kScreenBlockLayer));
     EXPECT_FALSE(layerInUse(kScreenPrintLayer));
     EXPECT_EQ(pelorin_->getPrintPostCount(), 0);
-    EXPECT_EQ(inputCounts(), before);
+    EXPECT_EQ(layerInputCounts(viewport()), before);
     EXPECT_TRUE(std::filesystem::exists(storePath)) << "the account store is saved";
 }
 
