@@ -455,7 +455,11 @@ TEST_F(PostScreenTest, AThumbnailClickOpensTheCgOrTheConversation) {
         ASSERT_TRUE(shown) << "this title's CG fills the screen and waits";
         const unsigned armed = manager_->getInputArmings();
         key(13);
-        for (int step = 0; step < 100 && layerInUse(kCgLayer); ++step) advance(10);
+        // Taken before the clock moves: a time-out's new wait could let
+        // the key fall between two waits.
+        ASSERT_TRUE(host::test::serveUntil(
+            [&] { return !manager_->isInputArmed() || manager_->getInputArmings() > armed; }));
+        for (int step = 0; step < 500 && layerInUse(kCgLayer); ++step) advance(10);
         EXPECT_FALSE(layerInUse(kCgLayer)) << "removed after the input";
         ASSERT_TRUE(host::test::serveUntil([&] { return manager_->getInputArmings() > armed; }));
         ASSERT_TRUE(waiting());
