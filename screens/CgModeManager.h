@@ -117,6 +117,12 @@ public:
     // in to them; the time is corrected before use.
     void hideUi(PelorinSystem& system, pf::DWORD time);
     void showUi(PelorinSystem& system, pf::DWORD time);
+    // One step of a drag over a CG shown at actual size: the part source
+    // of info's picture copied into the base picture at the target
+    // rectangle, the screen updated there, and source made the part shown.
+    // False, nothing done, when source is shown already, or without a
+    // picture or a view.
+    static bool scrollCg(PelorinSystem& system, CgModeInfo& info, const FCRect& source);
     // The paged gallery's navigator in the layer (224 or more: nothing): a
     // small black picture with a white frame where the shown part of a CG
     // larger than the screen lies; taken away for a CG shown whole.

@@ -350,15 +350,7 @@ bool PagedRun::drag(int phase, const FCPoint& at) {
     FCRect source = info_.sourceRect;
     source.offset(dragStart_.x - at.x, dragStart_.y - at.y);
     source.moveInside(info_.imageRect);
-    if (source == info_.sourceRect) return true;
-    {
-        FCLock hold(viewport_.getViewportLock());
-        if (FCVSurface24* base = viewport_.getBasePicture())
-            info_.getPicture()->copyTo(*base, info_.targetRect.getLeft(), info_.targetRect.getTop(), source.getLeft(),
-                                       source.getTop(), source.getWidth(), source.getHeight());
-    }
-    system_.asyncSubsystem().update(info_.targetRect);
-    info_.sourceRect = source;
+    if (!CgModeManager::scrollCg(system_, info_, source)) return true;
     dragStart_ = at;
     manager_.showNavigator(system_, layer(kPagedNavigatorLayer), &info_);
     return true;
@@ -510,6 +502,20 @@ void CgModeManager::showPagedCounters(PelorinSystem& system, int first, const Cg
             if (viewport.isLayerInUse(n)) viewport.updateLayer(n, 0);
     }
     showNavigator(system, first + kPagedNavigatorLayer, info);
+}
+
+bool CgModeManager::scrollCg(PelorinSystem& system, CgModeInfo& info, const FCRect& source) {
+    FCLayerViewport* viewport = system.view() != nullptr ? system.view()->getViewport() : nullptr;
+    if (viewport == nullptr || info.getPicture() == nullptr || source == info.sourceRect) return false;
+    {
+        FCLock hold(viewport->getViewportLock());
+        if (FCVSurface24* base = viewport->getBasePicture())
+            info.getPicture()->copyTo(*base, info.targetRect.getLeft(), info.targetRect.getTop(), source.getLeft(),
+                                      source.getTop(), source.getWidth(), source.getHeight());
+    }
+    system.asyncSubsystem().update(info.targetRect);
+    info.sourceRect = source;
+    return true;
 }
 
 bool CgModeManager::navigatorRects(const CgModeInfo& info, FCSize& size, FCRect& frame) {

@@ -510,6 +510,28 @@ TEST_F(CgModeDisplayTest, FitAndActualSize) {
     EXPECT_EQ(basePixel(400, 300), "srgb(32,192,64)");
 }
 
+// A drag step over a CG at actual size: the part it reaches lands in the
+// base picture at the target and becomes the part shown; the part shown
+// already does nothing.
+TEST_F(CgModeDisplayTest, ADragStepShowsThePartItReaches) {
+    runInDrive("convert -size 800x600 xc:'#20c040' -size 800x600 xc:'#c02040' +append PNG24:halves.png");
+    writeCg(1001, "halves.png");
+    const CgModeItem halves = cgItem(1, 1001, 0, 0, "");
+    CgModeInfo info;
+    bool moved = false;
+    onScenario([&] {
+        exec_->drawCgModeItem(halves, nullptr, &info, 0, 1);
+        ASSERT_FALSE(info.isFitted());
+        moved = CgModeManager::scrollCg(*exec_, info, FCRect(400, 0, 1200, 600));
+    });
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(cgRectText(info.sourceRect), "400 0 1200 600");
+    EXPECT_EQ(basePixel(399, 300), "srgb(32,192,64)");
+    EXPECT_EQ(basePixel(400, 300), "srgb(192,32,64)");
+    onScenario([&] { moved = CgModeManager::scrollCg(*exec_, info, FCRect(400, 0, 1200, 600)); });
+    EXPECT_FALSE(moved) << "the part shown already";
+}
+
 // A quit while the picture is grabbed passes out of the viewer, which
 // still ends the pointer following, releases the clip and flushes.
 TEST_F(CgModeDisplayTest, AQuitMidGrabStillEndsTheView) {
