@@ -75,6 +75,7 @@ constexpr int kClassClick = 0;
 constexpr int kClassMove = 1;
 constexpr int kClassKey = 2;
 constexpr int kClassNotice = 3;
+constexpr int kClassDragEnd = 6;
 constexpr int kClassWheel = 8;
 // What the loop reports into the code register.
 constexpr int kReportKey = 1000;
@@ -317,6 +318,9 @@ void PelorinSelectViewLoop::onCode(int code, bool screenMode) {
     const int low = code & 0xFF;
     switch ((code >> 16) & 0xF) {
     case kClassClick:
+    // A slider let go after a press on its track or a drag of its knob: its
+    // new value is the item's choice, as a click on it would be.
+    case kClassDragEnd:
         return onClick(layer, low);
     case kClassMove:
         return onMove(layer, low);

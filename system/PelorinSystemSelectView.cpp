@@ -76,6 +76,10 @@ constexpr int kEffectKindEffects = 16;
 constexpr int kEffectKindSystem = 80;
 constexpr int kFullVolume = 256;
 
+// A volume register holds the left volume in its high half and the right
+// one in its low half; a setting shows the left one.
+int leftVolumeOf(int pair) { return (pair >> 16) & 0xFFFF; }
+
 }  // namespace
 
 SystemServices::SelectView* PelorinSystem::getSelectViewPtr(int id) const {
@@ -178,11 +182,11 @@ int PelorinSystem::selectViewSetting(int n) {
     case kSettingEnvVoiceMute:
         return (boundSreg(kSregSoundSwitches) >> kMuteEnvVoiceBit) & 1;
     case kSettingMusicVolume:
-        return boundSreg(kSregMusicVolume);
+        return leftVolumeOf(boundSreg(kSregMusicVolume));
     case kSettingEnvVolume:
-        return boundSreg(kSregEnvVolume);
+        return leftVolumeOf(boundSreg(kSregEnvVolume));
     case kSettingEffectVolume:
-        return boundSreg(kSregEffectVolume);
+        return leftVolumeOf(boundSreg(kSregEffectVolume));
     case kSettingEffectMute:
         return isMuteEffect(kEffectKindEffects) ? 1 : 0;
     case kSettingSystemEffectMute:

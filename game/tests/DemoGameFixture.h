@@ -458,4 +458,43 @@ constexpr char kDemoSaveControls[] =
 constexpr int kDemoSaveSlotX = 140 + 260;
 constexpr int kDemoSaveSlotY = 140 + 45;
 
+// The game waits in the message.
+inline bool demoWaitingIn(int message) {
+    PelorinSystem* system = demoSystem();
+    return system != nullptr && DemoPlayer::waiting() && system->getLastMessageId() == message;
+}
+
+// The key, sent once for the step (a key that switches a mode on must not
+// switch it off again in a later round).
+inline std::function<void(DemoPlayer&)> demoKeyOnce(int code) {
+    return [code, sent = false](DemoPlayer& p) mutable {
+        if (!sent) p.key(code);
+        sent = true;
+    };
+}
+
+// The screen's layer has gone and the game waits again.
+inline std::function<bool()> demoClosed(int layer) {
+    return [layer] { return !demoLayerShown(layer) && DemoPlayer::waiting(); };
+}
+
+// Esc asks the quit question and its "yes" ends the game.
+constexpr int kDemoKeyEscape = 27;
+inline void demoAppendQuit(std::vector<DemoPlayer::Step>& steps) {
+    steps.push_back({"Esc's quit question", [](DemoPlayer& p) { p.key(kDemoKeyEscape); },
+                     [] { return demoLayerShown(kDemoQuitLayer); }});
+    steps.push_back({"the quit question's \"yes\"", [](DemoPlayer& p) { p.click(kDemoQuitYesX, kDemoQuitButtonY); },
+                     [] { return false; }});
+}
+
+// The title's answer, then Hana's first line waiting.
+constexpr int kDemoFirstMessage = 1;
+inline std::vector<DemoPlayer::Step> demoToFirstMessage() {
+    return {
+        {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
+         [] { return demoRegister(kDemoTitleRegister) == 1; }},
+        {"Hana's first line", [](DemoPlayer&) {}, [] { return demoWaitingIn(kDemoFirstMessage); }},
+    };
+}
+
 }  // namespace demo_game

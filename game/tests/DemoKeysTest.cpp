@@ -31,13 +31,11 @@ using namespace demo_game;
 using platform::testing::commandOutput;
 
 // The keys' codes.
-constexpr int kKeyEscape = 27;
 constexpr int kKeyF5 = 116;
 constexpr int kKeyF9 = 120;
-// The chapter's first question's frame, and the message of each named
-// point: Hana's first line, her last before the offer.
+// The chapter's first question's frame, and Hana's last line before the
+// offer.
 constexpr int kQuestionLayer = 155;
-constexpr int kFirstMessage = 1;
 constexpr int kLastMessage = 5;
 // A point outside the message window and the system menu's buttons.
 constexpr int kMenuClickX = 100;
@@ -51,43 +49,6 @@ std::string readFile(const std::string& path) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
-}
-
-// The game waits in the message.
-bool waitingIn(int message) {
-    PelorinSystem* system = demoSystem();
-    return system != nullptr && DemoPlayer::waiting() && system->getLastMessageId() == message;
-}
-
-// The key, sent once for the step (a key that switches a mode on must not
-// switch it off again in a later round).
-std::function<void(DemoPlayer&)> keyOnce(int code) {
-    return [code, sent = false](DemoPlayer& p) mutable {
-        if (!sent) p.key(code);
-        sent = true;
-    };
-}
-
-// The screen's layer has gone and the game waits again.
-std::function<bool()> closed(int layer) {
-    return [layer] { return !demoLayerShown(layer) && DemoPlayer::waiting(); };
-}
-
-// Esc asks the quit question and its "yes" ends the game.
-void appendQuit(std::vector<DemoPlayer::Step>& steps) {
-    steps.push_back({"Esc's quit question", [](DemoPlayer& p) { p.key(kKeyEscape); },
-                     [] { return demoLayerShown(kDemoQuitLayer); }});
-    steps.push_back({"the quit question's \"yes\"", [](DemoPlayer& p) { p.click(kDemoQuitYesX, kDemoQuitButtonY); },
-                     [] { return false; }});
-}
-
-// The title's answer, then Hana's first line waiting.
-std::vector<DemoPlayer::Step> toFirstMessage() {
-    return {
-        {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
-         [] { return demoRegister(kDemoTitleRegister) == 1; }},
-        {"Hana's first line", [](DemoPlayer&) {}, [] { return waitingIn(kFirstMessage); }},
-    };
 }
 
 class DemoKeys : public DemoGame {
@@ -106,11 +67,11 @@ TEST_F(DemoKeys, TheKeysOpenTheScreensAndEscClosesThem) {
         int layer;
     };
     const Screen screens[] = {{"S", 'S', kDemoSaveLayer}, {"L", 'L', kDemoLoadLayer}};
-    std::vector<DemoPlayer::Step> steps = toFirstMessage();
+    std::vector<DemoPlayer::Step> steps = demoToFirstMessage();
     for (const Screen& screen : screens) {
         const int layer = screen.layer;
-        steps.push_back({screen.name, keyOnce(screen.key), [layer] { return demoLayerShown(layer); }});
-        steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kKeyEscape); }, closed(layer)});
+        steps.push_back({screen.name, demoKeyOnce(screen.key), [layer] { return demoLayerShown(layer); }});
+        steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kDemoKeyEscape); }, demoClosed(layer)});
     }
     DemoFrame backlog;
     const std::string host = drive_.host() + "/";
@@ -118,18 +79,18 @@ TEST_F(DemoKeys, TheKeysOpenTheScreensAndEscClosesThem) {
     steps.push_back({"the right button", [](DemoPlayer& p) { p.rightClick(kMenuClickX, kMenuClickY); },
                      [] { return demoLayerShown(kDemoMenuLayer); }});
     steps.push_back({"the right button again", [](DemoPlayer& p) { p.rightClick(kMenuClickX, kMenuClickY); },
-                     closed(kDemoMenuLayer)});
+                     demoClosed(kDemoMenuLayer)});
     steps.push_back({"answer 2", demoKeyAndClicks('2'), [] { return demoBlock() == kDemoNoBlockId; }});
     steps.push_back({"the last line", [](DemoPlayer& p) { p.click(kDemoMessageX, kDemoMessageY); },
-                     [] { return waitingIn(kLastMessage); }});
-    steps.push_back({"B", keyOnce('B'), [] { return demoLayerShown(kDemoBacklogLayer); }});
+                     [] { return demoWaitingIn(kLastMessage); }});
+    steps.push_back({"B", demoKeyOnce('B'), [] { return demoLayerShown(kDemoBacklogLayer); }});
     steps.push_back({"the backlog shown whole", [](DemoPlayer&) {},
                      [&backlog, host, root] {
                          if (!DemoPlayer::waiting() || !demoLayerOpaque(kDemoBacklogLayer)) return false;
                          return demoTakeFrame(host + "backlog.png", root + "backlog.png", backlog);
                      }});
-    steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kKeyEscape); }, closed(kDemoBacklogLayer)});
-    appendQuit(steps);
+    steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kDemoKeyEscape); }, demoClosed(kDemoBacklogLayer)});
+    demoAppendQuit(steps);
     const std::size_t quitStep = steps.size() - 1;
     DemoPlayer player(steps);
     const int exitCode = runDemoGame();
@@ -158,11 +119,11 @@ int configLayer() {
 TEST_F(DemoKeys, COpensTheConfigurationScreen) {
     const int layer = configLayer();
     if (layer < 0) GTEST_SKIP() << "the demo has no configuration layout (res\\c\\settings.layout.zpw)";
-    std::vector<DemoPlayer::Step> steps = toFirstMessage();
-    steps.push_back({"C", keyOnce('C'), [layer] { return demoLayerShown(layer); }});
-    steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kKeyEscape); }, closed(layer)});
-    steps.push_back({"Hana's first line again", [](DemoPlayer&) {}, [] { return waitingIn(kFirstMessage); }});
-    appendQuit(steps);
+    std::vector<DemoPlayer::Step> steps = demoToFirstMessage();
+    steps.push_back({"C", demoKeyOnce('C'), [layer] { return demoLayerShown(layer); }});
+    steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kDemoKeyEscape); }, demoClosed(layer)});
+    steps.push_back({"Hana's first line again", [](DemoPlayer&) {}, [] { return demoWaitingIn(kDemoFirstMessage); }});
+    demoAppendQuit(steps);
     const std::size_t quitStep = steps.size() - 1;
     DemoPlayer player(steps);
     const int exitCode = runDemoGame();
@@ -191,7 +152,7 @@ TEST_F(DemoKeys, AQuitWhileAScreenWaitsEndsTheGame) {
            shownAndWaiting(kDemoMenuLayer)}}},
     };
     if (config >= 0) {
-        rows.push_back({"the configuration screen", {{"C", keyOnce('C'), shownAndWaiting(config)}}});
+        rows.push_back({"the configuration screen", {{"C", demoKeyOnce('C'), shownAndWaiting(config)}}});
         rows.push_back({"the configuration screen from the menu",
                         {{"the right button", [](DemoPlayer& p) { p.rightClick(kMenuClickX, kMenuClickY); },
                           shownAndWaiting(kDemoMenuLayer)},
@@ -200,7 +161,7 @@ TEST_F(DemoKeys, AQuitWhileAScreenWaitsEndsTheGame) {
     }
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        std::vector<DemoPlayer::Step> steps = toFirstMessage();
+        std::vector<DemoPlayer::Step> steps = demoToFirstMessage();
         steps.insert(steps.end(), row.open.begin(), row.open.end());
         steps.push_back({"the quit", [](DemoPlayer&) { DemoPlayer::manager()->requestQuit(); }, [] { return false; }});
         const std::size_t quitStep = steps.size() - 1;
@@ -259,15 +220,15 @@ TEST_F(DemoKeys, F5SavesQuicklyAndF9BringsTheSaveBack) {
         std::atomic<int> message{-1};
     } seen;
     const std::string q0 = userData() + "q0";
-    std::vector<DemoPlayer::Step> steps = toFirstMessage();
-    steps.push_back({"F5", keyOnce(kKeyF5), [q0] { return std::filesystem::exists(q0); }});
+    std::vector<DemoPlayer::Step> steps = demoToFirstMessage();
+    steps.push_back({"F5", demoKeyOnce(kKeyF5), [q0] { return std::filesystem::exists(q0); }});
     steps.push_back({"answer 2", demoKeyAndClicks('2'), [&seen] {
-                         if (demoBlock() != kDemoNoBlockId || !waitingIn(kDemoNoMessage)) return false;
+                         if (demoBlock() != kDemoNoBlockId || !demoWaitingIn(kDemoNoMessage)) return false;
                          seen.answerBefore = demoRegister(kDemoAnswerRegister);
                          return true;
                      }});
-    steps.push_back({"F9", keyOnce(kKeyF9), [&seen] {
-                         if (!waitingIn(kFirstMessage)) return false;
+    steps.push_back({"F9", demoKeyOnce(kKeyF9), [&seen] {
+                         if (!demoWaitingIn(kDemoFirstMessage)) return false;
                          seen.block = demoBlock();
                          seen.answer = demoRegister(kDemoAnswerRegister);
                          seen.message = demoSystem()->getLastMessageId();
@@ -282,7 +243,7 @@ TEST_F(DemoKeys, F5SavesQuicklyAndF9BringsTheSaveBack) {
     EXPECT_EQ(seen.answerBefore.load(), 2);
     EXPECT_EQ(seen.block.load(), 10);
     EXPECT_EQ(seen.answer.load(), 0);
-    EXPECT_EQ(seen.message.load(), kFirstMessage);
+    EXPECT_EQ(seen.message.load(), kDemoFirstMessage);
 
     const std::string script = drive_.host() + "/quick-save.py";
     std::ofstream(script) << kQuickSaveCheck;
@@ -300,14 +261,14 @@ TEST_F(DemoKeys, KSkipsToTheQuestionAndAPlaysOnByItself) {
     std::atomic<int> offerBlock{-1};
     std::atomic<bool> autoOn{false};
     const std::string q0 = userData() + "q0";
-    std::vector<DemoPlayer::Step> steps = toFirstMessage();
-    steps.push_back({"F5", keyOnce(kKeyF5), [q0] { return std::filesystem::exists(q0); }});
+    std::vector<DemoPlayer::Step> steps = demoToFirstMessage();
+    steps.push_back({"F5", demoKeyOnce(kKeyF5), [q0] { return std::filesystem::exists(q0); }});
     steps.push_back({"her lines read", [](DemoPlayer& p) { p.click(kDemoMessageX, kDemoMessageY); },
                      [] { return demoLayerShown(kQuestionLayer) && DemoPlayer::waiting(); }});
-    steps.push_back({"F9", keyOnce(kKeyF9), [] { return waitingIn(kFirstMessage); }});
-    steps.push_back({"K", keyOnce('K'), [] { return demoLayerShown(kQuestionLayer) && DemoPlayer::waiting(); }});
-    steps.push_back({"answer 2", [](DemoPlayer& p) { p.key('2'); }, [] { return waitingIn(kDemoNoMessage); }});
-    steps.push_back({"A", keyOnce('A'), [] {
+    steps.push_back({"F9", demoKeyOnce(kKeyF9), [] { return demoWaitingIn(kDemoFirstMessage); }});
+    steps.push_back({"K", demoKeyOnce('K'), [] { return demoLayerShown(kQuestionLayer) && DemoPlayer::waiting(); }});
+    steps.push_back({"answer 2", [](DemoPlayer& p) { p.key('2'); }, [] { return demoWaitingIn(kDemoNoMessage); }});
+    steps.push_back({"A", demoKeyOnce('A'), [] {
                          return demoSystem() != nullptr && demoSystem()->getLastMessageId() == kLastMessage;
                      }});
     steps.push_back({"her last line left by itself", [](DemoPlayer&) {},
@@ -346,12 +307,12 @@ TEST_F(DemoKeys, PWritesTheScreenAsAPngIntoShots) {
             if (entry.path().extension() == ".png") ++count;
         return count;
     };
-    std::vector<DemoPlayer::Step> steps = toFirstMessage();
-    steps.push_back({"the line printed", [](DemoPlayer&) {}, demoPrintedAt([] { return waitingIn(kFirstMessage); })});
+    std::vector<DemoPlayer::Step> steps = demoToFirstMessage();
+    steps.push_back({"the line printed", [](DemoPlayer&) {}, demoPrintedAt([] { return demoWaitingIn(kDemoFirstMessage); })});
     steps.push_back({"the frame", [](DemoPlayer&) {},
                      [&frame, host, root] { return demoTakeFrame(host + "frame.png", root + "frame.png", frame); }});
-    steps.push_back({"P", keyOnce('P'), [shotCount] { return shotCount() > 0; }});
-    appendQuit(steps);
+    steps.push_back({"P", demoKeyOnce('P'), [shotCount] { return shotCount() > 0; }});
+    demoAppendQuit(steps);
     DemoPlayer player(steps);
     const int exitCode = runDemoGame();
     player.stop();
@@ -421,7 +382,7 @@ TEST_F(DemoKeys, TheGameWritesThePlayersBindingsAndReadsThemOnTheNextRun) {
     const std::string user = userData() + "shortcut.user.zpw";
     {
         std::vector<DemoPlayer::Step> steps;
-        appendQuit(steps);
+        demoAppendQuit(steps);
         DemoPlayer player(steps);
         EXPECT_EQ(runDemoGame(), 0);
         player.stop();
@@ -434,13 +395,13 @@ TEST_F(DemoKeys, TheGameWritesThePlayersBindingsAndReadsThemOnTheNextRun) {
     const std::string rebound = commandOutput("/usr/bin/python3 '" + script + "' '" + shipped + "' 103");
     std::ofstream(user, std::ios::binary) << rebound;
     std::atomic<bool> saveShown{false};
-    std::vector<DemoPlayer::Step> steps = toFirstMessage();
-    steps.push_back({"S", keyOnce('S'), [&saveShown] {
+    std::vector<DemoPlayer::Step> steps = demoToFirstMessage();
+    steps.push_back({"S", demoKeyOnce('S'), [&saveShown] {
                          if (demoSaveScreenShown()) saveShown = true;
                          return demoLoadScreenShown();
                      }});
-    steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kKeyEscape); }, closed(kDemoLoadLayer)});
-    appendQuit(steps);
+    steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kDemoKeyEscape); }, demoClosed(kDemoLoadLayer)});
+    demoAppendQuit(steps);
     DemoPlayer player(steps);
     EXPECT_EQ(runDemoGame(), 0);
     player.stop();

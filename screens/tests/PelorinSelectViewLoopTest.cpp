@@ -39,6 +39,9 @@ constexpr int kLoopShiftKey = 393;
 // end the loop.
 constexpr int kLoopCtrlLeft = 394;
 constexpr int kLoopCtrlRight = 395;
+// The slider's action: it records the value the slider shows as it runs.
+constexpr int kLoopSliderAction = 396;
+constexpr int kLoopSliderItem = 7;
 // The first of the five result registers.
 constexpr int kLoopRegisters = 10;
 constexpr unsigned long kNoTimeout = static_cast<unsigned long>(-1);
@@ -110,6 +113,10 @@ public:
         case kLoopCtrlRight:
             loopRan("control right");
             return kActionBranch;
+        case kLoopSliderAction:
+            loopRan("slider at " +
+                    std::to_string(this->view()->getViewport()->getSelectItemValue(kLoopLayer, kLoopSliderItem)));
+            return kActionNothing2;
         default:
             return PelorinSystem::action(id, flags, a, b, c, d, text, out, view, holder);
         }
@@ -445,6 +452,34 @@ TEST_F(PelorinSelectViewLoop, TheButtonsExchangeOnAControlsLayer) {
         EXPECT_EQ(loopRan(), (std::vector<std::string>{row.ran}));
     }
     onScenario([&] { owner_->setLocalFlag(4, false, false); });
+}
+
+// A slider of a view: a press on its track away from the knob brings the
+// knob's hot spot (its left column, the knob 10 pixels wide) under the
+// pointer, and letting the button go runs the slider's action, which reads
+// the new value: 95 pixels into the 190-pixel span of 0 to 100 is 50. The
+// loop goes on until Escape.
+TEST_F(PelorinSelectViewLoop, ASliderLetGoRunsItsActionWithItsNewValue) {
+    runInDrive("convert -size 10x20 xc:'#f0f0f0' PNG24:game/res/knob.png");
+    drive_.writeFile("game/res/c/slider.zpw",
+                     "layers=5\nlayer.5.create=2,0,0,400,300,0,224466,16,-2,0,0\nlayer.5.items=7\n"
+                     "layer.5.item.7.create=2,*,,7,10,100,200,20,0,100,0,0,0,0,200,0,,0,0,-2,res\\knob.png,-2,0,0,-1,"
+                     "-1,\n"
+                     "layer.5.item.7.action=396,7,0,0,0,NULL\n");
+    int before = -1;
+    const Outcome out = run(
+        0x8000, kNoTimeout,
+        [&] {
+            ASSERT_TRUE(waitRunning());
+            before = itemValue(kLoopSliderItem);
+            routeClick(10 + 95, 110, false, true);
+            EXPECT_TRUE(ranThenWaiting(1));
+            endWithKey(27);
+        },
+        "res\\c\\slider.zpw");
+    EXPECT_EQ(before, 0);
+    EXPECT_EQ(out.registers[0], 1000);
+    EXPECT_EQ(loopRan(), (std::vector<std::string>{"slider at 50"}));
 }
 
 // A definition's own time-out wakes the wait but, without the caller's,

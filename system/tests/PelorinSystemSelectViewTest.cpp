@@ -38,8 +38,18 @@ protected:
             pelorin_->setSystemFlag(9, true);
             pelorin_->setSystemFlag(3, true);
             holder_->setReg(7, 99);
-            const int registers[][2] = {{12, 1200}, {13, 1300}, {30, (1 << 16) | (1 << 20)}, {31, 310}, {32, 320},
-                                        {33, 330},  {35, 350},  {36, 360},                   {37, 370}, {24, 0x3123},
+            // The volumes as the sound settings store them: left in the
+            // high half, right in the low half.
+            const int registers[][2] = {{12, 1200},
+                                        {13, 1300},
+                                        {30, (1 << 16) | (1 << 20)},
+                                        {31, (210 << 16) | 110},
+                                        {32, (220 << 16) | 120},
+                                        {33, (230 << 16) | 130},
+                                        {35, 350},
+                                        {36, 360},
+                                        {37, 370},
+                                        {24, 0x3123},
                                         {10, 0x20}};
             for (const auto& r : registers) pelorin_->sreg(r[0], r[1]);
         });
@@ -93,11 +103,11 @@ TEST_F(PelorinSystemSelectView, BoundStartValues) {
         {"setting 1", bound(0, 3), 1, "", is(1200)},
         {"setting 2", bound(0, 3), 2, "", is(1300)},
         {"setting 3", bound(0, 3), 3, "", is(1)},
-        {"setting 4", bound(0, 3), 4, "", is(310)},
+        {"setting 4: the left music volume", bound(0, 3), 4, "", is(210)},
         {"setting 5", bound(0, 3), 5, "", [](PelorinSystem& s) { return s.isMuteEffect(16) ? 1 : 0; }},
-        {"setting 6", bound(0, 3), 6, "", is(330)},
+        {"setting 6: the left effect volume", bound(0, 3), 6, "", is(230)},
         {"setting 7", bound(0, 3), 7, "", is(0)},
-        {"setting 8", bound(0, 3), 8, "", is(320)},
+        {"setting 8: the left ambient volume", bound(0, 3), 8, "", is(220)},
         {"setting 9", bound(0, 3), 9, "", is(55)},
         {"setting 10", bound(0, 3), 10, "", [](PelorinSystem& s) { return s.isFullScreen() ? 0 : 1; }},
         {"setting 11", bound(0, 3), 11, "", [](PelorinSystem& s) { return s.isFullScreen() ? 1 : 0; }},
