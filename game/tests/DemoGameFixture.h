@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -457,5 +458,28 @@ constexpr char kDemoSaveControls[] =
     "140,140 659,229;140,250 659,339;140,360 659,449;600,90 729,121;108,173 131,196;108,283 131,306;108,393 131,416";
 constexpr int kDemoSaveSlotX = 140 + 260;
 constexpr int kDemoSaveSlotY = 140 + 45;
+
+// A file's bytes (empty when it cannot be read).
+inline std::string demoReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The game waits in the message.
+inline bool demoWaitingIn(int message) {
+    PelorinSystem* system = demoSystem();
+    return system != nullptr && DemoPlayer::waiting() && system->getLastMessageId() == message;
+}
+
+// The key, sent once for the step (a key that switches a mode on must not
+// switch it off again in a later round).
+inline std::function<void(DemoPlayer&)> demoKeyOnce(int code) {
+    return [code, sent = false](DemoPlayer& p) mutable {
+        if (!sent) p.key(code);
+        sent = true;
+    };
+}
 
 }  // namespace demo_game

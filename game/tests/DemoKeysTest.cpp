@@ -46,28 +46,6 @@ constexpr int kMenuClickY = 100;
 constexpr int kMenuConfigX = 280;
 constexpr int kMenuConfigY = 314;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// The game waits in the message.
-bool waitingIn(int message) {
-    PelorinSystem* system = demoSystem();
-    return system != nullptr && DemoPlayer::waiting() && system->getLastMessageId() == message;
-}
-
-// The key, sent once for the step (a key that switches a mode on must not
-// switch it off again in a later round).
-std::function<void(DemoPlayer&)> keyOnce(int code) {
-    return [code, sent = false](DemoPlayer& p) mutable {
-        if (!sent) p.key(code);
-        sent = true;
-    };
-}
-
 // The screen's layer has gone and the game waits again.
 std::function<bool()> closed(int layer) {
     return [layer] { return !demoLayerShown(layer) && DemoPlayer::waiting(); };
@@ -86,7 +64,7 @@ std::vector<DemoPlayer::Step> toFirstMessage() {
     return {
         {"the title's answer", [](DemoPlayer& p) { p.key('1'); },
          [] { return demoRegister(kDemoTitleRegister) == 1; }},
-        {"Hana's first line", [](DemoPlayer&) {}, [] { return waitingIn(kFirstMessage); }},
+        {"Hana's first line", [](DemoPlayer&) {}, [] { return demoWaitingIn(kFirstMessage); }},
     };
 }
 
@@ -109,7 +87,7 @@ TEST_F(DemoKeys, TheKeysOpenTheScreensAndEscClosesThem) {
     std::vector<DemoPlayer::Step> steps = toFirstMessage();
     for (const Screen& screen : screens) {
         const int layer = screen.layer;
-        steps.push_back({screen.name, keyOnce(screen.key), [layer] { return demoLayerShown(layer); }});
+        steps.push_back({screen.name, demoKeyOnce(screen.key), [layer] { return demoLayerShown(layer); }});
         steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kKeyEscape); }, closed(layer)});
     }
     DemoFrame backlog;
@@ -121,8 +99,8 @@ TEST_F(DemoKeys, TheKeysOpenTheScreensAndEscClosesThem) {
                      closed(kDemoMenuLayer)});
     steps.push_back({"answer 2", demoKeyAndClicks('2'), [] { return demoBlock() == kDemoNoBlockId; }});
     steps.push_back({"the last line", [](DemoPlayer& p) { p.click(kDemoMessageX, kDemoMessageY); },
-                     [] { return waitingIn(kLastMessage); }});
-    steps.push_back({"B", keyOnce('B'), [] { return demoLayerShown(kDemoBacklogLayer); }});
+                     [] { return demoWaitingIn(kLastMessage); }});
+    steps.push_back({"B", demoKeyOnce('B'), [] { return demoLayerShown(kDemoBacklogLayer); }});
     steps.push_back({"the backlog shown whole", [](DemoPlayer&) {},
                      [&backlog, host, root] {
                          if (!DemoPlayer::waiting() || !demoLayerOpaque(kDemoBacklogLayer)) return false;
@@ -159,9 +137,9 @@ TEST_F(DemoKeys, COpensTheConfigurationScreen) {
     const int layer = configLayer();
     if (layer < 0) GTEST_SKIP() << "the demo has no configuration layout (res\\c\\settings.layout.zpw)";
     std::vector<DemoPlayer::Step> steps = toFirstMessage();
-    steps.push_back({"C", keyOnce('C'), [layer] { return demoLayerShown(layer); }});
+    steps.push_back({"C", demoKeyOnce('C'), [layer] { return demoLayerShown(layer); }});
     steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kKeyEscape); }, closed(layer)});
-    steps.push_back({"Hana's first line again", [](DemoPlayer&) {}, [] { return waitingIn(kFirstMessage); }});
+    steps.push_back({"Hana's first line again", [](DemoPlayer&) {}, [] { return demoWaitingIn(kFirstMessage); }});
     appendQuit(steps);
     const std::size_t quitStep = steps.size() - 1;
     DemoPlayer player(steps);
@@ -191,7 +169,7 @@ TEST_F(DemoKeys, AQuitWhileAScreenWaitsEndsTheGame) {
            shownAndWaiting(kDemoMenuLayer)}}},
     };
     if (config >= 0) {
-        rows.push_back({"the configuration screen", {{"C", keyOnce('C'), shownAndWaiting(config)}}});
+        rows.push_back({"the configuration screen", {{"C", demoKeyOnce('C'), shownAndWaiting(config)}}});
         rows.push_back({"the configuration screen from the menu",
                         {{"the right button", [](DemoPlayer& p) { p.rightClick(kMenuClickX, kMenuClickY); },
                           shownAndWaiting(kDemoMenuLayer)},
@@ -260,14 +238,14 @@ TEST_F(DemoKeys, F5SavesQuicklyAndF9BringsTheSaveBack) {
     } seen;
     const std::string q0 = userData() + "q0";
     std::vector<DemoPlayer::Step> steps = toFirstMessage();
-    steps.push_back({"F5", keyOnce(kKeyF5), [q0] { return std::filesystem::exists(q0); }});
+    steps.push_back({"F5", demoKeyOnce(kKeyF5), [q0] { return std::filesystem::exists(q0); }});
     steps.push_back({"answer 2", demoKeyAndClicks('2'), [&seen] {
-                         if (demoBlock() != kDemoNoBlockId || !waitingIn(kDemoNoMessage)) return false;
+                         if (demoBlock() != kDemoNoBlockId || !demoWaitingIn(kDemoNoMessage)) return false;
                          seen.answerBefore = demoRegister(kDemoAnswerRegister);
                          return true;
                      }});
-    steps.push_back({"F9", keyOnce(kKeyF9), [&seen] {
-                         if (!waitingIn(kFirstMessage)) return false;
+    steps.push_back({"F9", demoKeyOnce(kKeyF9), [&seen] {
+                         if (!demoWaitingIn(kFirstMessage)) return false;
                          seen.block = demoBlock();
                          seen.answer = demoRegister(kDemoAnswerRegister);
                          seen.message = demoSystem()->getLastMessageId();
@@ -301,13 +279,13 @@ TEST_F(DemoKeys, KSkipsToTheQuestionAndAPlaysOnByItself) {
     std::atomic<bool> autoOn{false};
     const std::string q0 = userData() + "q0";
     std::vector<DemoPlayer::Step> steps = toFirstMessage();
-    steps.push_back({"F5", keyOnce(kKeyF5), [q0] { return std::filesystem::exists(q0); }});
+    steps.push_back({"F5", demoKeyOnce(kKeyF5), [q0] { return std::filesystem::exists(q0); }});
     steps.push_back({"her lines read", [](DemoPlayer& p) { p.click(kDemoMessageX, kDemoMessageY); },
                      [] { return demoLayerShown(kQuestionLayer) && DemoPlayer::waiting(); }});
-    steps.push_back({"F9", keyOnce(kKeyF9), [] { return waitingIn(kFirstMessage); }});
-    steps.push_back({"K", keyOnce('K'), [] { return demoLayerShown(kQuestionLayer) && DemoPlayer::waiting(); }});
-    steps.push_back({"answer 2", [](DemoPlayer& p) { p.key('2'); }, [] { return waitingIn(kDemoNoMessage); }});
-    steps.push_back({"A", keyOnce('A'), [] {
+    steps.push_back({"F9", demoKeyOnce(kKeyF9), [] { return demoWaitingIn(kFirstMessage); }});
+    steps.push_back({"K", demoKeyOnce('K'), [] { return demoLayerShown(kQuestionLayer) && DemoPlayer::waiting(); }});
+    steps.push_back({"answer 2", [](DemoPlayer& p) { p.key('2'); }, [] { return demoWaitingIn(kDemoNoMessage); }});
+    steps.push_back({"A", demoKeyOnce('A'), [] {
                          return demoSystem() != nullptr && demoSystem()->getLastMessageId() == kLastMessage;
                      }});
     steps.push_back({"her last line left by itself", [](DemoPlayer&) {},
@@ -347,10 +325,10 @@ TEST_F(DemoKeys, PWritesTheScreenAsAPngIntoShots) {
         return count;
     };
     std::vector<DemoPlayer::Step> steps = toFirstMessage();
-    steps.push_back({"the line printed", [](DemoPlayer&) {}, demoPrintedAt([] { return waitingIn(kFirstMessage); })});
+    steps.push_back({"the line printed", [](DemoPlayer&) {}, demoPrintedAt([] { return demoWaitingIn(kFirstMessage); })});
     steps.push_back({"the frame", [](DemoPlayer&) {},
                      [&frame, host, root] { return demoTakeFrame(host + "frame.png", root + "frame.png", frame); }});
-    steps.push_back({"P", keyOnce('P'), [shotCount] { return shotCount() > 0; }});
+    steps.push_back({"P", demoKeyOnce('P'), [shotCount] { return shotCount() > 0; }});
     appendQuit(steps);
     DemoPlayer player(steps);
     const int exitCode = runDemoGame();
@@ -429,13 +407,13 @@ TEST_F(DemoKeys, TheGameWritesThePlayersBindingsAndReadsThemOnTheNextRun) {
     }
     const std::string expected = commandOutput("/usr/bin/python3 '" + script + "' '" + shipped + "'");
     ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(readFile(user), expected);
+    EXPECT_EQ(demoReadFile(user), expected);
 
     const std::string rebound = commandOutput("/usr/bin/python3 '" + script + "' '" + shipped + "' 103");
     std::ofstream(user, std::ios::binary) << rebound;
     std::atomic<bool> saveShown{false};
     std::vector<DemoPlayer::Step> steps = toFirstMessage();
-    steps.push_back({"S", keyOnce('S'), [&saveShown] {
+    steps.push_back({"S", demoKeyOnce('S'), [&saveShown] {
                          if (demoSaveScreenShown()) saveShown = true;
                          return demoLoadScreenShown();
                      }});
@@ -447,7 +425,7 @@ TEST_F(DemoKeys, TheGameWritesThePlayersBindingsAndReadsThemOnTheNextRun) {
     EXPECT_GE(player.stepsReached(), 5u) << "stuck at " << player.stuckAt();
     EXPECT_FALSE(saveShown.load());
     // The run wrote the player's bindings back as it read them.
-    EXPECT_EQ(readFile(user), rebound);
+    EXPECT_EQ(demoReadFile(user), rebound);
 }
 
 }  // namespace
