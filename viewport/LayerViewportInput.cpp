@@ -2,6 +2,7 @@
 #include "viewport/LayerViewportInput.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "foundation/FCLock.h"
@@ -10,6 +11,12 @@
 namespace {
 
 std::int32_t now() { return static_cast<std::int32_t>(pf::timeGetTime()); }
+
+// The time from `start` to `end`, taken across the tick count's wrap (past
+// 2^31 ms the tick count reads negative as a signed number).
+std::uint32_t ticksBetween(std::int32_t start, std::int32_t end) {
+    return static_cast<std::uint32_t>(end) - static_cast<std::uint32_t>(start);
+}
 
 }  // namespace
 
@@ -118,12 +125,12 @@ void LayerViewportInput::startPress() {
 void LayerViewportInput::endPress() {
     inputState_.fetch_and(~kLeftHeld);
     const std::int32_t start = pressStart_.exchange(0);
-    if (start != 0) pressDuration_.store(now() - start);
+    if (start != 0) pressDuration_.store(static_cast<std::int32_t>(ticksBetween(start, now())));
 }
 
 void LayerViewportInput::updatePressDuration() {
     const std::int32_t start = pressStart_.load();
-    if (start != 0) pressDuration_.store(now() - start);
+    if (start != 0) pressDuration_.store(static_cast<std::int32_t>(ticksBetween(start, now())));
 }
 
 void LayerViewportInput::dropHeldPress() {
@@ -155,7 +162,7 @@ bool LayerViewportInput::hasMovedFromPress(int x, int y) const {
 
 std::int32_t LayerViewportInput::elapsedSincePhase(bool restart) {
     const std::int32_t current = now();
-    const std::int32_t elapsed = current - phaseTime_.load();
+    const auto elapsed = static_cast<std::int32_t>(ticksBetween(phaseTime_.load(), current));
     if (restart) phaseTime_.store(current);
     return elapsed;
 }
@@ -213,7 +220,7 @@ bool LayerViewportInput::markSoundEnded(int id) {
 
 bool LayerViewportInput::checkHoverRefresh(bool resetHover) {
     const std::int32_t current = now();
-    if (current - hoverTimer_ < waitSlice_) return false;
+    if (waitSlice_ > 0 && ticksBetween(hoverTimer_, current) < static_cast<std::uint32_t>(waitSlice_)) return false;
     refreshRequested_.store(true);
     if (resetHover) hoverItem_ = -1;
     hoverTimer_ = current;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -457,6 +458,14 @@ constexpr char kDemoSaveControls[] =
     "140,140 659,229;140,250 659,339;140,360 659,449;600,90 729,121;108,173 131,196;108,283 131,306;108,393 131,416";
 constexpr int kDemoSaveSlotX = 140 + 260;
 constexpr int kDemoSaveSlotY = 140 + 45;
+
+// A file's bytes (empty when it cannot be read).
+inline std::string demoReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 // The game waits in the message.
 inline bool demoWaitingIn(int message) {

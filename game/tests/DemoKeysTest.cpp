@@ -44,13 +44,6 @@ constexpr int kMenuClickY = 100;
 constexpr int kMenuConfigX = 280;
 constexpr int kMenuConfigY = 314;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 class DemoKeys : public DemoGame {
 protected:
     std::string userData() const { return drive_.host() + "/data/vantrel/VantrelDemo/userdata/"; }
@@ -390,7 +383,7 @@ TEST_F(DemoKeys, TheGameWritesThePlayersBindingsAndReadsThemOnTheNextRun) {
     }
     const std::string expected = commandOutput("/usr/bin/python3 '" + script + "' '" + shipped + "'");
     ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(readFile(user), expected);
+    EXPECT_EQ(demoReadFile(user), expected);
 
     const std::string rebound = commandOutput("/usr/bin/python3 '" + script + "' '" + shipped + "' 103");
     std::ofstream(user, std::ios::binary) << rebound;
@@ -408,7 +401,7 @@ TEST_F(DemoKeys, TheGameWritesThePlayersBindingsAndReadsThemOnTheNextRun) {
     EXPECT_GE(player.stepsReached(), 5u) << "stuck at " << player.stuckAt();
     EXPECT_FALSE(saveShown.load());
     // The run wrote the player's bindings back as it read them.
-    EXPECT_EQ(readFile(user), rebound);
+    EXPECT_EQ(demoReadFile(user), rebound);
 }
 
 }  // namespace

@@ -246,4 +246,22 @@ TEST_F(ViewportInput, ThePressTimerMeasuresTheLongPress) {
     EXPECT_EQ(viewport_.getPressDuration(), 1000);
 }
 
+// Past 2^31 ms the tick count reads negative as a signed number: a press
+// held across that point lasts its real length, and the hover refresh
+// keeps its slice there (the first look at once, then one slice apart).
+TEST_F(ViewportInput, ThePressAndTheHoverTimersRunAcrossTheTickCountsSignBit) {
+    InputFakeClock clock(0x7FFFFF00);
+    viewport_.acceptingInput().store(true);
+    viewport_.setWaitSlice(250);
+    send(pf::WM_LBUTTONDOWN, pf::MK_LBUTTON, at(1, 1));
+    clock.advance(0x200);
+    send(pf::WM_LBUTTONUP, 0, at(1, 1));
+    EXPECT_EQ(viewport_.getPressDuration(), 0x200);
+    EXPECT_TRUE(viewport_.checkHoverRefresh(false));
+    clock.advance(249);
+    EXPECT_FALSE(viewport_.checkHoverRefresh(false));
+    clock.advance(1);
+    EXPECT_TRUE(viewport_.checkHoverRefresh(false));
+}
+
 }  // namespace
