@@ -458,4 +458,13 @@ constexpr char kDemoSaveControls[] =
 constexpr int kDemoSaveSlotX = 140 + 260;
 constexpr int kDemoSaveSlotY = 140 + 45;
 
+// The gallery's page layer, as block 911 of the scripts puts it up.
+constexpr int kDemoGalleryPageLayer = 150;
+
+// The game waits in the message.
+inline bool demoWaitingIn(int message) {
+    PelorinSystem* system = demoSystem();
+    return system != nullptr && DemoPlayer::waiting() && system->getLastMessageId() == message;
+}
+
 }  // namespace demo_game
