@@ -18,7 +18,11 @@ overwritten, with its
 question before the game goes back to the title, on the same buttons,
 the system menu's panel and its buttons (res/c/menu.layout.zpw), and the
 backlog's background, voice button, close button and scroll bar
-(res/c/backlog.layout.zpw).
+(res/c/backlog.layout.zpw); the gallery's event picture (res/g/ev/03/0303.gyu,
+800 x 600, the one the story shows on its "yes" road), its page, the
+thumbnails of its two entries (res/g/sy/tn/0000.gyu and 0001.gyu, strips of
+three looks, the third the locked one), its return button and digit sheet
+and the clear picture of its unused buttons (res/c/gallery.layout.zpw).
 The position editor's tool buttons (tools/posit/1000.gyu to 1019.gyu, for
 the developer run) are palette strips of four 20 x 20 looks; the guide
 lines' toggle (1018.gyu) has two states of four looks each.
@@ -341,6 +345,74 @@ def tool_button(picture):
     return strip
 
 
+def event_picture():
+    """The event picture: the window of the room at sunset, Hana before it."""
+    picture = gradient((250, 170, 90), (90, 50, 110))
+    draw = ImageDraw.Draw(picture)
+    draw.ellipse([300, 120, 500, 320], fill=(255, 220, 140))
+    draw.rectangle([0, 380, W, H], fill=(60, 40, 60))
+    draw.rectangle([60, 40, 740, 380], outline=(80, 50, 30), width=14)
+    draw.line([(400, 40), (400, 380)], fill=(80, 50, 30), width=10)
+    hana = hana_picture()
+    # Her palette's index 0 is transparent.
+    mask = Image.new("L", hana.size, 0)
+    mask.putdata([255 if index else 0 for index in hana.getdata()])
+    picture.paste(hana.convert("RGB"), (260, 140), mask)
+    return picture
+
+
+def gallery_page():
+    picture = gradient((30, 24, 50), (70, 50, 90))
+    draw = ImageDraw.Draw(picture)
+    draw.text((80, 60), "ギャラリー", font=ImageFont.truetype(TITLE_FONT, 40), fill=(240, 230, 255))
+    for left in (120, 440):
+        draw.rectangle([left - 6, 194, left + 245, 385], outline=(200, 190, 240), width=2)
+    small = ImageFont.truetype(TITLE_FONT, 20)
+    draw.text((80, 540), "右クリックでもどる", font=small, fill=(200, 190, 230))
+    return picture
+
+
+# A thumbnail's size and its entry's picture.
+THUMB_W, THUMB_H = 240, 180
+
+
+def thumbnail(picture):
+    """A thumbnail's looks: the picture, the picture framed (focused) and
+    the locked look, grey with a question mark."""
+    small = picture.convert("RGB").resize((THUMB_W, THUMB_H), Image.BILINEAR)
+    strip = Image.new("RGB", (3 * THUMB_W, THUMB_H), (0, 0, 0))
+    strip.paste(small, (0, 0))
+    strip.paste(small, (THUMB_W, 0))
+    draw = ImageDraw.Draw(strip)
+    draw.rectangle([THUMB_W, 0, 2 * THUMB_W - 1, THUMB_H - 1], outline=(255, 245, 200), width=6)
+    draw.rectangle([2 * THUMB_W, 0, 3 * THUMB_W - 1, THUMB_H - 1], fill=(70, 70, 80), outline=(120, 120, 130), width=3)
+    draw.text((2 * THUMB_W + 100, 50), "？", font=ImageFont.truetype(TITLE_FONT, 56), fill=(170, 170, 180))
+    return strip
+
+
+def gallery_return():
+    return labelled_strip(100, 44, [((46, 50, 96, 255), (120, 120, 180, 255)),
+                                    ((96, 80, 170, 255), (250, 245, 255, 255)),
+                                    ((40, 40, 40, 255), (70, 70, 70, 255))], "もどる", 22, 18)
+
+
+def gallery_digits():
+    """Twelve 12 x 20 cells: the digits, a blank and the separator."""
+    picture = Image.new("RGBA", (12 * 12, 20), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(picture)
+    font = ImageFont.truetype(TITLE_FONT, 18)
+    for cell, mark in enumerate("0123456789 /"):
+        draw.text((cell * 12 + 2, 0), mark, font=font, fill=(240, 240, 250, 255))
+    return picture
+
+
+def gallery_clear():
+    """The clear picture of the gallery's icon layers, as large as its
+    return button: the button's layer, and the icons and buttons the demo
+    has no use for (its CGs fit the screen and each entry holds one)."""
+    return Image.new("RGBA", (100, 44), (0, 0, 0, 0))
+
+
 def make_pictures(gyuconv, work, demo):
     folder = os.path.join(work, "png")
     os.makedirs(folder, exist_ok=True)
@@ -372,6 +444,13 @@ def make_pictures(gyuconv, work, demo):
         ("cknob.png", config_knob(), "res/g/sy/cknob.gyu"),
         ("cwindow.png", config_button("ウィンドウ"), "res/g/sy/cwindow.gyu"),
         ("cfull.png", config_button("フルスクリーン"), "res/g/sy/cfull.gyu"),
+        ("event.png", event_picture(), "res/g/ev/03/0303.gyu"),
+        ("gbg.png", gallery_page(), "res/g/sy/gbg.gyu"),
+        ("tn0000.png", thumbnail(room_picture()), "res/g/sy/tn/0000.gyu"),
+        ("tn0001.png", thumbnail(event_picture()), "res/g/sy/tn/0001.gyu"),
+        ("gback.png", gallery_return(), "res/g/sy/gback.gyu"),
+        ("gnum.png", gallery_digits(), "res/g/sy/gnum.gyu"),
+        ("gnone.png", gallery_clear(), "res/g/sy/gnone.gyu"),
     ]
     pictures += [(name + ".png", menu_button(word), "res/g/sy/%s.gyu" % name) for name, word in MENU_ITEMS]
     pictures += [("posit%d.png" % n, tool_button(n), "tools/posit/%d.gyu" % n) for n in range(1000, 1020)]

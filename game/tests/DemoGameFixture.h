@@ -467,6 +467,9 @@ inline std::string demoReadFile(const std::string& path) {
     return bytes.str();
 }
 
+// The gallery's page layer, as block 911 of the scripts puts it up.
+constexpr int kDemoGalleryPageLayer = 150;
+
 // The game waits in the message.
 inline bool demoWaitingIn(int message) {
     PelorinSystem* system = demoSystem();

@@ -760,8 +760,9 @@ TEST_F(DemoGame, TheMenusTitleGoesBackToTheTitleAndTheStoryStartsAgain) {
 
 // The menu's switches and its gallery: "オート" and "スキップ" switch
 // automatic play and skipping on and off again, the menu staying open;
-// "ギャラリー" closes the menu and calls the gallery's block, after which
-// the offer comes back and its "おわる" ends the game.
+// "ギャラリー" closes the menu and calls the gallery's block, whose page
+// the right button leaves, after which the offer comes back and its
+// "おわる" ends the game.
 TEST_F(DemoGame, TheMenusSwitchesAndGalleryRunTheirActions) {
     constexpr int kMenuGallery = 4;
     constexpr int kMenuSkip = 5;
@@ -783,12 +784,14 @@ TEST_F(DemoGame, TheMenusSwitchesAndGalleryRunTheirActions) {
         {"skip on", demoMenuButton(kMenuSkip), inTheMenu(true, false)},
         {"skip off", demoMenuButton(kMenuSkip), inTheMenu(false, false)},
         {"the gallery", demoMenuButton(kMenuGallery),
-         [] { return !demoLayerShown(kDemoMenuLayer) && demoLayerShown(kDemoQuestionLayer) && DemoPlayer::waiting(); }},
+         [] { return !demoLayerShown(kDemoMenuLayer) && demoLayerShown(kDemoGalleryPageLayer) && DemoPlayer::waiting(); }},
+        {"the right button out of the gallery", [](DemoPlayer& p) { p.rightClick(60, 140); },
+         [] { return !demoLayerShown(kDemoGalleryPageLayer) && demoLayerShown(kDemoQuestionLayer) && DemoPlayer::waiting(); }},
         {"the offer's \"no\"", demoKeyAndClicks('2'), [] { return false; }},
     });
     const int exitCode = runDemoGame();
     player.stop();
-    EXPECT_GE(player.stepsReached(), 8u) << "stuck at " << player.stuckAt();
+    EXPECT_GE(player.stepsReached(), 9u) << "stuck at " << player.stuckAt();
     EXPECT_EQ(exitCode, 0);
 }
 
