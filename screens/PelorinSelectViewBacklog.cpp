@@ -123,8 +123,11 @@ void PelorinSelectView::lockBacklogInput() {
     const BacklogSettings& b = definition_->backlog;
     FCLayerViewport* viewport = mainViewport();
     if (viewport == nullptr || backlogLockFrom_ >= 0) return;
+    // A screen of blocks reads no voice-button layer of its own: its items
+    // sit on the select layer, which the lock must leave open too.
+    const int select = b.selectLayer != BacklogSettings::kUnset ? b.selectLayer : b.layerSelect;
     int from = lidToLayer(b.sliderLayer);
-    int to = lidToLayer(b.selectLayer);
+    int to = lidToLayer(select);
     if (from < 0) from = to;
     if (to < 0) to = from;
     if (from < 0) return;

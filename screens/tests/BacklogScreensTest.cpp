@@ -393,7 +393,8 @@ protected:
                    "convert -size 32x280 xc:'#444444' PNG8:game/res/bltrack.png");
     }
     // The layout of the type with the text layer's height and the keys.
-    void layout(int type, int textHeight, const std::string& more) {
+    // The scroll bar on the text layer unless another is given.
+    void layout(int type, int textHeight, const std::string& more, int barLayer = kText) {
         drive_.writeFile("game/res/c/backlog.layout.zpw",
                          "preset=backlog\ntype=" + std::to_string(type) +
                              "\nlayers=5,6\n"
@@ -403,7 +404,8 @@ protected:
                              ",0,000000,16,-2,0,0\n"
                              "backlog.layer.bg=5\nbacklog.pa.lid=6\nbacklog.paName.lid=6\n"
                              "backlog.pa.lineHeight=20\nbacklog.id.close=8\n"
-                             "backlog.slider=6,9,380,0,16,280,0,0,0,264,res\\blknob.png,1,0,-2,"
+                             "backlog.slider=" + std::to_string(barLayer) +
+                             ",9,380,0,16,280,0,0,0,264,res\\blknob.png,1,0,-2,"
                              "res\\bltrack.png,-2\n" +
                              more);
     }
@@ -448,6 +450,39 @@ TEST_F(LayoutBacklog, BlocksMoveByHalfAPageAndByTheWheel) {
         ASSERT_TRUE(waitRunning());
         key(0x22);
         EXPECT_TRUE(settlesAt(22)) << "PageDown half the page, " << barValue();
+        ASSERT_TRUE(waitRunning());
+        key(27);
+    }));
+    EXPECT_FALSE(layerInUse(kBg));
+    EXPECT_EQ(inputCounts(), before);
+}
+
+// The blocks' voice marks on the select layer (the text layer), the bar on
+// the background's: the screen's input stays open on both, and a click on
+// a voiced block's mark plays its voice again.
+TEST_F(LayoutBacklog, ABlocksMarkOnTheSelectLayerReplaysItsVoice) {
+    voiceFiles({27});
+    std::string blocks = "backlog.layer.select=6\nbacklog.blocks=7\n";
+    for (int n = 0; n < 7; ++n) {
+        const std::string key = "backlog.block." + std::to_string(n);
+        blocks += key + ".layer=6\n" + key + ".area=0," + std::to_string(n * 40) + ",360,40\n" + key +
+                  ".mark=300,10,30,20\n" + key + ".item=" + std::to_string(20 + n) + "\n" + key +
+                  ".itemName=res\\blmark.png\n";
+    }
+    layout(1, 300, blocks, kBg);
+    const std::vector<int> before = inputCounts();
+    EXPECT_FALSE(backlog([&] {
+        ASSERT_TRUE(waitRunning());
+        // Newest first: block 2 shows entry 27, the voiced one.
+        ASSERT_TRUE(host::test::serveUntil([&] {
+            FCLock hold(viewport().getViewportLock());
+            return viewport().isItemEnabled(kText << 8 | 22);
+        })) << "the voiced block's mark takes clicks";
+        pf::clearCapturedSound();
+        routeClick(300 + 5, 80 + 10 + 10, false, true);
+        EXPECT_TRUE(pf::waitForCapture([&] { return adv::test::soundingWaveOutFrames() > 4410; },
+                                       std::chrono::seconds(30)))
+            << "the voice of entry 27 is heard";
         ASSERT_TRUE(waitRunning());
         key(27);
     }));
