@@ -129,6 +129,8 @@ int PelorinSystem::dataDrivenSaveScreen(bool load, const char* layoutFile, int o
                                   nullptr);
     holder.flushReg();
     if (result >= kSaveViewFirstRequest && result <= kSaveViewLastRequest) return result;
-    if (load && (result == kActionLoaded || isValidLoadIndex())) return kActionLoaded;
+    // The loop takes a slot's load as its end and hands back no value: the
+    // load the slot prepared is what says the screen loaded.
+    if (load && (result == kActionLoaded || isValidLoadIndex() || isLoadRequest())) return kActionLoaded;
     return kActionNothing;
 }

@@ -34,6 +34,7 @@
 #include "screens/tests/StartedSystemFixture.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxLayerSurface.h"
+#include "system/PelorinActionParams.h"
 #include "system/PelorinDialogParam.h"
 #include "system/tests/KbqTestSupport.h"
 #include "viewport/FCLayerSurface.h"
@@ -474,6 +475,46 @@ TEST_F(PelorinSystemSaveScreen, ALayoutFileRunsTheDataDrivenScreen) {
     EXPECT_EQ(result, PelorinSystem::kActionNothing);
     EXPECT_FALSE(layerInUse(5));
     EXPECT_FALSE(anyScreenLayer());
+    SystemServices::installSelectViewMaker(previous);
+}
+
+// The slot action of the load layout below: the user save of the clicked
+// slot prepared, reported as a load.
+int loadClickedSlot(PelorinSystem& system, PelorinActionParams* params) {
+    return system.loadSlot(PelorinSaveDataControl::kUser, params->p0 - 10) ? PelorinSystem::kActionLoaded
+                                                                          : PelorinSystem::kActionNothing2;
+}
+SystemServices::ActionRow loadLayoutRows(int id) { return id == 55 ? &loadClickedSlot : nullptr; }
+
+// A slot of a load layout whose action loads its save ends the screen as a
+// load, so that whoever opened it (a key in a message wait) carries the
+// load out; Escape ends it with nothing to load.
+TEST_F(PelorinSystemSaveScreen, ALoadLayoutsSlotEndsTheScreenAsALoad) {
+    const SystemServices::SelectViewMaker previous = SystemServices::installSelectViewMaker(&PelorinSelectView::make);
+    const SystemServices::ActionRows previousRows = SystemServices::installActionRows(&loadLayoutRows);
+    drive_.writeFile("game/res/c/load.layout.zpw",
+                     "layers=6\n"
+                     "layer.6.create=2,0,0,400,300,0,336699,16,-2,0x20000000,0\n"
+                     "layer.6.items=10\n"
+                     "layer.6.item.10.create=0,*,,10,20,40,res\\s\\item.png,-2,0,1,0,-1,-2,\n"
+                     "layer.6.item.10.action=55,10,-1,0,0,NULL\n"
+                     "preset=load\npages=1\npage.0=0,1\nsave.usave=0,5\nsave.items=10,10\n"
+                     "lid.select=6\n");
+    onScenario([&] { ASSERT_TRUE(owner_->saveEngine(PelorinSaveDataControl::kUser, 0, "slot zero")); });
+    EXPECT_EQ(open(true, [&] {
+                  ASSERT_TRUE(waitRunning());
+                  escape();
+              }),
+              PelorinSystem::kActionNothing);
+    onScenario([&] { EXPECT_FALSE(owner_->isLoadRequest()); });
+    EXPECT_EQ(open(true, [&] {
+                  ASSERT_TRUE(waitRunning());
+                  click(80, 55);
+              }),
+              PelorinSystem::kActionLoaded);
+    onScenario([&] { EXPECT_TRUE(owner_->isLoadRequest()); });
+    EXPECT_FALSE(layerInUse(6));
+    SystemServices::installActionRows(previousRows);
     SystemServices::installSelectViewMaker(previous);
 }
 
