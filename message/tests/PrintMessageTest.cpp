@@ -4,7 +4,8 @@
 // python3's formula with FreeType's advances, literal brackets, positions,
 // the automatic page break (beep and debug text), read colouring, the
 // pending history entry and read mark, a job that can prepare nothing,
-// link regions (python3 again), the auto-link table and clearing.
+// link regions (python3 again), the auto-link table, the speaker's name
+// in either horizontal direction and clearing.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -444,6 +445,51 @@ TEST_F(PrintMessage, AutoLinkTable) {
         manager_->setDisableAutoLink(true);
         print("\x81\x73word3:\x81\x74", 0);
         EXPECT_FALSE(manager_->isValidPlb());
+    });
+}
+
+// The speaker's name goes out in its own writing direction: left to right
+// its first character lies left of the second, right to left (the name
+// direction 4 a message area may ask for) right of it. "_" inks only low
+// rows and "^" only high ones, so each one's columns show where it went.
+TEST_F(PrintMessage, NameKeepsItsCharacterOrderInItsDirection) {
+    onScenario([&] {
+        FontProperty font;
+        font.face = "IPAGothic";
+        font.size = 24;
+        font.linePitch = 30;
+        manager_->createName(font);
+        manager_->validName();
+        system_->view()->createLayer(kPrintNameLayer, 100, 30, 0, 0, 100, 30, 0, 360, 100, 30, 0, 0, 0, 16, -1, 0);
+        manager_->layerName(kPrintNameLayer, 0, 0, 100, 30);
+        const FCVSurface& picture = *manager_->getNameAreaPtr()->getTarget();
+        // The mean column of the ink in rows [top, bottom).
+        const auto inkColumn = [&](int top, int bottom) {
+            int sum = 0;
+            int count = 0;
+            for (int y = top; y < bottom; ++y) {
+                for (int x = 0; x < picture.getWidth(); ++x) {
+                    if (picture.getPixel(x, y) == 0) continue;
+                    sum += x;
+                    ++count;
+                }
+            }
+            return count > 0 ? sum / count : -1;
+        };
+        for (const int direction : {FCPrintArea::kRightDown, FCPrintArea::kLeftDown}) {
+            manager_->setDir(true, direction, FCPrintArea::kRightDown);
+            manager_->clear2(1, 0);
+            manager_->printEx(-1, 4, "_^", "text", 0, 0, nullptr);
+            const int underscore = inkColumn(18, 30);
+            const int caret = inkColumn(0, 12);
+            ASSERT_GE(underscore, 0) << direction;
+            ASSERT_GE(caret, 0) << direction;
+            if (direction == FCPrintArea::kRightDown) {
+                EXPECT_LT(underscore, caret);
+            } else {
+                EXPECT_GT(underscore, caret);
+            }
+        }
     });
 }
 
