@@ -25,8 +25,6 @@ namespace demo_backlog_voice {
 using namespace demo_game;
 using platform::testing::commandOutput;
 
-constexpr int kKeyEscape = 27;
-constexpr int kLastMessage = 5;
 // The backlog's second block, newest first: Hana's second line.
 constexpr int kSecondBlock = 1;
 constexpr int kSecondBlockMessage = 2;
@@ -45,11 +43,6 @@ std::size_t soundingAfter(std::size_t from) {
     for (std::size_t at = from; at + 1 < sound.size(); at += 2)
         if (sound[at] != 0 || sound[at + 1] != 0) ++sounding;
     return sounding;
-}
-
-bool waitingIn(int message) {
-    PelorinSystem* system = demoSystem();
-    return system != nullptr && DemoPlayer::waiting() && system->getLastMessageId() == message;
 }
 
 std::string voiceFile(int message) {
@@ -101,10 +94,10 @@ TEST_F(DemoGame, TheBacklogsVoiceButtonPlaysItsMessagesVoiceAgain) {
          [] { return demoRegister(kDemoTitleRegister) == 1; }},
         {"answer 2", demoKeyAndClicks('2'), [] { return demoBlock() == kDemoNoBlockId; }},
         {"the last message", [](DemoPlayer& p) { p.click(kDemoMessageX, kDemoMessageY); },
-         [] { return waitingIn(kLastMessage); }},
+         [] { return demoWaitingIn(kDemoLastMessage); }},
         // Her last voice played out, so that what sounds after the click is
         // the voice played again.
-        {"her last voice played out", [](DemoPlayer&) {}, demoPrintedAt([] { return waitingIn(kLastMessage); })},
+        {"her last voice played out", [](DemoPlayer&) {}, demoPrintedAt([] { return demoWaitingIn(kDemoLastMessage); })},
         {"B", [sent = false](DemoPlayer& p) mutable {
              if (!sent) p.key('B');
              sent = true;
@@ -130,7 +123,7 @@ TEST_F(DemoGame, TheBacklogsVoiceButtonPlaysItsMessagesVoiceAgain) {
              pf::setCaptureFast(false);
              return true;
          }},
-        {"Esc", [](DemoPlayer& p) { p.key(kKeyEscape); },
+        {"Esc", [](DemoPlayer& p) { p.key(kDemoKeyEscape); },
          [] { return !demoLayerShown(kDemoBacklogLayer) && DemoPlayer::waiting(); }},
         {"the offer's \"no\"", demoKeyAndClicks('2'), [] { return false; }},
     });

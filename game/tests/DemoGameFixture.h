@@ -485,6 +485,15 @@ inline std::function<void(DemoPlayer&)> demoKeyOnce(int code) {
     };
 }
 
+// A click, sent once for the step (a second click in a message would play
+// it on and hide what the first did).
+inline std::function<void(DemoPlayer&)> demoClickOnce(int x, int y) {
+    return [x, y, sent = false](DemoPlayer& p) mutable {
+        if (!sent) p.click(x, y);
+        sent = true;
+    };
+}
+
 // The screen's layer has gone and the game waits again.
 inline std::function<bool()> demoClosed(int layer) {
     return [layer] { return !demoLayerShown(layer) && DemoPlayer::waiting(); };
@@ -501,6 +510,8 @@ inline void demoAppendQuit(std::vector<DemoPlayer::Step>& steps) {
 
 // The title's answer, then Hana's first line waiting.
 constexpr int kDemoFirstMessage = 1;
+// Hana's last line before the offer.
+constexpr int kDemoLastMessage = 5;
 inline std::vector<DemoPlayer::Step> demoToFirstMessage() {
     return {
         {"the title's answer", [](DemoPlayer& p) { p.key('1'); },

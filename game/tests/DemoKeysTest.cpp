@@ -33,10 +33,8 @@ using platform::testing::commandOutput;
 // The keys' codes.
 constexpr int kKeyF5 = 116;
 constexpr int kKeyF9 = 120;
-// The chapter's first question's frame, and Hana's last line before the
-// offer.
+// The chapter's first question's frame.
 constexpr int kQuestionLayer = 155;
-constexpr int kLastMessage = 5;
 // A point outside the message window and the system menu's buttons.
 constexpr int kMenuClickX = 100;
 constexpr int kMenuClickY = 100;
@@ -75,7 +73,7 @@ TEST_F(DemoKeys, TheKeysOpenTheScreensAndEscClosesThem) {
                      demoClosed(kDemoMenuLayer)});
     steps.push_back({"answer 2", demoKeyAndClicks('2'), [] { return demoBlock() == kDemoNoBlockId; }});
     steps.push_back({"the last line", [](DemoPlayer& p) { p.click(kDemoMessageX, kDemoMessageY); },
-                     [] { return demoWaitingIn(kLastMessage); }});
+                     [] { return demoWaitingIn(kDemoLastMessage); }});
     steps.push_back({"B", demoKeyOnce('B'), [] { return demoLayerShown(kDemoBacklogLayer); }});
     steps.push_back({"the backlog shown whole", [](DemoPlayer&) {},
                      [&backlog, host, root] {
@@ -262,7 +260,7 @@ TEST_F(DemoKeys, KSkipsToTheQuestionAndAPlaysOnByItself) {
     steps.push_back({"K", demoKeyOnce('K'), [] { return demoLayerShown(kQuestionLayer) && DemoPlayer::waiting(); }});
     steps.push_back({"answer 2", [](DemoPlayer& p) { p.key('2'); }, [] { return demoWaitingIn(kDemoNoMessage); }});
     steps.push_back({"A", demoKeyOnce('A'), [] {
-                         return demoSystem() != nullptr && demoSystem()->getLastMessageId() == kLastMessage;
+                         return demoSystem() != nullptr && demoSystem()->getLastMessageId() == kDemoLastMessage;
                      }});
     steps.push_back({"her last line left by itself", [](DemoPlayer&) {},
                      [&offerBlock, &autoOn] {

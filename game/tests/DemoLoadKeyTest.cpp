@@ -20,15 +20,6 @@ using namespace demo_game;
 // the player ends the game: the step is not reached.
 constexpr pf::DWORD kStepBudget = 120000;
 
-// The click, sent once for the step (a second click in a message would
-// play it on and hide what the first did).
-std::function<void(DemoPlayer&)> clickOnce(int x, int y) {
-    return [x, y, sent = false](DemoPlayer& p) mutable {
-        if (!sent) p.click(x, y);
-        sent = true;
-    };
-}
-
 // `point`, with the game ended once the step has taken kStepBudget of the
 // clock without reaching it (the game would otherwise wait for ever for
 // input that does not come).
@@ -64,7 +55,7 @@ TEST_F(DemoGame, TheLoadKeysScreenLoadsTheClickedSave) {
                          seen.savedBlock = demoBlock();
                          return true;
                      }});
-    steps.push_back({"the save screen's first slot", clickOnce(kDemoSaveSlotX, kDemoSaveSlotY),
+    steps.push_back({"the save screen's first slot", demoClickOnce(kDemoSaveSlotX, kDemoSaveSlotY),
                      withinBudget([u0] { return std::filesystem::exists(u0); })});
     steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kDemoKeyEscape); },
                      [] { return demoClosed(kDemoSaveLayer)() && demoWaitingIn(kDemoFirstMessage); }});
@@ -84,7 +75,7 @@ TEST_F(DemoGame, TheLoadKeysScreenLoadsTheClickedSave) {
                      })});
     steps.push_back({"L", demoKeyOnce('L'),
                      withinBudget([] { return demoLoadScreenShown() && DemoPlayer::waiting(); })});
-    steps.push_back({"the load screen's first slot", clickOnce(kSlotX, kSlotY), withinBudget([&seen] {
+    steps.push_back({"the load screen's first slot", demoClickOnce(kSlotX, kSlotY), withinBudget([&seen] {
                          if (demoLayerShown(kDemoLoadLayer) || !demoWaitingIn(kDemoFirstMessage)) return false;
                          seen.block = demoBlock();
                          seen.message = demoSystem()->getLastMessageId();

@@ -23,7 +23,6 @@ namespace {
 using namespace demo_game;
 using platform::testing::commandOutput;
 
-constexpr int kEscape = 27;
 // Hana's first line, where the game is saved.
 constexpr int kSavedLine = 1;
 // The slot saved on the screen and the one the direct save writes.
@@ -111,12 +110,9 @@ TEST_F(DemoSaveLoad, TheScreensSaveIsTheDirectSaveOfTheSameState) {
         return true;
     };
     steps.push_back(save);
-    steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kEscape); },
+    steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kDemoKeyEscape); },
                      [] { return !demoLayerShown(kDemoSaveLayer) && demoWaitingIn(kSavedLine); }});
-    steps.push_back({"Esc's quit question", [](DemoPlayer& p) { p.key(kEscape); },
-                     [] { return demoLayerShown(kDemoQuitLayer); }});
-    steps.push_back({"the quit question's \"yes\"", [](DemoPlayer& p) { p.click(kDemoQuitYesX, kDemoQuitButtonY); },
-                     [] { return false; }});
+    demoAppendQuit(steps);
     const std::size_t quitStep = steps.size() - 1;
 
     DemoPlayer player(steps);
