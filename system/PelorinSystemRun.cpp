@@ -107,13 +107,17 @@ void PelorinSystem::initScenario(pf::ULONG flags, int historyCount, int saveBuff
         manager->prepareBlockId(kRunCharacterBlocks);
     }
     resourceManager().create(param_.messages, param_.cgs, param_.scenes, param_.sounds);
+    // The start count is written with the system data before the marks
+    // exist: a start that ended in between left no marks, and this one
+    // stores its new ones as a first start does.
+    bool marksStored = false;
     if (!firstStart) {
         int index = sreg(kRegReadMarkBase);
-        resourceManager().load(*this, index);
+        marksStored = resourceManager().load(*this, index);
     }
     createPrintManager(historyCount, saveBufferSize);
     checkSystemRegisterCount();
-    if (firstStart) {
+    if (!marksStored) {
         saveReadMarks();
         flushSysreg();
     }

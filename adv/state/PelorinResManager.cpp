@@ -97,6 +97,7 @@ bool PelorinResManager::load(UxAdvSystem& system, int& index) {
         length += size;
     }
     if (index + length > registers) return false;
+    if (holdsNothing(system, index, header)) return false;
 
     int at = index + kHeaderWords;
     Counts* arrays[] = {&cg_, &scene_, &sound_};
@@ -109,6 +110,14 @@ bool PelorinResManager::load(UxAdvSystem& system, int& index) {
     loadMarks(system, at, words);
     index = at + words;
     return true;
+}
+
+bool PelorinResManager::holdsNothing(const UxAdvSystem& system, int index, const std::int32_t* header) {
+    // What registers never written hold (all zero), or what a manager that
+    // was never created writes (one clear word of marks): a start that
+    // ended before its marks were made leaves that behind.
+    if (header[0] != 0 || header[1] != 0 || header[2] != 0 || header[3] > 1) return false;
+    return header[3] == 0 || system.sreg(index + kHeaderWords) == 0;
 }
 
 void PelorinResManager::loadMarks(const UxAdvSystem& system, int from, int words) {

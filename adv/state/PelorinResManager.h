@@ -71,7 +71,10 @@ public:
     // Reads the block from system register index on; index ends one past
     // it. A header that cannot be right (a negative or oversized size, a
     // block that leaves the system registers) reads nothing, leaves the
-    // manager and index unchanged and gives false.
+    // manager and index unchanged and gives false. So does a block that
+    // holds nothing (no counts and at most one word of marks, none set):
+    // the registers a start left that ended before the marks were made,
+    // which must not shrink the manager the start created.
     bool load(UxAdvSystem& system, int& index);
     // The sizes as text lines; out emptied first unless append.
     void information(FCString& out, bool append) const;
@@ -91,6 +94,9 @@ private:
     static void resize(Counts& counts, int size);
     int messageWords() const { return static_cast<int>(marks_.getLength() / 4); }
     void loadMarks(const UxAdvSystem& system, int from, int words);
+    // The stored block from index, whose header is given, has no counts
+    // and no mark set in at most one word.
+    static bool holdsNothing(const UxAdvSystem& system, int index, const std::int32_t* header);
 
     FCBit marks_;
     Counts cg_;

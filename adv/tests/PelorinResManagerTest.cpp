@@ -239,4 +239,45 @@ TEST_F(ReadMarks, ALyingHeaderLoadsNothing) {
     });
 }
 
+// A start that ended before its read marks were made leaves registers
+// never written or the block of a manager never created; either holds
+// nothing and keeps the manager as created. A block of the same shape that
+// holds a mark or a count is read as stored.
+TEST_F(ReadMarks, ABlockThatHoldsNothingKeepsTheCreatedManager) {
+    struct Case {
+        const char* what;
+        std::vector<long> block;  // empty: the block an uncreated manager saves
+        bool loads;
+        pf::DWORD messages;       // after the load
+    };
+    const Case cases[] = {
+        {"registers never written", {0, 0, 0, 0, 0}, false, 40},
+        {"an uncreated manager's block", {}, false, 40},
+        {"one word with message 2 read", {0, 0, 0, 1, 0x20}, true, 32},
+        {"one picture count", {1, 0, 0, 1, 5, 0}, true, 32},
+    };
+    for (const Case& c : cases) {
+        onScenario([&] {
+            int index = kBlockStart;
+            if (c.block.empty()) {
+                const PelorinResManager uncreated;
+                uncreated.save(*system_, index, false);
+            } else {
+                for (std::size_t i = 0; i < c.block.size(); ++i)
+                    system_->sreg(kBlockStart + static_cast<int>(i), static_cast<int>(c.block[i]));
+            }
+            PelorinResManager& marks = system_->resourceManager();
+            marks.create(40, 1, 1, 1);
+            marks.experienceMessage(35);
+            index = kBlockStart;
+            EXPECT_EQ(marks.load(*system_, index), c.loads) << c.what;
+            EXPECT_EQ(index, c.loads ? kBlockStart + static_cast<int>(c.block.size()) : kBlockStart) << c.what;
+            EXPECT_EQ(marks.messageCount(), c.messages) << c.what;
+            EXPECT_EQ(marks.isExperienceMessage(35), !c.loads) << c.what;
+            EXPECT_EQ(marks.isExperienceMessage(2), c.block.size() == 5 && c.block[4] == 0x20) << c.what;
+            EXPECT_EQ(marks.getSregNumber(), c.loads ? static_cast<int>(c.block.size()) : 4 + 3 + 2) << c.what;
+        });
+    }
+}
+
 }  // namespace

@@ -57,6 +57,11 @@ protected:
             exec_->initScenario(flags, 16, 0);
         });
     }
+    // The system registers made anew and read from the system data file,
+    // as a new run of the game finds them.
+    void rereadSystemData() {
+        scenario_->init(kClassName, kExecRegisters, kExecTextRegisters, kExecSystemRegisters, 0, "U:\\");
+    }
     AdvServices::PrintManagerMaker savedPrint_;
     AdvServices::CharacterManagerMaker savedCharacters_;
 
@@ -113,6 +118,43 @@ TEST_F(PelorinSystemRun, RegisterLayoutAndFirstStartValuesKeptBySecondStart) {
         onScenario([&] { EXPECT_FALSE(exec_->checkLocalFlag(1)); });
         EXPECT_EQ(sreg(UxAdvSystem::kRegStartCount), 2);
     }
+}
+
+// A first start the player ends before the read marks exist (the base's
+// start has written the start count with the system data; the exit flushes
+// it again) leaves no marks behind. The next start from that system data
+// shows no box, makes the marks of the settings and stores them.
+TEST_F(PelorinSystemRun, AStartEndedBeforeItsReadMarksDoesNotSpoilTheNext) {
+    makeExec();
+    onScenario([&] {
+        for (int n = 0; n < kExecSystemRegisters; ++n) scenario_->setSysreg(n, 0, false);
+        UxAdvSystem::setCurrent(exec_.get());
+        kbq_test::setRunParam(*exec_, kbq_test::kSmallRunParam);
+        exec_->sreg(UxAdvSystem::kRegReadMarkBase, 57);
+        exec_->UxAdvSystem::initScenario(0, 16, 0);
+        scenario_->setSysreg(0, 0, true);
+        // The next run's registers: read from the file.
+        rereadSystemData();
+    });
+    ASSERT_EQ(sreg(UxAdvSystem::kRegStartCount), 1);
+
+    start(kbq_test::kSmallRunParam);
+    EXPECT_TRUE(platform::testing::messageBoxScript().shown().empty());
+    EXPECT_EQ(sreg(UxAdvSystem::kRegStartCount), 2);
+    onScenario([&] {
+        // 3072 messages: 96 words of marks, stored in the file.
+        EXPECT_EQ(exec_->resourceManager().messageCount(), 3072u);
+        rereadSystemData();
+        const int base = exec_->sreg(UxAdvSystem::kRegReadMarkBase);
+        EXPECT_EQ(exec_->sreg(base + 3), 96);
+        exec_->resourceManager().experienceMessage(3000);
+        int index = base;
+        exec_->resourceManager().save(*exec_, index, true);
+    });
+    // A third start reads the marks the second one stored.
+    start(kbq_test::kSmallRunParam);
+    EXPECT_TRUE(platform::testing::messageBoxScript().shown().empty());
+    onScenario([&] { EXPECT_TRUE(exec_->resourceManager().isExperienceMessage(3000)); });
 }
 
 TEST_F(PelorinSystemRun, TooFewSystemRegistersShowTheBoxAndQuit) {
