@@ -180,6 +180,9 @@ void FCLSIVSlider::restoreBackground(FCLayerSurface* layer, const FCRect& oldKno
     if (background_ == nullptr) {
         const FCRect area = toLayer(oldKnob);
         eraseArea(&area);
+        // The knob made its place opaque on a layer with an alpha plane:
+        // the place is clear again, as it was before the knob came.
+        if (layer->getSurface().hasActiveAlpha()) layer->getSurface().fillAlpha(0, &area);
         return;
     }
     drawBackground(layer, oldKnob.getLeft(), oldKnob.getTop(), oldKnob.getWidth(), oldKnob.getHeight());

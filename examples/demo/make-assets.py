@@ -10,7 +10,8 @@ screen (0302.gyu, 1024 x 768, for the position editor to move), and Hana, charac
 (res/g/ch/00030000/00030000P000.gyu), 280 x 460, a palette picture whose colour 0 is transparent,
 and the system pictures in res/g/sy/: the question's frame and answer
 button, the save and load screens' backgrounds and the save screen's
-slot, page tab and mark that res/c/save.layout.zpw and
+slot, page tabs (one a page, its label "1", "2" or, for the load screen's
+automatic saves, "A" written in) and mark that res/c/save.layout.zpw and
 res/c/load.layout.zpw place (a button is a strip of its three looks:
 normal, focused, disabled), dialog 3, the question before a save is
 overwritten, with its
@@ -182,9 +183,21 @@ def save_slot():
                            ((40, 40, 40, 255), (70, 70, 70, 255))])
 
 
-def save_tab():
-    return strip(60, 32, [((70, 60, 100, 255), (140, 130, 180, 255)), ((120, 100, 170, 255), (250, 245, 255, 255)),
-                          ((200, 180, 90, 255), (255, 240, 200, 255))])
+# The page tabs' labels: the save screen's two pages, and the load
+# screen's third, which holds the automatic saves.
+TAB_LABELS = ["1", "2", "A"]
+
+
+def save_tab(label):
+    """A page tab, its page's label written into each look (dark on the
+    third, the page shown, which is light)."""
+    picture = strip(60, 32, [((70, 60, 100, 255), (140, 130, 180, 255)), ((120, 100, 170, 255), (250, 245, 255, 255)),
+                             ((200, 180, 90, 255), (255, 240, 200, 255))])
+    draw = ImageDraw.Draw(picture)
+    font = ImageFont.truetype(TITLE_FONT, 20)
+    for k, ink in enumerate([(240, 240, 250), (255, 255, 255), (60, 40, 20)]):
+        draw.text((k * 60 + 30, 16), label, font=font, fill=ink, anchor="mm")
+    return picture
 
 
 def save_mark():
@@ -426,7 +439,6 @@ def make_pictures(gyuconv, work, demo):
         ("lbg.png", load_background(), "res/g/sy/lbg.gyu"),
         ("sbg.png", save_background(), "res/g/sy/sbg.gyu"),
         ("sslot.png", save_slot(), "res/g/sy/sslot.gyu"),
-        ("stab.png", save_tab(), "res/g/sy/stab.gyu"),
         ("smark.png", save_mark(), "res/g/sy/smark.gyu"),
         ("dq3.png", overwrite_question(), "res/g/sy/dq3.gyu"),
         ("dyes.png", answer_button("はい"), "res/g/sy/dyes.gyu"),
@@ -453,6 +465,8 @@ def make_pictures(gyuconv, work, demo):
         ("gnone.png", gallery_clear(), "res/g/sy/gnone.gyu"),
     ]
     pictures += [(name + ".png", menu_button(word), "res/g/sy/%s.gyu" % name) for name, word in MENU_ITEMS]
+    pictures += [("stab%d.png" % (n + 1), save_tab(label), "res/g/sy/stab%d.gyu" % (n + 1))
+                 for n, label in enumerate(TAB_LABELS)]
     pictures += [("posit%d.png" % n, tool_button(n), "tools/posit/%d.gyu" % n) for n in range(1000, 1020)]
     for name, picture, target in pictures:
         png = os.path.join(folder, name)

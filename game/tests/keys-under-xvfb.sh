@@ -2,8 +2,9 @@
 # The demo's keys and its developer run on a real X display (Xvfb, no
 # window manager, keys and clicks through xdotool):
 # - in Hana's first line, S shows the save screen: outside the slots' text
-#   the grab is the save layout's pictures as ImageMagick composes them
-#   (background, slots, page tabs, mark); Esc closes it;
+#   the grab is the save layout's pictures as ImageMagick composes them at
+#   the places the layout file gives (background, slots, labelled page
+#   tabs, mark); Esc closes it;
 # - P writes a PNG into the user folder's "shots" equal to a grab of the
 #   window;
 # - Esc asks the quit question and its "yes" ends the game with 0;
@@ -32,51 +33,13 @@ require_tools Xvfb xdotool import identify convert compare pngcheck timeout
 make_work
 start_xvfb
 
-# Outside the window (it stands at the top left of the 1280 x 1024 screen):
-# the buttons show their first look and the window's menu sign, which the
-# pointer calls up near its top left corner, stays away.
-rest_pointer() {
-  xdotool mousemove 1200 1000 2>/dev/null
-}
-press() {
-  timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
-  xdotool key --clearmodifiers "$1"
-}
-click_at() {
-  xdotool mousemove --window "$window" "$1" "$2" click 1 2>/dev/null
-  rest_pointer
-}
-# Grabs until the window agrees with the picture outside the rectangles,
-# at most the given number of grabs; sets differing.
-wait_for_picture() {
-  local expected=$1 rectangles=$2 tries=$3 _
-  mask_picture "$expected" "$rectangles" "$work/masked.png"
-  differing=
-  for _ in $(seq "$tries"); do
-    if grab_window "$work/now.png"; then
-      differing=$(differing_outside "$work/now.png" "$work/masked.png" "$rectangles")
-      [ "$differing" = 0 ] && return 0
-    fi
-    sleep 0.2
-  done
-  return 1
-}
-
 # The save screen as its layout places its pictures: the background, the
-# slots (520 x 90) at (140, 140), (140, 250) and (140, 360) in their first
-# look, the page tabs (60 x 32) at (600, 90), the page shown, in its third
-# look and (670, 90) in its first, and the mark beside the first slot, at
-# (108, 173), where there is no save yet. What the screen prints into the
-# slots (number, memo, date) is left out of the comparison.
-save_texts="160,173 649,196;160,283 649,306;160,393 649,416"
-convert "$pictures/sbg.png" \
-  \( "$pictures/sslot.png" -crop 520x90+0+0 +repage \) -geometry +140+140 -composite \
-  \( "$pictures/sslot.png" -crop 520x90+0+0 +repage \) -geometry +140+250 -composite \
-  \( "$pictures/sslot.png" -crop 520x90+0+0 +repage \) -geometry +140+360 -composite \
-  \( "$pictures/stab.png" -crop 60x32+120+0 +repage \) -geometry +600+90 -composite \
-  \( "$pictures/stab.png" -crop 60x32+0+0 +repage \) -geometry +670+90 -composite \
-  "$pictures/smark.png" -geometry +108+173 -composite \
-  -alpha off "$work/save-expected.png"
+# slots in their first look, the page tabs (the page shown, "1", in its
+# third look), and the mark beside the first slot, where there is no save
+# yet. What the screen prints into the slots (number, memo, date) is left
+# out of the comparison.
+compose_layout "$work/save-expected.png" "$(dirname "$game")/demo/res/c/save.layout.zpw"
+save_texts=$texts
 
 start_game_window
 find_game_window
@@ -89,34 +52,11 @@ if ! wait_for_picture "$pictures/title.png" "200,380 599,587" 150; then
   exit 1
 fi
 click_at 400 428
-shown=
-for _ in $(seq 20); do
-  press S
-  if wait_for_picture "$work/save-expected.png" "$save_texts" 10; then
-    shown=1
-    break
-  fi
-done
-if [ -z "$shown" ]; then
-  echo "S never showed the save screen ($differing pixels differ from the layout's pictures outside the slots' text)"
-  exit 1
-fi
+show_screen "S's save screen" "$work/save-expected.png" "$save_texts" press S
+ink_in_every_group "$work/save-expected.png" || exit 1
 
 # Esc closes the screen: the grab is no longer the save screen.
-press Escape
-mask_picture "$work/save-expected.png" "$save_texts" "$work/masked.png"
-closed=
-for _ in $(seq 150); do
-  if grab_window "$work/now.png"; then
-    differing=$(differing_outside "$work/now.png" "$work/masked.png" "$save_texts")
-    [ "$differing" != 0 ] && closed=1 && break
-  fi
-  sleep 0.2
-done
-if [ -z "$closed" ]; then
-  echo "Esc did not close the save screen"
-  exit 1
-fi
+close_screen "the save screen" "$work/save-expected.png" "$save_texts"
 
 # P once the scene holds still (two grabs in a row agree): the shot in
 # "shots" is a sound PNG equal to the grab.

@@ -120,3 +120,141 @@ wait_game_end() {
   game_pid=
   return "$status"
 }
+
+# The pointer outside the game's window (it stands at the top left of the
+# 1280 x 1024 screen): the buttons show their first look, and the window's
+# menu sign, which the pointer calls up near its top left corner, stays
+# away.
+rest_pointer() {
+  xdotool mousemove 1200 1000 2>/dev/null
+}
+
+# Sends the key named to the game's window.
+press() {
+  timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool key --clearmodifiers "$1"
+}
+
+# Clicks the button given (1 the left, the default; 3 the right) at a
+# point of the game's window, then rests the pointer.
+click_at() {
+  xdotool mousemove --window "$window" "$1" "$2" click "${3:-1}" 2>/dev/null
+  rest_pointer
+}
+
+# Grabs until the window agrees with the picture outside the rectangles,
+# at most the given number of grabs; sets differing. The last grab stays
+# in "$work/now.png".
+wait_for_picture() {
+  local expected=$1 rectangles=$2 tries=$3 _
+  mask_picture "$expected" "$rectangles" "$work/masked.png"
+  differing=
+  for _ in $(seq "$tries"); do
+    if grab_window "$work/now.png"; then
+      differing=$(differing_outside "$work/now.png" "$work/masked.png" "$rectangles")
+      [ "$differing" = 0 ] && return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
+
+# Shows a screen: sends the key or click given until the grab agrees with
+# the composed picture outside the rectangles (the first time the story
+# may not wait yet). Ends the script with 1 when it never does.
+show_screen() {
+  local what=$1 expected=$2 rectangles=$3 _
+  shift 3
+  for _ in $(seq 20); do
+    "$@"
+    wait_for_picture "$expected" "$rectangles" 10 && return 0
+  done
+  echo "$what never showed ($differing pixels differ from the layout's pictures outside its print areas)"
+  exit 1
+}
+
+# Sends Esc and waits until the grab no longer agrees with the screen.
+close_screen() {
+  local what=$1 expected=$2 rectangles=$3 _
+  press Escape
+  mask_picture "$expected" "$rectangles" "$work/masked.png"
+  for _ in $(seq 150); do
+    if grab_window "$work/now.png"; then
+      [ "$(differing_outside "$work/now.png" "$work/masked.png" "$rectangles")" != 0 ] && return 0
+    fi
+    sleep 0.2
+  done
+  echo "Esc did not close $what"
+  exit 1
+}
+
+# Composes a system screen as its layout file lays it out: layout-picture.py
+# (given the layout, "$pictures" and its options) reads where each of the
+# screen's pictures lies, and ImageMagick draws those PNGs there, over
+# black, into the file named first. Sets texts, the areas the screen prints
+# into ("x0,y0 x1,y1;...", as mask_picture takes them), text_groups (one
+# line each, "group x0,y0 x1,y1"), and layout_items and layout_sliders, the
+# plan's "item" and "slider" lines. Ends the script with 1 when the layout
+# cannot be read.
+compose_layout() {
+  local out=$1 plan kind a b c d e f
+  shift
+  if ! plan=$(/usr/bin/python3 "$here/layout-picture.py" "$1" "$pictures" "${@:2}" 2>&1); then
+    echo "could not read the layout $1: $plan"
+    exit 1
+  fi
+  local args=(-size 800x600 xc:black)
+  texts='' text_groups='' layout_items='' layout_sliders=''
+  while read -r kind a b c d e f; do
+    case $kind in
+      picture) args+=(\( "$a" -crop "$b" +repage \) -geometry "+$c+$d" -composite) ;;
+      text)
+        texts+="${texts:+;}$a $b"
+        text_groups+="$c $a $b"$'\n'
+        ;;
+      item) layout_items+="$a $b $c $d $e $f"$'\n' ;;
+      slider) layout_sliders+="$a $b $c $d"$'\n' ;;
+    esac
+  done <<<"$plan"
+  convert "${args[@]}" -alpha off "$out"
+}
+
+# The place of the layout's first button that runs the action given, as
+# "x y w h" (empty when there is none), from layout_items.
+layout_item_of_action() {
+  awk -v action="$1" '$2 == action { print $3, $4, $5, $6; exit }' <<<"$layout_items"
+}
+
+# Prints the number of pixels inside the rectangle ("x0,y0 x1,y1") in which
+# the picture differs by more than 2% from the expected one: the ink
+# printed there.
+ink_inside() {
+  local picture=$1 expected=$2 x0 y0 x1 y1 crop
+  IFS=', ' read -r x0 y0 x1 y1 <<<"$3"
+  crop="$((x1 - x0 + 1))x$((y1 - y0 + 1))+$x0+$y0"
+  convert "$expected" -alpha off -crop "$crop" +repage "$work/ink-expected.png"
+  convert "$picture" -alpha off -crop "$crop" +repage png:- |
+    compare -metric AE -fuzz 2% png:- "$work/ink-expected.png" null: 2>&1
+}
+
+# Checks the last grab, "$work/now.png", for ink in every group of the
+# composed screen's print areas (text_groups): some pixels in them differ
+# from the picture expected. Prints the first group without ink and
+# returns 1 when there is one.
+ink_in_every_group() {
+  local expected=$1 group rectangle ink
+  local -A ink_of=()
+  while read -r group rectangle; do
+    [ -n "$group" ] || continue
+    ink=$(ink_inside "$work/now.png" "$expected" "$rectangle")
+    [[ "$ink" =~ ^[0-9]+$ ]] || ink=0
+    ink_of[$group]=$((${ink_of[$group]:-0} + ink))
+  done <<<"$text_groups"
+  for group in "${!ink_of[@]}"; do
+    if [ "${ink_of[$group]}" -lt 20 ]; then
+      echo "no ink in the print areas of group $group (${ink_of[$group]} pixels differ)"
+      return 1
+    fi
+  done
+  return 0
+}

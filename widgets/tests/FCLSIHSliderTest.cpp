@@ -366,4 +366,31 @@ TEST(FCLSIHSlider, AnAlphaKnobBlendsIntoAFullColourLayer) {
     rig.viewport.removeSelectItem(3, 7);
 }
 
+// On a clear full-colour layer (an alpha plane, all clear) without a track
+// picture, the knob's old place turns clear again when the knob moves:
+// not opaque black.
+TEST(FCLSIHSlider, TheKnobsOldPlaceTurnsClearOnAClearLayer) {
+    HSliderRig rig(0x80);
+    rig.surface().createAlpha(-2, true, 0);
+    ASSERT_TRUE(rig.surface().hasActiveAlpha());
+    const auto alphaAt = [&rig](int x, int y) {
+        return rig.surface().alphaSurface()->getPixel(kHSliderItemX + x, kHSliderItemY + y);
+    };
+    UxLayerSurface knob;
+    knob.create(UxLayerSurface::k32Bit, 20, 20, nullptr);
+    knob.fill(0x0000FF, nullptr, nullptr);
+    knob.createAlpha(-2, true, 255);
+    FCLSIHSlider slider;
+    rig.create(slider, 50, 0, 100);
+    slider.loadKnob(knob, 1, 10, -2);
+    rig.attach(slider);
+    EXPECT_EQ(alphaAt(105, 5), 255u) << "the knob at 100";
+    EXPECT_EQ(rig.click(slider, 64, 10), 0);
+    slider.onRelease(&rig.layer());
+    ASSERT_EQ(slider.getKnobRect().getLeft(), 53);
+    EXPECT_EQ(alphaAt(60, 5), 255u) << "the knob at 53";
+    for (const int x : {100, 105, 119}) EXPECT_EQ(alphaAt(x, 5), 0u) << "the old place at " << x;
+    rig.viewport.removeSelectItem(3, 7);
+}
+
 }  // namespace

@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# The demo's system screens on a real X display (Xvfb, no window manager,
+# keys and clicks through xdotool), each grab compared with the screen as
+# ImageMagick composes it from the PNGs its pictures were made from, at the
+# places its layout file gives (layout-picture.py reads them):
+# - in Hana's first line, the right button shows the system menu over the
+#   room and Hana; Esc closes it;
+# - L shows the load screen's first page (its tab "1" shown, the mark
+#   beside the first slot), ink printed into each slot; Esc closes it;
+# - C shows the configuration screen: a click on each slider's track at
+#   its left end puts the knob there, and the screen is then its
+#   background, the knobs at the left ends, the window mode chosen and the
+#   close button; Esc closes it;
+# - played on to Hana's last line (the question answered "いいえ"), B
+#   shows the backlog of the three lines before it, ink in each block;
+#   Esc closes it;
+# - the menu's "ギャラリー" shows the gallery's page, the room's thumbnail
+#   open and Hana-at-the-window's locked.
+# Outside the areas a screen prints into, no pixel may differ by more than
+# 2%. Every wait polls the grab with a generous bound. Exits 77 (skipped)
+# where Xvfb, xdotool or ImageMagick are missing.
+# Usage: screens-under-xvfb.sh <game program> <folder of the demo's PNG pictures>
+set -uo pipefail
+
+game=$1
+pictures=${2:-$(dirname "$1")/../examples/demo/png}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=xvfb-display.sh
+. "$here/xvfb-display.sh"
+if [ ! -x "$game" ]; then
+  echo "no program at $game"
+  exit 1
+fi
+# The game runs in a folder of its own.
+game=$(cd "$(dirname "$game")" && pwd)/$(basename "$game")
+pictures=$(cd "$pictures" && pwd)
+require_tools Xvfb xdotool import identify convert compare timeout
+# The layouts as the game reads them, and the script that lays out the
+# gallery's page.
+layouts=$(dirname "$game")/demo/res/c
+gallery_script=$here/../../examples/demo/kbq/common.txt
+
+make_work
+start_xvfb
+
+# Waits until the window holds still (two grabs in a row agree; the last
+# in "$work/last.png"): a screen closed may still be fading.
+hold_still() {
+  grab_window "$work/last.png"
+  for _ in $(seq 150); do
+    sleep 0.3
+    grab_window "$work/after.png" || continue
+    [ "$(compare -metric AE "$work/last.png" "$work/after.png" null: 2>&1)" = 0 ] && return 0
+    cp "$work/after.png" "$work/last.png"
+  done
+  echo "the window never held still before $1"
+  exit 1
+}
+
+# Runs the command given, which plays the story on, and waits until the
+# window shows something else and holds still (two grabs in a row agree).
+# The game lets a click or key go by while a line has just come up (its
+# voice still speaking): the command is sent again while nothing changes.
+play_on() {
+  local what=$1 changed='' round
+  shift
+  hold_still "$what"
+  cp "$work/last.png" "$work/before.png"
+  for round in $(seq 150); do
+    [ -z "$changed" ] && [ $((round % 15)) = 1 ] && "$@"
+    sleep 0.3
+    grab_window "$work/after.png" || continue
+    if [ -z "$changed" ]; then
+      [ "$(compare -metric AE -fuzz 2% "$work/before.png" "$work/after.png" null: 2>&1)" != 0 ] && changed=1
+      cp "$work/after.png" "$work/last.png"
+      continue
+    fi
+    [ "$(compare -metric AE "$work/last.png" "$work/after.png" null: 2>&1)" = 0 ] && return 0
+    cp "$work/after.png" "$work/last.png"
+  done
+  echo "$what did not play the story on"
+  exit 1
+}
+
+# The box ("WxH+X+Y") of the pixels of Hana's face colour in a picture.
+face_box() {
+  convert "$1" -alpha off -fill black +opaque "rgb(250,225,205)" -format '%@' info: 2>/dev/null
+}
+
+start_game_window
+find_game_window
+rest_pointer
+
+if ! wait_for_picture "$pictures/title.png" "200,380 599,587" 150; then
+  echo "the title never showed ($differing pixels differ outside its question)"
+  exit 1
+fi
+click_at 400 428
+
+# The scene under the menu: the room, and Hana where the story stands her,
+# found by her face in the window once she is in.
+read -r _ _ face_x face_y <<<"$(face_box "$pictures/hana.png" | tr 'x+' '  ')"
+hana_at=
+for _ in $(seq 150); do
+  if grab_window "$work/now.png"; then
+    read -r w _ x y <<<"$(face_box "$work/now.png" | tr 'x+' '  ')"
+    [ "${w:-0}" -gt 0 ] && hana_at="$((x - face_x)),$((y - face_y))" && break
+  fi
+  sleep 0.2
+done
+if [ -z "$hana_at" ]; then
+  echo "Hana never came in"
+  exit 1
+fi
+scene=(--under "room.png@0,0" --under "hana.png@$hana_at")
+
+# The system menu over the room and Hana (the message window hidden): the
+# right button away from the window and the panel.
+compose_layout "$work/menu.png" "$layouts/menu.layout.zpw" "${scene[@]}"
+show_screen "the right button's system menu" "$work/menu.png" "$texts" click_at 60 140 3
+close_screen "the system menu" "$work/menu.png" "$texts"
+
+# The load screen's first page: no save of the player's yet, each slot
+# printing its number.
+compose_layout "$work/load.png" "$layouts/load.layout.zpw"
+show_screen "L's load screen" "$work/load.png" "$texts" press L
+ink_in_every_group "$work/load.png" || exit 1
+close_screen "the load screen" "$work/load.png" "$texts"
+
+# The configuration screen: first shown with the sliders' tracks left out
+# (the knobs stand at the settings the game starts with), then each
+# slider clicked at its left end.
+# The game shows in a window: its button, item 30, shows its chosen
+# (third) look.
+compose_layout "$work/settings.png" "$layouts/settings.layout.zpw" --look 30=2
+tracks=$(awk 'NF == 4 { printf "%s%d,%d %d,%d", sep, $1, $2, $1 + $3 - 1, $2 + $4 - 1; sep = ";" }' <<<"$layout_sliders")
+show_screen "C's configuration screen" "$work/settings.png" "$tracks" press C
+while read -r x y w h; do
+  [ -n "$x" ] && click_at "$x" $((y + h / 2))
+done <<<"$layout_sliders"
+if ! wait_for_picture "$work/settings.png" "" 50; then
+  echo "the configuration screen's knobs are not at their sliders' left ends ($differing pixels differ from the layout's pictures)"
+  exit 1
+fi
+close_screen "the configuration screen" "$work/settings.png" ""
+
+# On to Hana's last line: her second line, the question answered
+# "いいえ" (its key), the line of that answer, the last line.
+play_on "a click in the first line" click_at 600 520
+play_on "a click in the second line" click_at 600 520
+play_on "the question's key 2" press 2
+play_on "a click in the answer's line" click_at 600 520
+
+# The backlog: the three lines before the last, each in a block with its
+# voice button; nothing to scroll.
+compose_layout "$work/backlog.png" "$layouts/backlog.layout.zpw" --messages 3
+show_screen "B's backlog" "$work/backlog.png" "$texts" press B
+ink_in_every_group "$work/backlog.png" || exit 1
+close_screen "the backlog" "$work/backlog.png" "$texts"
+
+# The gallery from the menu's "ギャラリー" (the button that runs its
+# block): its page, the room's entry open and Hana-at-the-window's, not
+# seen on this road, locked (its third look).
+compose_layout "$work/menu.png" "$layouts/menu.layout.zpw" "${scene[@]}"
+read -r gx gy gw gh <<<"$(layout_item_of_action 56)"
+if [ -z "$gx" ]; then
+  echo "the menu has no button that calls the gallery"
+  exit 1
+fi
+show_screen "the right button's system menu" "$work/menu.png" "" click_at 60 140 3
+compose_layout "$work/gallery.png" "$layouts/gallery.layout.zpw" --script "$gallery_script" --look 11=2
+# One click: a second one would land on the page's first thumbnail.
+click_at $((gx + gw / 2)) $((gy + gh / 2))
+if ! wait_for_picture "$work/gallery.png" "$texts" 150; then
+  echo "the menu's gallery never showed its page ($differing pixels differ from its pictures)"
+  exit 1
+fi
+echo "1 passed, 0 failed"
