@@ -34,12 +34,14 @@
 #include "host/HostServices.h"
 #include "message/PelorinAdvCharacter.h"
 #include "message/PelorinCharacterManager.h"
+#include "message/PelorinPrintManager.h"
 #include "platform/files/FileOps.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/MessageQueue.h"
 #include "platform/sound/SoundBackend.h"
 #include "platform/system/Module.h"
 #include "platform/system/Resources.h"
+#include "platform/text/CodePage.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/ScopedEnvironment.h"
@@ -659,14 +661,20 @@ TEST_F(DemoGame, TheMenuOpensTheBacklogAndItsQuitQuestionEndsTheGame) {
 
 // The wheel turned up in the last message's wait opens the backlog: the
 // three messages before it (the last message, still on the screen, joins
-// the history when its wait ends), the newest on top (the oldest, Hana's first, under her name and
-// the longest), on the backlog's own background, each with its voice
-// button ready to play her voice again (enabled, in the voiced look); Esc
-// closes the backlog and the game goes on to its end.
+// the history when its wait ends), the newest on top (the oldest, Hana's
+// first, under her name and the longest), their texts as the print
+// manager's record of the page has them, on the backlog's own background,
+// each with its voice button ready to play her voice again (enabled, in
+// the voiced look); Esc closes the backlog and the game goes on to its end.
 TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
     DemoFrame backlog;
     std::array<std::atomic<int>, 3> voiceButtons{};
     for (auto& button : voiceButtons) button = -1;
+    // The blocks' texts in UTF-8, read while the backlog waits; chapter1's
+    // messages 4, 2 and 1, newest first.
+    std::array<std::string, 3> texts;
+    const std::array<std::string, 3> expectedTexts = {"「そうですか……ざんねんです。」", "「ひとつ、きいてもいいですか？」",
+                                                      "「こんにちは。ヴァントレルのデモへようこそ。」"};
     const std::string host = drive_.host() + "/";
     const std::string root = drive_.root();
     constexpr int kLastMessage = 5;
@@ -682,15 +690,21 @@ TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
         {"the wheel", [](DemoPlayer& p) { p.wheel(kDemoMessageX, kDemoMessageY, 120); },
          [] { return demoLayerShown(kDemoBacklogLayer); }},
         {"the backlog shown whole", [](DemoPlayer&) {},
-         [&backlog, &voiceButtons, host, root] {
+         [&backlog, &voiceButtons, &texts, host, root] {
              if (!DemoPlayer::waiting() || !demoLayerOpaque(kDemoBacklogLayer)) return false;
              FCLayerViewport* view = FCUlvex::instance()->getHostBlock().mainViewport.load();
+             PelorinSystem* system = demoSystem();
+             PelorinPrintManager* printer = system != nullptr ? PelorinPrintManager::of(*system) : nullptr;
+             FCLock hold(view->getViewportLock());
              for (int n = 0; n < 3; ++n) {
                  const int item = kDemoBacklogFirstVoice + n;
                  // Enabled (bit 0) in the voiced look (state 0: bit 1 clear).
                  voiceButtons[static_cast<std::size_t>(n)] =
                      (view->isItemEnabled(kDemoBacklogTextLayer << 8 | item) ? 1 : 0) |
                      (view->getSelectItemState(kDemoBacklogTextLayer, item) != 0 ? 2 : 0);
+                 if (printer != nullptr)
+                     texts[static_cast<std::size_t>(n)] =
+                         pf::toUtf8(pf::CP_ACP, printer->backlogBlockText(n).getText()).value_or("(not CP932)");
              }
              return demoTakeFrame(host + "backlog.png", root + "backlog.png", backlog);
          }},
@@ -702,6 +716,7 @@ TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
     EXPECT_GE(player.stepsReached(), 6u) << "stuck at " << player.stuckAt();
     EXPECT_EQ(exitCode, 0);
     for (const auto& button : voiceButtons) EXPECT_EQ(button.load(), 1);
+    EXPECT_EQ(texts, expectedTexts);
 
     ASSERT_FALSE(backlog.path.empty());
     const std::string background = std::string(DEMO_PNG_DIR) + "/bbg.png";
