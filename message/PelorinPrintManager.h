@@ -549,6 +549,12 @@ public:
     // block's layer in turn and detached at the end.
     void printHistory(int blockCount, BacklogBlockDraw* const blocks, scobjPrintArea& message, scobjPrintArea& name,
                       pf::ULONG flags, int scroll, const HistorySections* sections);
+    // The message of the entry that block n of the last page of blocks
+    // shows (moved in or printed); empty for a block past the oldest entry,
+    // one never drawn or one outside the page. A copy, kept when the page
+    // is drawn, so that it can be read under the viewport lock that the
+    // renderer's callers hold while the ring is left alone.
+    FCString backlogBlockText(int n) const;
 
 private:
     void setBits(pf::ULONG bits, bool on) { flags_ = on ? (flags_ | bits) : (flags_ & ~bits); }
@@ -582,6 +588,8 @@ private:
     // A block past the oldest entry: its rectangles cleared, its mark
     // disabled, no entry (its vid stays, so that the page can scroll back).
     void emptyBacklogBlock(BacklogBlockDraw& block, scobjPrintArea& message, scobjPrintArea& name);
+    // The page's messages kept for backlogBlockText.
+    void keepBacklogPage(int blockCount, const BacklogBlockDraw* blocks);
     bool printHistoryList(FCVSurface& destination, int& top, int* voiceIds, int* charIds, int count, bool palette,
                           const HistoryListStyle& style);
     // Whether a character's lines offer their voice; unknown characters
@@ -634,4 +642,6 @@ private:
     PrintGroupWindows groups_{PrintManagerContext{*this}};
     // The text that printSub shows, for the page break's debug line.
     const char* printingText_ = nullptr;
+    // The message each block of the last page of blocks shows.
+    std::vector<FCString> backlogPage_;
 };

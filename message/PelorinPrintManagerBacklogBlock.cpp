@@ -111,6 +111,20 @@ void PelorinPrintManager::printHistory(int blockCount, BacklogBlockDraw* const b
     }
     message.getArea()->unbind();
     name.getArea()->unbind();
+    keepBacklogPage(blockCount, blocks);
+}
+
+void PelorinPrintManager::keepBacklogPage(int blockCount, const BacklogBlockDraw* blocks) {
+    backlogPage_.assign(static_cast<std::size_t>(blockCount), FCString());
+    for (int i = 0; i < blockCount; ++i) {
+        const MessageContainer* entry = blocks[i].block != nullptr ? historyData().getAt(blocks[i].index) : nullptr;
+        if (entry != nullptr) backlogPage_[static_cast<std::size_t>(i)] = entry->message();
+    }
+}
+
+FCString PelorinPrintManager::backlogBlockText(int n) const {
+    if (n < 0 || n >= static_cast<int>(backlogPage_.size())) return FCString();
+    return backlogPage_[static_cast<std::size_t>(n)];
 }
 
 void PelorinPrintManager::moveBacklogBlocks(int blockCount, BacklogBlockDraw* blocks, int scroll) {

@@ -32,8 +32,8 @@ enum SelectViewSetting {
     kSettingSkipMode2 = 13,
     kSettingLocalCursor = 14,
     kSettingEnvVoiceMute = 15,
-    kSettingRegister35 = 16,
-    kSettingRegister36 = 17,
+    kSettingEnvVoiceVolume = 16,
+    kSettingEnvVoiceDuckedVolume = 17,
     kSettingMovieVolume = 18,
     kSettingWindowFade = 19,
     kSettingSystemEffectMute = 20,
@@ -66,8 +66,8 @@ constexpr int kSregSoundSwitches = 30;
 constexpr int kSregMusicVolume = 31;
 constexpr int kSregEnvVolume = 32;
 constexpr int kSregEffectVolume = 33;
-constexpr int kSregSetting35 = 35;
-constexpr int kSregSetting36 = 36;
+constexpr int kSregEnvVoiceVolume = 35;
+constexpr int kSregEnvVoiceDuckedVolume = 36;
 constexpr int kSregSystemEffectVolume = 37;
 constexpr int kLocalSregCharacterWait = 5;
 constexpr int kSystemFlagLocalCursor = 3;
@@ -203,12 +203,12 @@ int PelorinSystem::selectViewSetting(int n) {
         return defaultSkipMode() == 2 ? 1 : 0;
     case kSettingLocalCursor:
         return checkSystemFlag(kSystemFlagLocalCursor) ? 1 : 0;
-    case kSettingRegister35:
-        return boundSreg(kSregSetting35);
-    case kSettingRegister36:
-        return boundSreg(kSregSetting36);
+    case kSettingEnvVoiceVolume:
+        return leftVolumeOf(boundSreg(kSregEnvVoiceVolume));
+    case kSettingEnvVoiceDuckedVolume:
+        return leftVolumeOf(boundSreg(kSregEnvVoiceDuckedVolume));
     case kSettingSystemEffectVolume:
-        return boundSreg(kSregSystemEffectVolume);
+        return leftVolumeOf(boundSreg(kSregSystemEffectVolume));
     case kSettingMovieVolume:
         return volumeMovie();
     case kSettingWindowFade:

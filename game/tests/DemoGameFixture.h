@@ -395,7 +395,9 @@ inline bool demoTakeFrame(const std::string& hostPath, const std::string& driveP
 
 // Pixels that differ (ImageMagick, fuzz 1 %) between the frame and the
 // reference, both with the rectangles ("x0,y0 x1,y1", several separated by
-// ";") blacked out, or inside the one rectangle alone.
+// ";") blacked out, or inside the one rectangle alone. Both cuts are
+// written beside the frame, on the test's own drive: a reference from the
+// build is shared by the tests that run at the same time.
 inline long demoDifference(const std::string& frame, const std::string& reference, const char* rectangles, bool inside) {
     std::string cut;
     if (inside) {
@@ -409,7 +411,7 @@ inline long demoDifference(const std::string& frame, const std::string& referenc
         for (std::string rectangle; std::getline(list, rectangle, ';');) cut += " -draw 'rectangle " + rectangle + "'";
     }
     const std::string a = frame + ".cut.png";
-    const std::string b = reference + ".cut.png";
+    const std::string b = frame + ".reference.cut.png";
     const std::string make =
         "convert '" + frame + "' " + cut + " '" + a + "' && convert '" + reference + "' " + cut + " '" + b + "'";
     if (std::system(make.c_str()) != 0) return -1;

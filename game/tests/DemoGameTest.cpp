@@ -34,12 +34,14 @@
 #include "host/HostServices.h"
 #include "message/PelorinAdvCharacter.h"
 #include "message/PelorinCharacterManager.h"
+#include "message/PelorinPrintManager.h"
 #include "platform/files/FileOps.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/MessageQueue.h"
 #include "platform/sound/SoundBackend.h"
 #include "platform/system/Module.h"
 #include "platform/system/Resources.h"
+#include "platform/text/CodePage.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/ScopedEnvironment.h"
@@ -572,6 +574,27 @@ int demoInkRight(const std::string& frame, const std::string& reference, const c
     return x + w;
 }
 
+// Chapter 1's messages by their number, in UTF-8.
+const std::array<std::string, 6> kDemoMessageTexts = {
+    "", "「こんにちは。ヴァントレルのデモへようこそ。」", "「ひとつ、きいてもいいですか？」",
+    "「ありがとう！　では、つづきをどうぞ。」", "「そうですか……ざんねんです。」",
+    "「セーブしたところから、やりなおせますよ。」"};
+
+// The texts of the backlog's three blocks in UTF-8, as the print manager
+// kept the page it drew; read while the backlog waits.
+std::array<std::string, 3> demoBacklogTexts() {
+    std::array<std::string, 3> texts;
+    PelorinSystem* system = demoSystem();
+    PelorinPrintManager* printer = system != nullptr ? PelorinPrintManager::of(*system) : nullptr;
+    FCLayerViewport* view = FCUlvex::instance()->getHostBlock().mainViewport.load();
+    if (printer == nullptr || view == nullptr) return texts;
+    FCLock hold(view->getViewportLock());
+    for (int n = 0; n < 3; ++n)
+        texts[static_cast<std::size_t>(n)] =
+            pf::toUtf8(pf::CP_ACP, printer->backlogBlockText(n).getText()).value_or("(not CP932)");
+    return texts;
+}
+
 // A click on the menu's button n while the menu is shown; else the offer's
 // third answer, which opens it, by its key and a click at the message spot
 // in turn.
@@ -593,6 +616,7 @@ std::function<void(DemoPlayer&)> demoMenuButton(int n) {
 TEST_F(DemoGame, TheMenuOpensTheBacklogAndItsQuitQuestionEndsTheGame) {
     DemoFrame menu;
     DemoFrame backlog;
+    std::array<std::string, 3> texts;
     const std::string host = drive_.host() + "/";
     const std::string root = drive_.root();
     // Back in the menu once the layer has gone.
@@ -611,8 +635,9 @@ TEST_F(DemoGame, TheMenuOpensTheBacklogAndItsQuitQuestionEndsTheGame) {
          }},
         {"the menu's backlog", demoMenuButton(kDemoMenuBacklog), [] { return demoLayerShown(kDemoBacklogLayer); }},
         {"the backlog shown whole", [](DemoPlayer&) {},
-         [&backlog, host, root] {
+         [&backlog, &texts, host, root] {
              if (!DemoPlayer::waiting() || !demoLayerOpaque(kDemoBacklogLayer)) return false;
+             texts = demoBacklogTexts();
              return demoTakeFrame(host + "backlog.png", root + "backlog.png", backlog);
          }},
         {"the backlog closed", [](DemoPlayer& p) { p.click(kDemoBacklogCloseX, kDemoBacklogCloseY); },
@@ -649,6 +674,9 @@ TEST_F(DemoGame, TheMenuOpensTheBacklogAndItsQuitQuestionEndsTheGame) {
     EXPECT_EQ(demoDifference(menu.path, host + "menu-reference.png", kDemoMenuFocused, false), 0);
 
     ASSERT_FALSE(backlog.path.empty());
+    // Messages 4, 2 and 1, newest first: the last message, still on the
+    // screen under the offer, joins the history when its wait ends.
+    EXPECT_EQ(texts, (std::array<std::string, 3>{kDemoMessageTexts[4], kDemoMessageTexts[2], kDemoMessageTexts[1]}));
     const std::string background = std::string(DEMO_PNG_DIR) + "/bbg.png";
     EXPECT_EQ(demoDifference(backlog.path, background, kDemoBacklogControls, false), 0);
     for (const char* message : kDemoBacklogMessages) {
@@ -659,14 +687,16 @@ TEST_F(DemoGame, TheMenuOpensTheBacklogAndItsQuitQuestionEndsTheGame) {
 
 // The wheel turned up in the last message's wait opens the backlog: the
 // three messages before it (the last message, still on the screen, joins
-// the history when its wait ends), the newest on top (the oldest, Hana's first, under her name and
-// the longest), on the backlog's own background, each with its voice
-// button ready to play her voice again (enabled, in the voiced look); Esc
-// closes the backlog and the game goes on to its end.
+// the history when its wait ends), the newest on top (the oldest, Hana's
+// first, under her name and the longest), their texts as the print
+// manager's record of the page has them, on the backlog's own background,
+// each with its voice button ready to play her voice again (enabled, in
+// the voiced look); Esc closes the backlog and the game goes on to its end.
 TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
     DemoFrame backlog;
     std::array<std::atomic<int>, 3> voiceButtons{};
     for (auto& button : voiceButtons) button = -1;
+    std::array<std::string, 3> texts;
     const std::string host = drive_.host() + "/";
     const std::string root = drive_.root();
     constexpr int kLastMessage = 5;
@@ -682,7 +712,7 @@ TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
         {"the wheel", [](DemoPlayer& p) { p.wheel(kDemoMessageX, kDemoMessageY, 120); },
          [] { return demoLayerShown(kDemoBacklogLayer); }},
         {"the backlog shown whole", [](DemoPlayer&) {},
-         [&backlog, &voiceButtons, host, root] {
+         [&backlog, &voiceButtons, &texts, host, root] {
              if (!DemoPlayer::waiting() || !demoLayerOpaque(kDemoBacklogLayer)) return false;
              FCLayerViewport* view = FCUlvex::instance()->getHostBlock().mainViewport.load();
              for (int n = 0; n < 3; ++n) {
@@ -692,6 +722,7 @@ TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
                      (view->isItemEnabled(kDemoBacklogTextLayer << 8 | item) ? 1 : 0) |
                      (view->getSelectItemState(kDemoBacklogTextLayer, item) != 0 ? 2 : 0);
              }
+             texts = demoBacklogTexts();
              return demoTakeFrame(host + "backlog.png", root + "backlog.png", backlog);
          }},
         {"Esc", [](DemoPlayer& p) { p.key(27); }, [] { return !demoLayerShown(kDemoBacklogLayer); }},
@@ -702,6 +733,8 @@ TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
     EXPECT_GE(player.stepsReached(), 6u) << "stuck at " << player.stuckAt();
     EXPECT_EQ(exitCode, 0);
     for (const auto& button : voiceButtons) EXPECT_EQ(button.load(), 1);
+    // Messages 4, 2 and 1, newest first.
+    EXPECT_EQ(texts, (std::array<std::string, 3>{kDemoMessageTexts[4], kDemoMessageTexts[2], kDemoMessageTexts[1]}));
 
     ASSERT_FALSE(backlog.path.empty());
     const std::string background = std::string(DEMO_PNG_DIR) + "/bbg.png";

@@ -1,7 +1,8 @@
 // The backlog's block renderer on an 8-bit layer in IPA Gothic: a history
 // ring of four that took ten entries scrolled from the newest to the oldest
-// entry and back, each block showing the entry its index names and the
-// moved contents equal to a page drawn afresh; the name shown once per run
+// entry and back, each block showing the entry its index names (and the
+// renderer's record of the page its message) and the moved contents equal
+// to a page drawn afresh; the name shown once per run
 // of a speaker; the voice marks and the items' states.
 #include <gtest/gtest.h>
 
@@ -128,12 +129,18 @@ TEST_F(BacklogBlockRenderer, ScrollsAWrappedRingByPositions) {
             std::vector<BacklogBlockDraw> fresh = moved;
             draw(moved, PelorinPrintManager::kBlockMoveContents, scroll);
             const std::vector<int> afterMove = picture();
+            std::vector<std::string> textsAfterMove;
+            for (int i = 0; i < kBlocks; ++i) textsAfterMove.push_back(manager_->backlogBlockText(i).getText());
             draw(fresh, 0, scroll);
             EXPECT_EQ(afterMove, picture());
             first = std::max(0, std::min(3, first + scroll));
             for (int i = 0; i < kBlocks; ++i) {
                 const int position = first - i;
                 EXPECT_EQ(moved[i].index, position < 0 ? -1 : position) << "block " << i;
+                // The renderer's record of the page: the block's message,
+                // also when its contents were moved in.
+                const std::string shown = position < 0 ? "" : "entry " + std::to_string(6 + position);
+                EXPECT_EQ(textsAfterMove[static_cast<std::size_t>(i)], shown) << "block " << i;
                 if (position < 0) continue;
                 // Entries 6 to 9 are left: position p holds entry 6 + p.
                 EXPECT_EQ(moved[i].vid, 106 + position) << "block " << i;
