@@ -154,6 +154,15 @@ int FCUlvex::cancelInput() {
     return lastInput_.load();
 }
 
+void FCUlvex::renewInput() {
+    {
+        std::lock_guard<std::mutex> hold(armedInputWatch().lock);
+        if (inputArmed_.load() == 0) return;
+        inputArmings_.fetch_add(1);
+    }
+    armedInputWatch().armed.notify_all();
+}
+
 int FCUlvex::wait(int time, int mode, bool inMilliseconds) {
     pf::DWORD timeout = pf::INFINITE;
     if (time != -1) timeout = static_cast<pf::DWORD>(inMilliseconds ? time : time * 100);

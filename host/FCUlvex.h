@@ -202,6 +202,9 @@ public:
     pf::HANDLE armInput(int mode);
     // Disarms input, lets the next wait arm; the last input.
     int cancelInput();
+    // A wait that goes on with its input armed: counted as an arming while
+    // the input is still armed, the input left as it is.
+    void renewInput();
     // One input or the time: the input code, WAIT_TIMEOUT (258) when the
     // time ran out, -1 when the wait failed. time -1 waits for ever; else
     // it is in tenths of a second unless inMilliseconds. Raises
@@ -263,8 +266,9 @@ public:
     // For watchers on other threads: waits at most ms until the manager of
     // the run has its input armed; true when it has.
     static bool waitForArmedInput(pf::DWORD ms);
-    // How many times the input has been armed: a watcher that sees it move
-    // on twice knows the wait has gone round once since it looked.
+    // How many times the input has been armed, each slice that a wait goes
+    // on armed (renewInput) counted too: a watcher that sees it move on
+    // twice knows the wait has gone round once since it looked.
     unsigned getInputArmings() const { return inputArmings_.load(); }
     int getInputMode() const { return inputMode_.load(); }
     int getLastInput() const { return lastInput_.load(); }

@@ -133,6 +133,15 @@ int HostStartup::ViewportHost::cancelInput(FCLayerViewport& /*viewport*/) {
     return manager != nullptr ? manager->cancelInput() : 0;
 }
 
+void HostStartup::ViewportHost::renewInput(FCLayerViewport& /*viewport*/) {
+    if (FCUlvex* manager = FCUlvex::instance()) manager->renewInput();
+}
+
+int HostStartup::ViewportHost::lastInput(FCLayerViewport& /*viewport*/) {
+    FCUlvex* manager = FCUlvex::instance();
+    return manager != nullptr ? manager->getLastInput() : 0;
+}
+
 int HostStartup::ViewportHost::inputModifiers(FCLayerViewport& /*viewport*/) {
     FCUlvex* manager = FCUlvex::instance();
     return manager != nullptr ? manager->getLastInputModifiers() : 0;

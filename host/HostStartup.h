@@ -42,6 +42,8 @@ public:
         pf::HANDLE quitEvent(FCLayerViewport& viewport) override;
         pf::HANDLE armInput(FCLayerViewport& viewport, int mode) override;
         int cancelInput(FCLayerViewport& viewport) override;
+        void renewInput(FCLayerViewport& viewport) override;
+        int lastInput(FCLayerViewport& viewport) override;
         int inputModifiers(FCLayerViewport& viewport) override;
         FCWindow* makeDragPopup(FCLayerViewport& viewport, pf::HWND parent, const char* name, int x, int y,
                                 int width, int height) override;

@@ -3,6 +3,7 @@
 // operations the wait calls, and the small input operations around it.
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,46 @@ int highWord(std::uintptr_t value) { return static_cast<short>((value >> 16) & 0
 
 // The code of each handle of the wait.
 enum WaitSource { kSourceInput = 0, kSourceQuit = 1, kSourceEngine = 2, kSourceJoystick = 3, kSourceExtra = 4 };
+
+// The engine manager's input as one wait holds it: armed when the wait
+// starts and kept armed from slice to slice, so that a key or a click that
+// comes between two slices is taken; armed anew after the manager took an
+// input, and disarmed when the wait ends, however it ends.
+class HeldInput {
+public:
+    HeldInput(LayerViewportHost& host, FCLayerViewport& viewport) : host_(host), viewport_(viewport) {}
+    ~HeldInput() {
+        if (armed_) host_.cancelInput(viewport_);
+    }
+    HeldInput(const HeldInput&) = delete;
+    HeldInput& operator=(const HeldInput&) = delete;
+
+    // Arms the input; the handle of the manager's input event.
+    pf::HANDLE arm() {
+        armed_ = true;
+        return host_.armInput(viewport_, 0);
+    }
+    // Each round of the wait: arms after a taken input, else goes on armed.
+    void round() {
+        if (armed_) {
+            host_.renewInput(viewport_);
+        } else {
+            arm();
+        }
+    }
+    // After a slice: the manager's last input. When the manager's input
+    // woke the wait, the manager has taken an input and the wait disarms.
+    int value(bool inputWoke) {
+        if (!inputWoke || !armed_) return host_.lastInput(viewport_);
+        armed_ = false;
+        return host_.cancelInput(viewport_);
+    }
+
+private:
+    LayerViewportHost& host_;
+    FCLayerViewport& viewport_;
+    bool armed_ = false;
+};
 
 }  // namespace
 
@@ -333,24 +374,6 @@ int FCLayerViewport::waitInputEngine(int timeout, int flags, int gridColumns, in
     if ((flags & kWaitNoKeyRelease) == 0) waitKeysReleased(quit);
     input_.setNavigation(0, 0);
 
-    pf::HANDLE handles[5];
-    WaitSource sources[5];
-    int count = 0;
-    auto add = [&](pf::HANDLE handle, WaitSource source) {
-        if (handle == nullptr) return;
-        handles[count] = handle;
-        sources[count++] = source;
-    };
-    add(input_.getEvent().getHandle(), kSourceInput);
-    if (host != nullptr) {
-        add(quit, kSourceQuit);
-        const pf::HANDLE engineInput = host->armInput(*this, 0);
-        host->cancelInput(*this);
-        add(engineInput, kSourceEngine);
-    }
-    if (joystick_.isOpen() && joystick_.isWaitEnabled()) add(joystick_.getEvent().getHandle(), kSourceJoystick);
-    add(extraEvent, kSourceExtra);
-
     input_.accepting().store(true);
     if ((flags & kWaitKeepQueue) == 0) {
         pf::SendMessageA(getHwnd(), kClearMouseInput, 0, 0);
@@ -361,9 +384,29 @@ int FCLayerViewport::waitInputEngine(int timeout, int flags, int gridColumns, in
     input_.pendingResult().store(0);
     if (timeout >= 0 && timeout < input_.getWaitSlice()) input_.setCurrentSlice(timeout);
 
+    // The manager's input is armed last, once the wait counts its time: a
+    // watcher that sees it armed sees the wait running.
+    pf::HANDLE handles[5];
+    WaitSource sources[5];
+    int count = 0;
+    auto add = [&](pf::HANDLE handle, WaitSource source) {
+        if (handle == nullptr) return;
+        handles[count] = handle;
+        sources[count++] = source;
+    };
+    add(input_.getEvent().getHandle(), kSourceInput);
+    std::optional<HeldInput> engineInput;
+    if (host != nullptr) {
+        add(quit, kSourceQuit);
+        engineInput.emplace(*host, *this);
+        add(engineInput->arm(), kSourceEngine);
+    }
+    if (joystick_.isOpen() && joystick_.isWaitEnabled()) add(joystick_.getEvent().getHandle(), kSourceJoystick);
+    add(extraEvent, kSourceExtra);
+
     int result = 0;
     for (;;) {
-        if (host != nullptr) host->armInput(*this, 0);
+        if (engineInput) engineInput->round();
         {
             // Under the input lock, so a record queued meanwhile is not
             // lost to the reset.
@@ -378,7 +421,7 @@ int FCLayerViewport::waitInputEngine(int timeout, int flags, int gridColumns, in
         // thread ended) waits on.
         const bool joystickChanged = woken >= 0 && source == kSourceJoystick && takeJoystickChanges() != 0;
         if (joystickChanged) joystick = joystick_.state().load();
-        if (host != nullptr) wait.value = host->cancelInput(*this);
+        if (engineInput) wait.value = engineInput->value(woken >= 0 && source == kSourceEngine);
         if (woken >= 0 && source == kSourceJoystick && !joystickChanged) continue;
 
         if ((flags & kWaitBreak) != 0 && isBreakRequested()) {

@@ -53,6 +53,13 @@ public:
     virtual pf::HANDLE armInput(FCLayerViewport& viewport, int mode);
     // Disarms the manager's input; the last input it accepted.
     virtual int cancelInput(FCLayerViewport& viewport);
+    // The wait goes on for another slice with the input it armed: the
+    // manager counts the round as an arming (its watchers see the wait go
+    // round) and leaves its input as it is, so that nothing that comes
+    // between two slices is lost.
+    virtual void renewInput(FCLayerViewport& /*viewport*/) {}
+    // The last input the manager accepted, its input left as it is.
+    virtual int lastInput(FCLayerViewport& /*viewport*/) { return 0; }
     // The modifiers held when the last key the manager accepted went down:
     // kInputShift and kInputCtrl, the bits a binding's key word asks them
     // with; 0 for a click or the wheel, and here.

@@ -32,6 +32,7 @@
 #include "platform/files/FileOps.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/MessageQueue.h"
+#include "platform/sound/MultimediaTimer.h"
 #include "platform/sound/SoundBackend.h"
 #include "platform/system/Module.h"
 #include "platform/system/Resources.h"
@@ -188,8 +189,7 @@ private:
     bool untilWaiting() {
         while (!stop_) {
             if (waiting()) return true;
-            pf::advanceFakeClock(kDemoClockStep);
-            FCUlvex::waitForArmedInput(kDemoPollMs);
+            step();
         }
         return false;
     }
@@ -199,9 +199,17 @@ private:
         while (!stop_) {
             FCUlvex* owner = manager();
             if (owner == nullptr || owner->getInputArmings() - seen >= 2) return;
-            pf::advanceFakeClock(kDemoClockStep);
-            FCUlvex::waitForArmedInput(kDemoPollMs);
+            step();
         }
+    }
+    // One step of the clock, taken by the game's timers and its sound
+    // output before the next (the mixer keeps up with the steps however
+    // loaded the machine is), then a short look for the input armed.
+    static void step() {
+        pf::advanceFakeClock(kDemoClockStep);
+        pf::settleTimers();
+        pf::settleSoundOutputs();
+        FCUlvex::waitForArmedInput(kDemoPollMs);
     }
     // While the player moves the clock, the game's sleeps wait for its
     // moves: a loop of sleeps (a wait for a sound's end) cannot run the

@@ -64,8 +64,10 @@ void putClipboard(const char* format, const char* text) {
     pf::CloseClipboard();
 }
 
-// The engine manager's side of the viewport, counting how often the wait
-// arms the manager's input.
+// The engine manager's side of the viewport, counting the rounds of the
+// wait: each arming of the manager's input and each slice that goes on
+// armed. A test may step in at the start of a round, before the manager
+// hears of it (`beforeRound`, given the round's number from 1).
 class CountingHost : public LayerViewportHost {
 public:
     void chooseRenderer(FCLayerViewport& viewport, const int* codes) override {
@@ -76,15 +78,25 @@ public:
         return HostStartup::viewportHost().quitEvent(viewport);
     }
     pf::HANDLE armInput(FCLayerViewport& viewport, int mode) override {
-        ++arms;
+        newRound();
         return HostStartup::viewportHost().armInput(viewport, mode);
     }
+    void renewInput(FCLayerViewport& viewport) override {
+        newRound();
+        HostStartup::viewportHost().renewInput(viewport);
+    }
     int cancelInput(FCLayerViewport& viewport) override { return HostStartup::viewportHost().cancelInput(viewport); }
+    int lastInput(FCLayerViewport& viewport) override { return HostStartup::viewportHost().lastInput(viewport); }
     FCWindow* makeDragPopup(FCLayerViewport& viewport, pf::HWND parent, const char* name, int x, int y, int width,
                             int height) override {
         return HostStartup::viewportHost().makeDragPopup(viewport, parent, name, x, y, width, height);
     }
+    void newRound() {
+        const int round = ++arms;
+        if (beforeRound) beforeRound(round);
+    }
     std::atomic<int> arms{0};
+    std::function<void(int)> beforeRound;
 };
 
 // An item that takes presses and the key 'K'.
@@ -412,6 +424,42 @@ TEST(LayerViewportWait, AFailedWaitTakesItsSliceAndTheWaitStillTimesOut) {
     scenarioThread.join();
     pf::removeFakeClock();
     EXPECT_EQ(result, FCLayerViewport::kResultTimeout);
+}
+
+// A key that reaches the manager between two slices of the wait, after the
+// first slice ran out and before the next one starts, ends the wait.
+TEST(LayerViewportWait, AKeyBetweenTwoSlicesIsTaken) {
+    Rig rig;
+    ASSERT_NE(rig.view, nullptr);
+    rig.view->setWaitSlice(20);
+    std::atomic<bool> posted{false};
+    // Round 1 arms the wait, round 2 is its first slice: round 3 starts
+    // once that slice has run out. The key goes in there, and the wait goes
+    // on once the manager has taken it (a manager that does not take it
+    // lets the wait go on after a second).
+    rig.host.beforeRound = [&](int round) {
+        if (round != 3) return;
+        rig.post(pf::WM_KEYDOWN, 'Q', 0);
+        posted = true;
+        const auto until = std::chrono::steady_clock::now() + 1s;
+        while (rig.manager->getLastInput() != 'Q' && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(1ms);
+    };
+    std::atomic<bool> done{false};
+    int result = 0;
+    std::thread scenarioThread([&] {
+        try {
+            result = rig.view->waitInputEngine(-1, 0, 0, 0, nullptr, nullptr, nullptr, 0);
+        } catch (const ExitScenarioException&) {
+            result = -12345;
+        }
+        done = true;
+    });
+    EXPECT_TRUE(serveFor([&] { return done.load(); }, 10s)) << "the key between the slices was lost";
+    if (!done.load()) rig.manager->requestQuit();
+    scenarioThread.join();
+    EXPECT_TRUE(posted.load());
+    EXPECT_EQ(result, FCLayerViewport::kResultKey + 'Q');
 }
 
 TEST(LayerViewportWait, TheDragPopupFollowsThePointerAndAsksTheWindowUnderIt) {
