@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -70,6 +69,9 @@ protected:
         pf::ClientToScreen(viewport().getHwnd(), &point);
         return point;
     }
+    // The wait has armed twice since `seen`, once the input sent was taken
+    // (the first arming may belong to the round under way).
+    bool wentRoundSince(unsigned seen) const { return manager_->getInputArmings() - seen >= 2; }
     // Presses the button until the start becomes the expected one: the wait
     // takes only what comes while it is armed, and the pointer's arrival
     // over the button ends a wait of its own first.
@@ -80,15 +82,15 @@ protected:
         pf::routeMouse(pf::WM_MOUSEMOVE, point);
         for (int attempt = 0; attempt < 20; ++attempt) {
             if (!host::test::serveUntil([&] { return armed(); })) return false;
-            // A press taken late, after the look below gave up on it, has
-            // stepped already: another would step again.
+            // A press taken late, after the wait had gone round for the
+            // pointer's records, has stepped already: another would step
+            // again.
             if (system_->getRegViewStart() == expected) return true;
+            const unsigned seen = manager_->getInputArmings();
             pf::routeMouse(pf::WM_LBUTTONDOWN, point);
             pf::routeMouse(pf::WM_LBUTTONUP, point);
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-            host::test::serveUntil([&] {
-                return system_->getRegViewStart() == expected || std::chrono::steady_clock::now() > until;
-            });
+            host::test::serveUntil(
+                [&] { return system_->getRegViewStart() == expected || wentRoundSince(seen); });
             if (system_->getRegViewStart() == expected) return true;
         }
         return false;
@@ -130,10 +132,10 @@ TEST_F(AdvSystemRegView, ButtonsStepThePageUntilARightClick) {
     const pf::POINT away = screen(300, 300);
     for (int attempt = 0; attempt < 20 && !done.load(); ++attempt) {
         host::test::serveUntil([&] { return armed() || done.load(); });
+        const unsigned seen = manager_->getInputArmings();
         pf::routeMouse(pf::WM_RBUTTONDOWN, away);
         pf::routeMouse(pf::WM_RBUTTONUP, away);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-        host::test::serveUntil([&] { return done.load() || std::chrono::steady_clock::now() > until; });
+        host::test::serveUntil([&] { return done.load() || wentRoundSince(seen); });
     }
     EXPECT_TRUE(done.load()) << "no right click ended the view";
     if (!done.load()) manager_->requestQuit();

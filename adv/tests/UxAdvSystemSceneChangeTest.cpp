@@ -2,19 +2,22 @@
 // the system object's entry sees while the screen is covered (the base
 // picture against ImageMagick's colour, the groups released, the view clip
 // and clippers gone, the form chosen by bit 31), the fade layer afterwards,
-// a fade layer already up (faded away over the time), and skipping.
+// a fade layer already up (faded away over the time, on a fake clock), and
+// skipping.
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "adv/UxSettleEffectsFlag.h"
 #include "adv/tests/AdvClipFixture.h"
+#include "foundation/FCLock.h"
 #include "platform/kernel/Clock.h"
+#include "platform/testing/FakeClockSteps.h"
+#include "viewport/FCLayerSurface.h"
+#include "viewport/FCLayerViewport.h"
 
 namespace {
 
@@ -151,39 +154,76 @@ TEST_F(AdvSystemSceneChange, FadeLayerAlreadyUp) {
     EXPECT_EQ(seenLevel, 8);
 }
 
+// The fade layer's level at each render tick once the entry has run (-1:
+// released), and the ticks seen at all; the render thread is paced by the
+// test's clock steps from its first tick.
+std::vector<int> gSceneFadeSeen;
+std::atomic<int> gSceneTicks{0};
+std::atomic<bool> gSceneEntered{false};
+
+void sceneFadeRecord(FCLayerViewport* viewport, pf::DWORD /*clock*/) {
+    pf::testing::FakeClockSteps::paceCallingThread();
+    ++gSceneTicks;
+    if (!gSceneEntered.load()) return;
+    gSceneFadeSeen.push_back(viewport->isLayerInUse(kSceneFadeLayer) ? viewport->getLayer(kSceneFadeLayer)->getLevel()
+                                                                     : -1);
+}
+
+// The render thread running on a fake clock that the test moves.
+class AdvSystemSceneChangePaced : public AdvSystemSceneChange {
+protected:
+    AdvSystemSceneChangePaced() {
+        // From the real clock's time: a tick that comes before the restart
+        // sees no jump that could carry the scheduler's clock past its wrap.
+        pf::installFakeClock(pf::timeGetTime());
+        onScenario([&] { system_->asyncSubsystem().restart(); });
+        {
+            FCLock hold(viewport().getViewportLock());
+            gSceneFadeSeen.clear();
+            gSceneTicks = 0;
+            gSceneEntered = false;
+        }
+        onScenario([&] { system_->asyncSubsystem().setExtensionEntry(0, sceneFadeRecord); });
+    }
+    ~AdvSystemSceneChangePaced() override {
+        onScenario([&] { system_->asyncSubsystem().clearExtensionEntry(0); });
+        pf::removeFakeClock();
+        onScenario([&] { system_->asyncSubsystem().restart(); });
+    }
+};
+
 // Up at full level, the fade layer is not covered again; after the entry
-// it fades from 16 to 0 over the time (the watch sees it between), then
-// it is released.
-TEST_F(AdvSystemSceneChange, FadeLayerUpFadesAwayOverTheTime) {
+// it fades from 16 to 0 over the time (the render ticks see it between),
+// then it is released.
+TEST_F(AdvSystemSceneChangePaced, FadeLayerUpFadesAwayOverTheTime) {
     constexpr unsigned kTime = 1000;
     int seenLevel = -1;
     unsigned afterEntry = 0;
-    std::atomic<bool> entered{false};
-    std::atomic<bool> done{false};
-    std::vector<int> watched;
-    std::thread watch([&] {
-        while (!done.load()) {
-            if (entered.load()) watched.push_back(level(kSceneFadeLayer));
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    });
-    onScenario([&] {
-        fillSceneLayerTable();
-        system_->fadeOut(0, 0xFF0000, -1, 16);
-        unsigned entryTime = 0;
-        system_->onSceneEntryRecord = [&](const UxSettleEffectsFlag&) {
-            seenLevel = level(kSceneFadeLayer);
-            entryTime = pf::timeGetTime();
-            entered = true;
-        };
-        system_->sceneFadeOut(kTime, UxSettleEffectsFlag(), 0, 0x0000FF, -1, 0);
-        afterEntry = pf::timeGetTime() - entryTime;
-        EXPECT_FALSE(inUse(kSceneFadeLayer));
-    });
-    done = true;
-    watch.join();
+    {
+        // From here on only the test moves the clock, in small steps.
+        pf::testing::FakeClockSteps clock{pf::testing::FakeClockSteps::InstalledClock{}};
+        ASSERT_TRUE(clock.advanceUntil([&] { return gSceneTicks.load() > 0; })) << "the render thread ticks";
+        clock.runPaced([&] {
+            fillSceneLayerTable();
+            system_->fadeOut(0, 0xFF0000, -1, 16);
+            unsigned entryTime = 0;
+            system_->onSceneEntryRecord = [&](const UxSettleEffectsFlag&) {
+                seenLevel = level(kSceneFadeLayer);
+                entryTime = pf::timeGetTime();
+                gSceneEntered = true;
+            };
+            system_->sceneFadeOut(kTime, UxSettleEffectsFlag(), 0, 0x0000FF, -1, 0);
+            afterEntry = pf::timeGetTime() - entryTime;
+            EXPECT_FALSE(inUse(kSceneFadeLayer));
+        });
+    }
     EXPECT_EQ(seenLevel, 16);
     EXPECT_GE(afterEntry, kTime - 100);
+    std::vector<int> watched;
+    {
+        FCLock hold(viewport().getViewportLock());
+        watched = gSceneFadeSeen;
+    }
     bool between = false;
     bool rising = false;
     int last = 16;
@@ -199,22 +239,21 @@ TEST_F(AdvSystemSceneChange, FadeLayerUpFadesAwayOverTheTime) {
 
 // While skipping the time counts for nothing: the entry sees the colour as
 // the base picture under the fade layer at full level, and the fade-out
-// returns before the time its fade alone would take (the entry's reading
-// of the picture left out, which a loaded machine makes slow).
-TEST_F(AdvSystemSceneChange, SkippingCoversAtOnce) {
+// returns before the time its fade alone would take, on the clock that
+// the test moves.
+TEST_F(AdvSystemSceneChangePaced, SkippingCoversAtOnce) {
     constexpr unsigned kTime = 3000;
     const std::vector<std::uint8_t> want = magickColour("#804020");
     std::vector<std::uint8_t> seenBase;
     int seenLevel = -1;
     unsigned elapsed = 0;
-    unsigned inEntry = 0;
-    onScenario([&] {
+    pf::testing::FakeClockSteps clock{pf::testing::FakeClockSteps::InstalledClock{}};
+    ASSERT_TRUE(clock.advanceUntil([&] { return gSceneTicks.load() > 0; })) << "the render thread ticks";
+    clock.runPaced([&] {
         fillSceneLayerTable();
         system_->onSceneEntryRecord = [&](const UxSettleEffectsFlag&) {
-            const unsigned at = pf::timeGetTime();
             seenBase = baseBytes();
             seenLevel = level(kSceneFadeLayer);
-            inEntry = pf::timeGetTime() - at;
         };
         system_->enterSkip();
         const unsigned start = pf::timeGetTime();
@@ -223,7 +262,8 @@ TEST_F(AdvSystemSceneChange, SkippingCoversAtOnce) {
         system_->leaveSkip();
         EXPECT_FALSE(inUse(kSceneFadeLayer));
     });
-    EXPECT_LT(elapsed - inEntry, kTime);
+    clock.remove();
+    EXPECT_LT(elapsed, kTime);
     EXPECT_EQ(seenLevel, 16);
     EXPECT_EQ(differentBytes(seenBase, want, 0), 0);
 }

@@ -213,10 +213,12 @@ TEST_F(AdvSystemSkip, KeywaitEndsOnAKeyAfterAClick) {
         EXPECT_FALSE(done.load()) << "a click ended keywait";
         for (int press = 0; press < 20 && !done.load(); ++press) {
             host::test::serveUntil(armed);
+            const unsigned seen = manager_->getInputArmings();
             pf::routeKey(pf::WM_KEYDOWN, 'A');
             pf::routeKey(pf::WM_KEYUP, 'A');
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-            host::test::serveUntil([&] { return done.load() || std::chrono::steady_clock::now() > until; });
+            // Until the wait ends or has armed twice since (the first arming
+            // may belong to the round under way).
+            host::test::serveUntil([&] { return done.load() || manager_->getInputArmings() - seen >= 2; });
         }
         EXPECT_TRUE(done.load()) << "no key ended the wait";
     }

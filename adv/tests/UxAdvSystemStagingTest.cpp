@@ -1,6 +1,6 @@
 // The staging effects on the 800 × 600 main view: the timed wait's times
-// on a fake clock as one table (and a skip key pressed while it runs, on
-// the real clock), the quit that ends any wait, the quake's positions at
+// on a fake clock as one table and a skip key pressed while it runs, the
+// quit that ends any wait, the quake's positions at
 // every quarter of its time against python3, the shaken layers of a list,
 // the slap heard on the capture backend with its layer released, and the
 // flashbacks' transitions.
@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -26,6 +25,7 @@
 #include "host/scobjLayerViewport.h"
 #include "host/tests/ShellCommands.h"
 #include "platform/kernel/Clock.h"
+#include "platform/testing/FakeClockSteps.h"
 #include "platform/windows/Keyboard.h"
 #include "platform/windows/Window.h"
 #include "surface/UxLayerSurface.h"
@@ -249,28 +249,35 @@ TEST_F(AdvSystemStagingRunning, QuakeShakesTheListedLayers) {
 }
 
 // A skip key pressed 120 ms into a two-second wait cuts it short at the
-// next look (every 100 ms); the long wait leaves room for a loaded machine.
-TEST_F(AdvSystemStagingRunning, SpaceCutsAWaitShort) {
-    pf::SetForegroundWindow(pf::GetAncestor(viewport().getHwnd(), pf::GA_ROOT));
+// next look (every 100 ms), on the clock that the test moves.
+TEST_F(AdvSystemStaging, SpaceCutsAWaitShort) {
+    frontGame();
+    pf::testing::FakeClockSteps clock{pf::testing::FakeClockSteps::InstalledClock{}};
     std::atomic<bool> started{false};
-    std::thread press([&] {
-        while (!started.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
-        pf::setKeyState(pf::VK_SPACE, true);
-    });
+    std::atomic<bool> finished{false};
     bool result = true;
     pf::DWORD elapsed = 0;
-    onScenario([&] {
-        const pf::DWORD start = pf::timeGetTime();
-        started = true;
-        result = system_->wait(20, false, false);
-        elapsed = pf::timeGetTime() - start;
-    });
-    press.join();
-    pf::clearKeyStates();
+    playWhile(
+        finished,
+        [&] {
+            // The clock moves on only while the wait sleeps.
+            const pf::PacedThreadScope pacing;
+            const pf::DWORD start = pf::timeGetTime();
+            started = true;
+            result = system_->wait(20, false, false);
+            elapsed = pf::timeGetTime() - start;
+        },
+        [&] {
+            while (!started.load()) std::this_thread::yield();
+            clock.advanceFor(120);
+            pf::setKeyState(pf::VK_SPACE, true);
+            EXPECT_TRUE(clock.advanceUntil([&] { return finished.load(); }));
+        },
+        "the wait");
     EXPECT_FALSE(result);
-    EXPECT_GE(elapsed, 120U);
-    EXPECT_LT(elapsed, 2000U);
+    // The clock may step on while the look after the press reads the key.
+    EXPECT_GE(elapsed, 200U) << "not before the look after the press";
+    EXPECT_LT(elapsed, 300U) << "cut at the look after the press";
 }
 
 // ---- On the capture backend ----

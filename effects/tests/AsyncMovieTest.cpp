@@ -27,6 +27,7 @@
 #include "animation/tests/MovieClipTools.h"
 #include "effects/AsyncMovieShifter.h"
 #include "platform/kernel/Clock.h"
+#include "platform/testing/EventCounter.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
@@ -146,25 +147,41 @@ protected:
     AsyncMovie* movie(int id = 0) const { return scheduler_->movieAt(id); }
 
     // Moves the clock on to frame n of the run (started at the first tick,
-    // at startClock_), waits until the player keeps it, and ticks.
+    // at startClock_), waits until the player keeps it (woken by each frame
+    // it keeps), and ticks.
     void drawFrame(const std::string& clip, int n, int width = 320, int height = 240) {
         const pf::DWORD due = startClock_ + n * kFrameMs + 5;
         if (pf::timeGetTime() < due) pf::advanceFakeClock(due - pf::timeGetTime());
         const std::vector<unsigned char> expected = keptForm(clip, n, width, height);
         ASSERT_EQ(expected.size(), static_cast<std::size_t>(width) * height * 3);
-        ASSERT_TRUE(eventually([&] {
+        const auto keeps = [&] {
             std::vector<unsigned char> kept;
             movie()->getMovie()->readFrame([&](const pf::BYTE* bits, const pf::BITMAPINFOHEADER& header) {
                 kept.assign(bits, bits + header.biSizeImage);
             });
             return movieclips::largestDifference(kept, expected) <= kTolerance;
-        })) << "frame " << n << " never came";
+        };
+        // The count is read before each look, so that a frame kept after
+        // the look still ends the wait.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        bool came = false;
+        for (;;) {
+            const int seen = keptFrames_.count();
+            if ((came = keeps())) break;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !keptFrames_.waitFor(seen + 1, left)) {
+                came = keeps();
+                break;
+            }
+        }
+        ASSERT_TRUE(came) << "frame " << n << " never came";
         tick();
     }
     // initMovie and execMovie, then the first tick, which opens the movie.
     void startMovie(int layer, const std::string& clip, int x, int y, int width, int height, pf::DWORD flags = 0) {
         scheduler_->initMovie(0, layer, path(clip).c_str(), x, y, width, height, false, flags);
         ASSERT_NE(movie(), nullptr);
+        movie()->setWatcher([this] { keptFrames_.add(); });
         scheduler_->execMovie(0, true);
         startClock_ = pf::timeGetTime();
         tick();
@@ -180,6 +197,8 @@ protected:
     static std::map<std::string, std::vector<unsigned char>> decoded_;
     MovieSystemLink movieLink_;
     pf::DWORD startClock_ = 0;
+    // Raised by the started movie with each frame its player keeps.
+    platform::testing::EventCounter keptFrames_;
 };
 
 TempDrive* MovieEffects::drive_ = nullptr;

@@ -2,9 +2,12 @@
 // clock. The frames are pictures of one colour each (full colour from
 // ImageMagick, 8-bit from python3 with PIL) that the delta writer turns
 // into a ".dlt"; a tick hook on the render
-// thread (paced by the test's clock steps) notes at every tick a pixel of
-// the animated layer and the level of a layer that waits for it.
+// thread (paced by the test's clock steps) notes at every tick the
+// scheduler's clock, a pixel of the animated layer and the level of a layer
+// that waits for it.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
@@ -24,11 +27,12 @@ namespace delta_ticks {
 
 // One tick: the animated layer's pixel (0x00BBGGRR on a full-colour
 // picture, the palette index on an 8-bit one; 0xFFFFFFFF while it is
-// hidden or its alpha there is 0) and the waiting layer's level (-1:
-// hidden).
+// hidden or its alpha there is 0), the waiting layer's level (-1:
+// hidden) and the scheduler's clock at the tick.
 struct Tick {
     pf::COLORREF pixel;
     int level;
+    pf::DWORD clock = 0;
 };
 
 // The layers the hook looks at and the animated layer's point, set before
@@ -53,11 +57,12 @@ inline pf::COLORREF pixelOf(FCLayerSurface* layer) {
     return 0xFFFFFFFF;
 }
 
-inline void recordTick(FCLayerViewport* view, pf::DWORD /*clock*/) {
+inline void recordTick(FCLayerViewport* view, pf::DWORD clock) {
     platform::testing::FakeClockSteps::paceCallingThread();
     FCLayerSurface* animated = view->isLayerInUse(gWatch.animated) ? view->getLayer(gWatch.animated) : nullptr;
     FCLayerSurface* waiting = view->isLayerInUse(gWatch.waiting) ? view->getLayer(gWatch.waiting) : nullptr;
-    gTicks.push_back({pixelOf(animated), waiting != nullptr && waiting->isVisible() ? waiting->getLevel() : -1});
+    gTicks.push_back(
+        {pixelOf(animated), waiting != nullptr && waiting->isVisible() ? waiting->getLevel() : -1, clock});
 }
 
 // The ticks while `work` runs with the fake clock stepped in its hands:
@@ -111,11 +116,13 @@ inline std::string palettedPicture(int index, int width, int height, const std::
 // The frames into the drive's "game/frames" and the delta writer's ".dlt"
 // at dest (a "U:\\game\\..." path), width x height: full-colour frames of
 // the colours, or with `paletted` 8-bit frames of the palette indices (not
-// 0, which a delta page cannot set). run executes a shell command in the
-// drive, write puts a file there. False when the writer built nothing.
+// 0, which a delta page cannot set), each frame shown for `wait` ms. run
+// executes a shell command in the drive, write puts a file there. False
+// when the writer built nothing.
 inline bool buildAnimation(const std::vector<pf::COLORREF>& values, bool paletted, int width, int height,
                            const std::string& dest, const std::function<void(const std::string&)>& run,
-                           const std::function<void(const std::string&, const std::string&)>& write) {
+                           const std::function<void(const std::string&, const std::string&)>& write,
+                           int wait = 50) {
     std::string make = "mkdir -p game/frames";
     for (std::size_t k = 0; k < values.size(); ++k) {
         const std::string file = "game/frames/f" + std::to_string(k + 1) + ".png";
@@ -126,7 +133,7 @@ inline bool buildAnimation(const std::vector<pf::COLORREF>& values, bool palette
     }
     run(make);
     write("game/frames.lst", "src U:\\game\\frames\ncmpsrc U:\\game\\frames\nfname f*.png\nstart 1\nend " +
-                                 std::to_string(values.size()) + "\nsnap 1\n" +
+                                 std::to_string(values.size()) + "\nsnap 1\nwait " + std::to_string(wait) + "\n" +
                                  (paletted ? "palette 1\n" : "fullcolor 1\n") + "dest " + dest + "\n");
     UxDeltaAnimation writer;
     writer.parseList("U:\\game\\frames.lst", 0);
@@ -159,6 +166,39 @@ inline std::vector<int> framesFromTheFirst(const std::vector<Tick>& ticks, const
     if (first != frames.end() && std::all_of(frames.begin(), first, [&](int f) { return f == last; }))
         frames.erase(frames.begin(), first);
     return frames;
+}
+
+// The clock of the tick that drew each frame, from the first frame on (as
+// framesFromTheFirst), in frame order; empty when a frame never came. A
+// tick's hook runs before its effects, so a frame first seen at one tick
+// was drawn by the tick before it.
+inline std::vector<pf::DWORD> frameDraws(const std::vector<Tick>& ticks, const std::vector<pf::COLORREF>& colours) {
+    std::vector<pf::DWORD> draws(colours.size(), 0);
+    std::vector<bool> seen(colours.size(), false);
+    for (std::size_t i = 1; i < ticks.size(); ++i) {
+        const int frame = frameOf(ticks[i], colours);
+        if (frame == 0 || seen[frame - 1] || (frame != 1 && !seen[0])) continue;
+        seen[frame - 1] = true;
+        draws[frame - 1] = ticks[i - 1].clock;
+    }
+    if (std::find(seen.begin(), seen.end(), false) != seen.end()) return {};
+    return draws;
+}
+
+// No frame was drawn before `wait` ms of the clock had passed since the
+// one before it. (A tick that comes late, on a loaded machine, only draws
+// a frame later.)
+inline ::testing::AssertionResult framesPacedBy(const std::vector<Tick>& ticks,
+                                                const std::vector<pf::COLORREF>& colours, pf::DWORD wait) {
+    const std::vector<pf::DWORD> draws = frameDraws(ticks, colours);
+    if (draws.empty()) return ::testing::AssertionFailure() << "not every frame came";
+    for (std::size_t k = 1; k < draws.size(); ++k) {
+        const pf::DWORD gap = draws[k] - draws[k - 1];
+        if (gap < wait)
+            return ::testing::AssertionFailure() << "frame " << k + 1 << " came " << gap << " ms after frame " << k
+                                                 << ", before the wait of " << wait;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace delta_ticks

@@ -180,9 +180,10 @@ TEST_F(MusicControl, WaitingSkipsTheDelayAndEndsWithTheChange) {
     control.exec(nullptr, 0);
     control.exec(nullptr, 10);
     EXPECT_TRUE(takeSent().empty()) << "in its delay";
-    const auto started = std::chrono::steady_clock::now();
-    control.waitVolume(0, 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250)) << "timeout 0 sleeps not";
+    // With the quit asked beforehand, a single wait would raise it at once.
+    manager_->getQuitEvent().set();
+    EXPECT_NO_THROW(control.waitVolume(0, 1)) << "timeout 0 waits not";
+    manager_->getQuitEvent().reset();
     control.exec(nullptr, 20);
     EXPECT_EQ(takeSent(), (std::vector<MusicSent>{{90, 90, kNoRecord}})) << "the delay was skipped";
 

@@ -669,14 +669,17 @@ TEST_F(PelorinSystemQuestion, TheFramesDeltaEntrance) {
 
 // The entrance's frames (four of one colour each, the last the frame
 // picture's, built by the delta writer) play in order on the frame's layer,
-// frame by frame on the fake clock, and the question waits over the frame
+// each for the file's wait on the fake clock, and the question waits over the frame
 // picture with its answers faded in.
 TEST_F(PelorinSystemQuestion, TheFramesDeltaEntrancePlaysItsFramesInOrder) {
+    // The file's frame wait, four ticks of the render loop.
+    constexpr pf::DWORD kFrameWait = 200;
     const std::vector<pf::COLORREF> frames = delta_ticks::frameColours(4, 0x996633);
     ASSERT_TRUE(delta_ticks::buildAnimation(
         frames, false, 300, 200, "U:\\game\\res\\q\\frame.dlt",
         [&](const std::string& command) { runInDrive(command); },
-        [&](const std::string& file, const std::string& text) { drive_.writeFile(file, text); }))
+        [&](const std::string& file, const std::string& text) { drive_.writeFile(file, text); },
+        kFrameWait))
         << "the writer built the frame's animation";
     QuestionTestFields fields;
     fields.ids = {"11", "12"};
@@ -708,5 +711,6 @@ TEST_F(PelorinSystemQuestion, TheFramesDeltaEntrancePlaysItsFramesInOrder) {
         });
     EXPECT_EQ(answer, 11);
     EXPECT_EQ(delta_ticks::framesShown(ticks, frames), (std::vector<int>{1, 2, 3, 4})) << "every frame, in order";
+    EXPECT_TRUE(delta_ticks::framesPacedBy(ticks, frames, kFrameWait)) << "each frame for the file's wait";
     EXPECT_FALSE(layerInUse(PelorinSystem::kLayerQuestionFrame));
 }

@@ -381,15 +381,18 @@ TEST_F(PelorinSystemSaveScreen, LocksAndAnUndefinedLayoutOpenNothing) {
 
 // Show mode 2 with the background's animation (four frames of one colour
 // each, the last the background picture's, built by the delta writer): the
-// background layer shows the frames in order, frame by frame on the fake
-// clock, while the memo layer waits at level 0; the screen opens on the
+// background layer shows the frames in order, each for the file's wait on
+// the fake clock, while the memo layer waits at level 0; the screen opens on the
 // background picture with the memo layer over it.
 TEST_F(PelorinSystemSaveScreen, TheOpeningAnimationPlaysThenTheButtonsFollow) {
+    // The file's frame wait, four ticks of the render loop.
+    constexpr pf::DWORD kFrameWait = 200;
     const std::vector<pf::COLORREF> frames = delta_ticks::frameColours(4, 0x996633);
     ASSERT_TRUE(delta_ticks::buildAnimation(
         frames, false, 400, 300, "U:\\game\\res\\s\\bg.dlt",
         [&](const std::string& command) { runInDrive(command); },
-        [&](const std::string& file, const std::string& text) { drive_.writeFile(file, text); }))
+        [&](const std::string& file, const std::string& text) { drive_.writeFile(file, text); },
+        kFrameWait))
         << "the writer built the background's animation";
     onScenario([&] { owner_->sreg(owner_->sreg(UxAdvSystem::kRegLocalBase) + 1, 2); });
     std::atomic<bool> asked{false};
@@ -408,6 +411,7 @@ TEST_F(PelorinSystemSaveScreen, TheOpeningAnimationPlaysThenTheButtonsFollow) {
         });
     EXPECT_TRUE(asked.load());
     EXPECT_EQ(delta_ticks::framesShown(ticks, frames), (std::vector<int>{1, 2, 3, 4})) << "every frame, in order";
+    EXPECT_TRUE(delta_ticks::framesPacedBy(ticks, frames, kFrameWait)) << "each frame for the file's wait";
     int withMemo = 0;
     for (const delta_ticks::Tick& t : ticks) {
         const int frame = delta_ticks::frameOf(t, frames);

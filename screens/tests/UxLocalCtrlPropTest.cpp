@@ -511,15 +511,18 @@ TEST_F(UxLocalCtrlProp, ModeTwoWithoutAnimationFadesInAsModeOne) {
 
 // Show mode 2 with the menu's animation (four frames of one colour each,
 // the last the background picture's, built by the delta writer): the
-// background layer shows the frames in order, frame by frame on the fake
-// clock, while the items layer waits at level 0; the items then come over
+// background layer shows the frames in order, each for the file's wait on
+// the fake clock, while the items layer waits at level 0; the items then come over
 // the background picture.
 TEST_F(UxLocalCtrlProp, TheOpeningAnimationPlaysThenTheItemsFollow) {
+    // The file's frame wait, four ticks of the render loop.
+    constexpr pf::DWORD kFrameWait = 200;
     const std::vector<pf::COLORREF> frames = delta_ticks::frameColours(4, 0x202020);
     ASSERT_TRUE(delta_ticks::buildAnimation(
         frames, false, 200, 150, "U:\\game\\res\\c\\menubg.dlt",
         [&](const std::string& command) { runInDrive(command); },
-        [&](const std::string& file, const std::string& text) { drive_.writeFile(file, text); }))
+        [&](const std::string& file, const std::string& text) { drive_.writeFile(file, text); },
+        kFrameWait))
         << "the writer built the menu's animation";
     auto& c = const_cast<UxLocalCtrl::UxLocalControlData&>(*panel().control(0));
     onScenario([&] {
@@ -543,6 +546,7 @@ TEST_F(UxLocalCtrlProp, TheOpeningAnimationPlaysThenTheItemsFollow) {
     EXPECT_EQ(out.result, -1);
     EXPECT_EQ(delta_ticks::framesFromTheFirst(ticks, frames), (std::vector<int>{1, 2, 3, 4}))
         << "every frame, in order";
+    EXPECT_TRUE(delta_ticks::framesPacedBy(ticks, frames, kFrameWait)) << "each frame for the file's wait";
     int withItems = 0;
     for (const delta_ticks::Tick& t : ticks) {
         const int frame = delta_ticks::frameOf(t, frames);

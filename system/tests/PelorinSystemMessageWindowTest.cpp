@@ -203,9 +203,11 @@ TEST_F(MessageWindow, OpensAtTheLevelOfModeAndWindowFade) {
 
 // Mode 2 with an opening animation (four 8-bit frames of one palette index
 // each, the last the window picture's, built by the delta writer): the
-// window's layer shows the frames in order at the window's level, frame by
-// frame on the fake clock, and the opening returns on the window picture.
+// window's layer shows the frames in order at the window's level, each for
+// the file's wait on the fake clock, and the opening returns on the window picture.
 TEST_F(MessageWindow, TheOpeningAnimationPlaysOverTheWindowPicture) {
+    // The file's frame wait, four ticks of the render loop.
+    constexpr pf::DWORD kFrameWait = 200;
     constexpr pf::COLORREF kWindowIndex = 10;
     const std::vector<pf::COLORREF> frames{40, 41, 42, kWindowIndex};
     runInDrive("mkdir -p game/res/w && " +
@@ -213,7 +215,8 @@ TEST_F(MessageWindow, TheOpeningAnimationPlaysOverTheWindowPicture) {
     ASSERT_TRUE(delta_ticks::buildAnimation(
         frames, true, 200, 100, "U:\\game\\res\\w\\open.dlt",
         [&](const std::string& command) { runInDrive(command); },
-        [&](const std::string& file, const std::string& text) { drive_.writeFile(file, text); }))
+        [&](const std::string& file, const std::string& text) { drive_.writeFile(file, text); },
+        kFrameWait))
         << "the writer built the window's animation";
     onScenario([&] {
         PelorinMessageParam* a = exec_->prepareMessageArea(0);
@@ -236,6 +239,7 @@ TEST_F(MessageWindow, TheOpeningAnimationPlaysOverTheWindowPicture) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(delta_ticks::framesFromTheFirst(ticks, frames), (std::vector<int>{1, 2, 3, 4}))
         << "every frame, in order";
+    EXPECT_TRUE(delta_ticks::framesPacedBy(ticks, frames, kFrameWait)) << "each frame for the file's wait";
     for (const delta_ticks::Tick& t : ticks) {
         if (delta_ticks::frameOf(t, frames) != 0) {
             EXPECT_EQ(t.level, 16) << "the window's level while it plays";
