@@ -173,12 +173,15 @@ show_screen() {
   exit 1
 }
 
-# Sends Esc and waits until the grab no longer agrees with the screen.
+# Sends Esc and waits until the grab no longer agrees with the screen. A
+# screen just opened on a loaded machine may let the key go by: Esc is
+# sent again while the screen stays (a long while apart, so that a key
+# merely slow to arrive is not sent twice).
 close_screen() {
-  local what=$1 expected=$2 rectangles=$3 _
-  press Escape
+  local what=$1 expected=$2 rectangles=$3 round
   mask_picture "$expected" "$rectangles" "$work/masked.png"
-  for _ in $(seq 150); do
+  for round in $(seq 150); do
+    [ $((round % 30)) = 1 ] && press Escape
     if grab_window "$work/now.png"; then
       [ "$(differing_outside "$work/now.png" "$work/masked.png" "$rectangles")" != 0 ] && return 0
     fi
