@@ -159,6 +159,29 @@ wait_for_picture() {
   return 1
 }
 
+# Answers the title's question with its key, 1, once the title shows,
+# and again while the title stays (a key that comes before the question
+# waits goes by). Ends the script with 1 when the title never shows or
+# never goes.
+answer_title() {
+  local _
+  if ! wait_for_picture "$pictures/title.png" "200,380 599,587" 150; then
+    echo "the title never showed ($differing pixels differ outside its question)"
+    exit 1
+  fi
+  for _ in $(seq 20); do
+    press 1
+    for _ in $(seq 10); do
+      if grab_window "$work/now.png"; then
+        [ "$(differing_outside "$work/now.png" "$work/masked.png" "200,380 599,587")" != 0 ] && return 0
+      fi
+      sleep 0.2
+    done
+  done
+  echo "the title's key 1 never started the story"
+  exit 1
+}
+
 # Shows a screen: sends the key or click given until the grab agrees with
 # the composed picture outside the rectangles (the first time the story
 # may not wait yet). Ends the script with 1 when it never does.
