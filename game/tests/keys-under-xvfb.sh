@@ -47,11 +47,7 @@ rest_pointer
 
 # The title's answer, then S until the save screen shows (S does nothing
 # until Hana's first line waits).
-if ! wait_for_picture "$pictures/title.png" "200,380 599,587" 150; then
-  echo "the title never showed ($differing pixels differ outside its question)"
-  exit 1
-fi
-click_at 400 428
+answer_title
 show_screen "S's save screen" "$work/save-expected.png" "$save_texts" press S
 ink_in_every_group "$work/save-expected.png" || exit 1
 
@@ -73,9 +69,12 @@ if [ "$steady" != 0 ]; then
   exit 1
 fi
 shots="$work/data/vantrel/VantrelDemo/userdata/shots"
-press P
+# P is pressed again every ten seconds without a shot: on a loaded
+# machine the key may go by, and a second shot of the still scene is the
+# same picture.
 shot=
-for _ in $(seq 120); do
+for round in $(seq 120); do
+  [ $((round % 20)) = 1 ] && press P
   shot=$(find "$shots" -name '*.png' 2>/dev/null | head -n 1)
   # Written under another name first: a PNG in the folder is whole.
   [ -n "$shot" ] && break

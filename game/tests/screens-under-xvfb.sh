@@ -91,11 +91,7 @@ start_game_window
 find_game_window
 rest_pointer
 
-if ! wait_for_picture "$pictures/title.png" "200,380 599,587" 150; then
-  echo "the title never showed ($differing pixels differ outside its question)"
-  exit 1
-fi
-click_at 400 428
+answer_title
 
 # The scene under the menu: the room, and Hana where the story stands her,
 # found by her face in the window once she is in.
@@ -135,21 +131,23 @@ close_screen "the load screen" "$work/load.png" "$texts"
 compose_layout "$work/settings.png" "$layouts/settings.layout.zpw" --look 30=2
 tracks=$(awk 'NF == 4 { printf "%s%d,%d %d,%d", sep, $1, $2, $1 + $3 - 1, $2 + $4 - 1; sep = ";" }' <<<"$layout_sliders")
 show_screen "C's configuration screen" "$work/settings.png" "$tracks" press C
-while read -r x y w h; do
-  [ -n "$x" ] && click_at "$x" $((y + h / 2))
-done <<<"$layout_sliders"
-if ! wait_for_picture "$work/settings.png" "" 50; then
-  echo "the configuration screen's knobs are not at their sliders' left ends ($differing pixels differ from the layout's pictures)"
-  exit 1
-fi
+# Clicks at the left ends (again while a knob stays away: a click there
+# twice changes nothing).
+click_left_ends() {
+  local x y w h
+  while read -r x y w h; do
+    [ -n "$x" ] && click_at "$x" $((y + h / 2))
+  done <<<"$layout_sliders"
+}
+show_screen "the configuration screen's knobs at their sliders' left ends" "$work/settings.png" "" click_left_ends
 close_screen "the configuration screen" "$work/settings.png" ""
 
-# On to Hana's last line: her second line, the question answered
-# "いいえ" (its key), the line of that answer, the last line.
-play_on "a click in the first line" click_at 600 520
-play_on "a click in the second line" click_at 600 520
+# On to Hana's last line by the keys: her second line, the question
+# answered "いいえ" (its key), the line of that answer, the last line.
+play_on "Return in the first line" press Return
+play_on "Return in the second line" press Return
 play_on "the question's key 2" press 2
-play_on "a click in the answer's line" click_at 600 520
+play_on "Return in the answer's line" press Return
 
 # The backlog: the three lines before the last, each in a block with its
 # voice button; nothing to scroll.
@@ -169,10 +167,15 @@ if [ -z "$gx" ]; then
 fi
 show_screen "the right button's system menu" "$work/menu.png" "" click_at 60 140 3
 compose_layout "$work/gallery.png" "$layouts/gallery.layout.zpw" --script "$gallery_script" --look 11=2
-# One click: a second one would land on the page's first thumbnail.
-click_at $((gx + gw / 2)) $((gy + gh / 2))
-if ! wait_for_picture "$work/gallery.png" "$texts" 150; then
-  echo "the menu's gallery never showed its page ($differing pixels differ from its pictures)"
-  exit 1
-fi
+# The button is clicked again only while the menu still shows: on the
+# page the click would land on the first thumbnail.
+gallery_texts=$texts
+click_gallery() {
+  mask_picture "$work/menu.png" "" "$work/masked.png"
+  grab_window "$work/now.png" &&
+    [ "$(differing_outside "$work/now.png" "$work/masked.png" "")" = 0 ] &&
+    click_at $((gx + gw / 2)) $((gy + gh / 2))
+  return 0
+}
+show_screen "the menu's gallery" "$work/gallery.png" "$gallery_texts" click_gallery
 echo "1 passed, 0 failed"

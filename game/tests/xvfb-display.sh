@@ -159,6 +159,29 @@ wait_for_picture() {
   return 1
 }
 
+# Answers the title's question with its key, 1, once the title shows,
+# and again while the title stays (a key that comes before the question
+# waits goes by). Ends the script with 1 when the title never shows or
+# never goes.
+answer_title() {
+  local _
+  if ! wait_for_picture "$pictures/title.png" "200,380 599,587" 150; then
+    echo "the title never showed ($differing pixels differ outside its question)"
+    exit 1
+  fi
+  for _ in $(seq 20); do
+    press 1
+    for _ in $(seq 10); do
+      if grab_window "$work/now.png"; then
+        [ "$(differing_outside "$work/now.png" "$work/masked.png" "200,380 599,587")" != 0 ] && return 0
+      fi
+      sleep 0.2
+    done
+  done
+  echo "the title's key 1 never started the story"
+  exit 1
+}
+
 # Shows a screen: sends the key or click given until the grab agrees with
 # the composed picture outside the rectangles (the first time the story
 # may not wait yet). Ends the script with 1 when it never does.
@@ -173,12 +196,15 @@ show_screen() {
   exit 1
 }
 
-# Sends Esc and waits until the grab no longer agrees with the screen.
+# Sends Esc and waits until the grab no longer agrees with the screen. A
+# screen just opened on a loaded machine may let the key go by: Esc is
+# sent again while the screen stays (a long while apart, so that a key
+# merely slow to arrive is not sent twice).
 close_screen() {
-  local what=$1 expected=$2 rectangles=$3 _
-  press Escape
+  local what=$1 expected=$2 rectangles=$3 round
   mask_picture "$expected" "$rectangles" "$work/masked.png"
-  for _ in $(seq 150); do
+  for round in $(seq 150); do
+    [ $((round % 30)) = 1 ] && press Escape
     if grab_window "$work/now.png"; then
       [ "$(differing_outside "$work/now.png" "$work/masked.png" "$rectangles")" != 0 ] && return 0
     fi
