@@ -12,8 +12,16 @@ UxSystemSEGuard::UxSystemSEGuard(UxAdvSystem& system, int soundId, bool wait) : 
 
 UxSystemSEGuard::~UxSystemSEGuard() {
     if (!playing_) return;
-    if (wait_)
-        system_.waitEffect(SoundChannels::kSystemEffectChannel);
-    else
+    if (!wait_) {
         system_.stopEffect(SoundChannels::kSystemEffectChannel, -1);
+        return;
+    }
+    try {
+        system_.waitEffect(SoundChannels::kSystemEffectChannel);
+    } catch (...) {
+        // A quit ended the wait (also while a quit unwinds the step): the
+        // effect is stopped; the quit is raised again by the scenario's
+        // next wait.
+        system_.stopEffect(SoundChannels::kSystemEffectChannel, -1);
+    }
 }

@@ -1,7 +1,9 @@
 // UxSystemSEGuard: a system sound effect that lasts one step. The sound
 // plays on the system effect channel when the guard is made; when the
 // guard ends, the step waits for the sound to end (or, without wait, stops
-// it). A negative sound id plays nothing and waits for nothing.
+// it); a quit during that wait stops the sound and is left to the
+// scenario's next wait. A negative sound id plays nothing and waits for
+// nothing.
 #pragma once
 
 class UxAdvSystem;

@@ -3,7 +3,8 @@
 // channel of each index, cut and faded stops, the leaves, the mutes by
 // kind, the looping system effect's record with the second system-effect
 // channel and its replay, the collection of played-out effects, the
-// notice's picture and guarded effect, and the render thread's direct
+// notice's picture and guarded effect, the guards' waits ended by a quit,
+// and the render thread's direct
 // replays beside the scenario thread's plays and stops.
 #include <gtest/gtest.h>
 
@@ -12,9 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "adv/UxSystemSEGuard.h"
 #include "adv/sound/SystemEffectGuard.h"
 #include "adv/tests/CapturedSoundFixture.h"
 #include "audio/FCWaveChannel.h"
+#include "foundation/Diagnostic.h"
 #include "host/FCScenario.h"
 #include "host/scobjLayerViewport.h"
 #include "platform/kernel/Clock.h"
@@ -214,6 +217,32 @@ TEST_F(AdvSystemEffect, TheNoticeAndTheGuardPlayOnTheSystemChannel) {
         SystemEffectGuard none(*system_, -1, true);
         EXPECT_FALSE(channel(kSystemChannel).hasDecoder());
     });
+}
+
+// A quit while a step's guard waits for its system effect, also while the
+// quit unwinds the step: both guards stop their effect and the quit goes
+// on to the scenario's next wait, instead of a second throw from the
+// guard's end.
+TEST_F(AdvSystemEffect, AQuitEndsTheGuardsWaitForItsEffect) {
+    manager_->getQuitEvent().set();
+    onScenario([&] {
+        for (const bool unwinding : {false, true}) {
+            SCOPED_TRACE(unwinding);
+            const auto step = [&] {
+                SystemEffectGuard guard(*system_, 12, true);
+                UxSystemSEGuard seGuard(*system_, 12, true);
+                EXPECT_TRUE(channel(kSystemChannel).isPlaying());
+                if (unwinding) system_->wait(-1, false, false);
+            };
+            if (unwinding)
+                EXPECT_THROW(step(), ExitScenarioException);
+            else
+                step();
+            EXPECT_FALSE(channel(kSystemChannel).isPlaying());
+            EXPECT_THROW(system_->wait(-1, false, false), ExitScenarioException);
+        }
+    });
+    manager_->getQuitEvent().reset();
 }
 
 // The notice shows its picture as a delayed billboard, faded in while its

@@ -121,8 +121,13 @@ TEST_F(DemoGame, TheGalleryOpensAnEntryOnlyOnceItsPictureHasBeenSeen) {
         {"the page shown whole", [](DemoPlayer&) {}, frame(seen.lockedPage, "locked.png", galleryPageShown)},
         {"a click on the locked entry", galleryClickOnce(kGalleryEventThumbX, kGalleryEventThumbY, seen.lockedClicked),
          [&seen] {
-             if (!seen.lockedClicked || !DemoPlayer::waiting()) return false;
-             seen.lockedClickOpened = galleryRunOpen() || !galleryPageShown() ? 1 : 0;
+             // Judged once the game waits on the page or in an opened
+             // entry; between two of its waits neither shows, so look
+             // again in the next round.
+             if (!seen.lockedClicked) return false;
+             const bool opened = galleryRunOpen();
+             if (!opened && !galleryPageShown()) return false;
+             seen.lockedClickOpened = opened ? 1 : 0;
              return true;
          }},
         {"the right button back to the story", rightClick,

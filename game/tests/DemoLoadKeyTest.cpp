@@ -16,16 +16,22 @@ namespace {
 
 using namespace demo_game;
 
-// How much of the fake clock a step with a once-only input may take before
-// the player ends the game: the step is not reached.
+// How much of the fake clock a step with a once-only input may wait for
+// input before the player ends the game: the step is not reached.
 constexpr pf::DWORD kStepBudget = 120000;
 
-// `point`, with the game ended once the step has taken kStepBudget of the
-// clock without reaching it (the game would otherwise wait for ever for
-// input that does not come).
+// `point`, with the game ended once the game has waited for input for
+// kStepBudget of the clock without reaching it (it would otherwise wait for
+// ever for input that does not come). The budget runs only while the game
+// waits: the clock moves on while it works (a save and its sound), and on
+// a loaded machine that work may take a long stretch of it.
 std::function<bool()> withinBudget(std::function<bool()> point) {
     return [point = std::move(point), since = pf::DWORD{0}, started = false]() mutable {
         if (point()) return true;
+        if (!DemoPlayer::waiting()) {
+            started = false;
+            return false;
+        }
         if (!started) since = pf::timeGetTime();
         started = true;
         if (pf::timeGetTime() - since >= kStepBudget) {
