@@ -177,6 +177,9 @@ bool PelorinSelectView::fadeLayers(int fadeTime, int fadeSlot, bool in) {
                 v->showLayer(layer, FCLayerViewport::kNoTransition, level);
             else
                 v->hideLayer(layer, FCLayerViewport::kNoTransition);
+            // No fade's steps draw it: the layer's place is drawn and shown
+            // at once as it now stands.
+            if (FCLayerViewport* viewport = v->getViewport()) viewport->redrawLayerArea(layer, true);
             continue;
         }
         if (in) v->showLayer(layer, FCLayerViewport::kNoTransition, 0);

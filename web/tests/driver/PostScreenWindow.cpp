@@ -44,8 +44,6 @@ namespace {
 constexpr char kWindowCaption[] = "Vantrel Post Screen";
 // The scheduler's tick, in milliseconds.
 constexpr int kSchedulerInterval = 20;
-// The view's fade-in, in milliseconds.
-constexpr int kShowTime = 200;
 // The fake's search answer: two posts, the newer (2) shown first.
 constexpr char kTwoPosts[] =
     R"({"statuses": [)"
@@ -88,8 +86,9 @@ protected:
             // The scheduler and the render thread run, as in a game: the
             // view is composed and shown as the screen draws.
             pelorin_->asyncSubsystem().start(kSchedulerInterval);
-            // The view fades in, as with the player's usual settings.
-            pelorin_->sreg(PelorinSystem::kSregWindowShowTime, kShowTime);
+            // The view shown at once: nothing but the screen's own drawing
+            // brings it to the window.
+            pelorin_->sreg(PelorinSystem::kSregWindowShowTime, 0);
             // Every post shown, plain ones without kana too, fetched
             // without asking first.
             state().filters[2] = PostLists::kFilterAllKinds | PostLists::kFilterOtherTitles | PostLists::kFilterNoKana |
