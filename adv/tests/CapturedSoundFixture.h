@@ -61,9 +61,12 @@ protected:
     // From here on the fake clock paces the outputs, the device's fades and
     // the effects, and only the test moves it: the scenario's sleeps wait
     // for it (a wait for a channel's end polls in sleeps, which would else
-    // run the clock ahead of the output). The capture is emptied.
+    // run the clock ahead of the output). Each step waits for the device's
+    // thread to take the fade steps and refills it was handed. The capture
+    // is emptied.
     void useFakeClock() {
         clock_.emplace();
+        clock_->settleHandedOnWork();
         pf::clearCapturedSound();
     }
     // The work on a scenario thread; the milliseconds it took. On the fake

@@ -40,6 +40,9 @@ void FakeClockSteps::advance(unsigned ms) {
     EXPECT_TRUE(settleFakeSleepers()) << "a fake sleeper did not take the move";
     settleTimers();
     settleSoundOutputs();
+    if (settleHandedOn_) {
+        EXPECT_TRUE(settleFakeSleepers()) << "a fake sleeper did not take the timers' and outputs' work";
+    }
     pumpMessages();
 }
 

@@ -36,6 +36,11 @@ public:
     unsigned runPaced(const std::function<void()>& work, unsigned limit = kLongestRun);
     // Ends the steps before the destructor would.
     void remove();
+    // From here on each step also waits, once the timers and the sound
+    // outputs have taken it, for the paced threads to take what those handed
+    // on (a fade's step, a played buffer to refill) before the next move:
+    // the captured sound then keeps its timing on a loaded machine.
+    void settleHandedOnWork() { settleHandedOn_ = true; }
     // Marks the calling thread, one that the test did not start (a render
     // thread, from its tick entry), as paced until it ends; true the first
     // time on the thread. No settling looks at it once the fake clock's
@@ -51,6 +56,7 @@ private:
     unsigned step_;
     bool owned_;
     bool ended_ = false;
+    bool settleHandedOn_ = false;
 };
 
 }  // namespace platform::testing
