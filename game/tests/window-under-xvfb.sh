@@ -6,8 +6,10 @@
 # is the title picture. Alt+Enter leaves the window and its picture as they
 # were, since no window manager grants full screen there. Clicks through
 # xdotool then play the demo to its end (TERMINATE): the game ends with 0
-# and its blocks saved themselves. Exits 77 (skipped) where Xvfb, xdotool,
-# xwininfo, ImageMagick or pngcheck are missing.
+# and its blocks saved themselves. Before that, the window shows its picture
+# again after another window covered it and went, and after an unmap and a
+# map. Exits 77 (skipped) where Xvfb, xdotool, xwininfo, ImageMagick or
+# pngcheck are missing.
 # Usage: window-under-xvfb.sh <game program> <folder of the demo's PNG pictures>
 set -uo pipefail
 
@@ -20,7 +22,7 @@ if [ ! -x "$game" ]; then
   echo "no program at $game"
   exit 1
 fi
-require_tools Xvfb xdotool xwininfo import identify pngcheck timeout convert compare
+require_tools Xvfb xdotool xwininfo import identify pngcheck timeout convert compare display
 
 make_work
 
@@ -107,6 +109,36 @@ if [ "$placed_after" != "$placed_before" ]; then
   echo "Alt+Enter moved or sized the window:"; echo "$placed_before"; echo "$placed_after"
   exit 1
 fi
+
+# An expose shows the whole picture again, once the scene holds still: when
+# another window that covered part of the game's goes, and when the game's
+# window is unmapped and mapped again (without a window manager the game
+# hears of the map only as an expose). Every grab taken afterwards, as soon
+# as it agrees or within a bound, is the picture before.
+shows_before() {
+  local _ differing
+  for _ in $(seq 50); do
+    if timeout 30 import -window "$window" "$work/exposed.png" 2>/dev/null; then
+      differing=$(compare -metric AE "$before" "$work/exposed.png" null: 2>&1)
+      [ "$differing" = 0 ] && return 0
+    fi
+    sleep 0.2
+  done
+  echo "$1: $differing pixels differ from the picture before"
+  return 1
+}
+convert -size 300x200 xc:red "$work/cover.png"
+display -title cover-window -geometry +100+100 "$work/cover.png" &
+cover_pid=$!
+if ! timeout 60 xdotool search --sync --onlyvisible --name '^cover-window$' >/dev/null; then
+  echo "the covering window did not show"
+  exit 1
+fi
+kill "$cover_pid"; wait "$cover_pid" 2>/dev/null
+shows_before "after a window over it went" || exit 1
+xdotool windowunmap --sync "$window"
+xdotool windowmap --sync "$window"
+shows_before "after an unmap and a map" || exit 1
 
 # Clicks play the demo to its end, with 0: the title's answer (400,428),
 # the second answer of each question in the chapter (400,274: "いいえ",

@@ -325,6 +325,59 @@ TEST_P(PlatformThread, WhileNothingChangesTheThreadNeitherPresentsNorRefreshesEv
     EXPECT_EQ(pf::detail::presentCount(window.handle()), presents + 1);
 }
 
+// An expose shows the whole picture again, also to a quiet thread; a
+// window held minimised that is exposed (mapped again without a restore)
+// is restored and shows its picture.
+TEST_P(PlatformThread, AnExposedWindowShowsItsWholePictureAgain) {
+    // The window paints itself red whenever it is asked to.
+    TestWindow window(kThreadPopup, {10, 20, 170, 140}, nullptr,
+                      [](pf::HWND handle, pf::UINT message, pf::WPARAM, pf::LPARAM) -> std::optional<pf::LRESULT> {
+                          if (message == pf::WM_ERASEBKGND) return 1;
+                          if (message != pf::WM_PAINT) return std::nullopt;
+                          pf::PAINTSTRUCT paint{};
+                          pf::HDC dc = pf::BeginPaint(handle, &paint);
+                          pf::HBRUSH red = pf::CreateSolidBrush(pf::RGB(255, 0, 0));
+                          const pf::RECT all{0, 0, 160, 120};
+                          pf::FillRect(dc, &all, red);
+                          pf::DeleteObject(red);
+                          pf::EndPaint(handle, &paint);
+                          return 0;
+                      });
+    settle();
+    const Uint32 id = pf::detail::realWindowId(window.handle());
+    ASSERT_NE(id, 0u);
+    const pf::DWORD refreshes = pf::detail::refreshCount();
+    ASSERT_TRUE(pf::detail::waitForRefresh(
+        [&] { return pf::detail::isRefreshQuiet() && pf::detail::refreshCount() - refreshes >= 1; }, 30000));
+
+    for (const bool minimisedFirst : {false, true}) {
+        SCOPED_TRACE(minimisedFirst ? "minimised first" : "covered");
+        if (minimisedFirst) {
+            push(windowEvent(id, SDL_WINDOWEVENT_MINIMIZED));
+            settle();
+            ASSERT_TRUE(pf::IsIconic(window.handle()));
+        }
+        const pf::DWORD presents = pf::detail::presentCount(window.handle());
+        push(windowEvent(id, SDL_WINDOWEVENT_EXPOSED));
+        // The restore runs on the window's thread, in its message loop.
+        if (minimisedFirst)
+            settle();
+        else
+            ASSERT_TRUE(pf::detail::waitForRefresh(
+                [&] { return pf::detail::presentCount(window.handle()) != presents; }, 30000));
+        EXPECT_GT(pf::detail::presentCount(window.handle()), presents);
+        EXPECT_FALSE(pf::IsIconic(window.handle()));
+        std::vector<pf::DWORD> shown;
+        pf::LONG width = 0;
+        pf::LONG height = 0;
+        ASSERT_TRUE(pf::testing::readShownFrame(window.handle(), shown, width, height));
+        ASSERT_EQ(width * height, 160 * 120);
+        int red = 0;
+        for (const pf::DWORD pixel : shown) red += pixel == 0xFF0000u ? 1 : 0;
+        EXPECT_EQ(red, 160 * 120);
+    }
+}
+
 TEST_P(PlatformThread, TextBecomesCodePageCharacters) {
     std::vector<pf::UINT> chars;
     TestWindow window(kThreadPopup, {0, 0, 100, 100}, nullptr,

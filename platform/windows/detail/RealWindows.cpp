@@ -381,6 +381,16 @@ void RealWindows::handleWindowEvent(const SDL_WindowEvent& event) {
     }
     case SDL_WINDOWEVENT_EXPOSED:
         window->expose();
+        // Only a window on the screen is exposed. One held minimised comes
+        // back as on a restore, so that it shows its picture again: a
+        // desktop without a window manager unmaps and maps it again and
+        // does not always report the restore. The restore is asked of the
+        // owner also when this side has already let go of the minimised
+        // state: the owner may still have the minimise before it.
+        window->minimisedNow(false);
+        runOnOwner(thread, [handle] {
+            if (IsWindow(handle) && IsIconic(handle)) ShowWindow(handle, SW_RESTORE);
+        });
         break;
     case SDL_WINDOWEVENT_LEAVE:
         window->pointerLeft();
