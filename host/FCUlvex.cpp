@@ -76,6 +76,9 @@ FCUlvex::~FCUlvex() {
     }
     // Windows that the UI thread could not take with it go here.
     destroyAllWindows();
+    // Under the watch's lock: a watcher looking at the manager's input has
+    // done so before the manager is freed, or finds none.
+    std::lock_guard<std::mutex> hold(armedInputWatch().lock);
     FCUlvex* self = this;
     currentManager.compare_exchange_strong(self, nullptr);
 }

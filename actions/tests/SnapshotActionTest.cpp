@@ -496,7 +496,13 @@ protected:
     void runWhile(int p0, const std::function<void(pf::testing::FakeClockSteps&)>& player) {
         pf::testing::FakeClockSteps clock{pf::testing::FakeClockSteps::InstalledClock{}};
         playWhile(
-            finished_, [&] { owner_->action(158, 0, p0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr); },
+            finished_,
+            [&] {
+                // The clock moves on only while the shot waits: writing the
+                // picture takes no time of it, however slow the machine.
+                const pf::PacedThreadScope paced;
+                owner_->action(158, 0, p0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+            },
             [&] {
                 player(clock);
                 EXPECT_TRUE(clock.advanceUntil([&] { return finished_.load(); }));
@@ -510,7 +516,13 @@ protected:
         return std::to_string(rect.getLeft()) + "," + std::to_string(rect.getTop()) + "," +
                std::to_string(rect.getRight()) + "," + std::to_string(rect.getBottom());
     }
-    bool transforming() { return owner_->asyncSubsystem().tmIsExecTransform(0); }
+    // The scheduler's list, read under its lock: the slots belong to the
+    // scenario thread, which runs the action meanwhile.
+    bool transforming() {
+        FCString listed(" ");
+        owner_->asyncSubsystem().getAsyncObjectList(listed);
+        return std::string(listed.getText()).find(" TmAsyncTransform ") != std::string::npos;
+    }
     bool shot(const char* name) { return drive_.exists(std::string("game/shots/") + name); }
 
     static constexpr int kFlightTick = 20;

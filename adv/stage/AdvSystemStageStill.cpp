@@ -120,8 +120,12 @@ void AdvSystemStage::leaveStill(bool restore, pf::ULONG time, int id) {
             // a picture drawn during the still does not come back.
             {
                 FCLock hold(viewport->getViewportLock());
-                stillWork_->copyTo(viewport->getSurface(), 0, 0, 0, 0, context_.system.viewWidth(),
-                                   context_.system.viewHeight());
+                {
+                    // The window's thread may be painting the back surface.
+                    FCLock pixels(viewport->getPixelLock());
+                    stillWork_->copyTo(viewport->getSurface(), 0, 0, 0, 0, context_.system.viewWidth(),
+                                       context_.system.viewHeight());
+                }
                 if (FCVSurface24* base = viewport->getBasePicture()) {
                     stillWork_->copyTo(*base, 0, 0, 0, 0, std::min(context_.system.viewWidth(), base->getWidth()),
                                        std::min(context_.system.viewHeight(), base->getHeight()));

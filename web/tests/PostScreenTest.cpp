@@ -465,8 +465,13 @@ TEST_F(PostScreenTest, AThumbnailClickOpensTheCgOrTheConversation) {
         ASSERT_TRUE(waiting());
         EXPECT_EQ(viewIds(), before);
 
-        clickBackground(16, thumbnail(0));
-        ASSERT_TRUE(host::test::serveUntil([&] { return pelorin_->getPostMode() == PelorinSocialState::kModeView; }));
+        // The mode is looked at only once the screen waits again after the
+        // click: its thread sets it meanwhile.
+        clickBackground(16, thumbnail(0), &pressed);
+        ASSERT_TRUE(host::test::serveUntil([&] {
+            return manager_->getInputArmings() >= pressed + 2 && manager_->isInputArmed() &&
+                   pelorin_->getPostMode() == PelorinSocialState::kModeView;
+        }));
         ASSERT_TRUE(waiting());
         EXPECT_EQ(viewIds(), (std::vector<std::int64_t>{2, 5}));
         EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{2, 5, -1, -1}));
