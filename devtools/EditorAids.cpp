@@ -79,23 +79,21 @@ void captureFitted(PelorinSystem& system, FCLayerViewport& viewport, FCVSurface2
     screen.resample(picture, to, FCRect(0, 0, screenWidth, screenHeight));
 }
 
-FCWindow* openDragWindow(PelorinSystem& system, FCLayerViewport& viewport) {
+bool openDragWindow(PelorinSystem& system, FCLayerViewport& viewport) {
     FCVSurface24 small(kDragWidth, kDragHeight);
     captureFitted(system, viewport, small, kDragWidth, kDragHeight);
     const FCPoint point = viewport.getPointerPoint();
+    // The window's thread copies the picture in while it makes the popup: a
+    // button let go at once ends the drag and frees the popup on that thread,
+    // so this side never touches the popup itself.
+    viewport.setDragPicture(&small);
     const pf::LRESULT made = pf::SendMessageA(
         viewport.getHwnd(), FCLayerViewport::kStartPopupDrag,
         static_cast<pf::WPARAM>(static_cast<pf::WORD>(point.x) |
                                 static_cast<std::uint32_t>(static_cast<pf::WORD>(point.y)) << 16),
         static_cast<pf::LPARAM>(kDragWidth | kDragHeight << 16));
-    auto* popup = reinterpret_cast<FCWindow*>(made);
-    if (popup == nullptr) return nullptr;
-    if (FCVSurface24* picture = popup->pictureSurface24()) {
-        small.resample(*picture, FCRect(0, 0, picture->getWidth(), picture->getHeight()),
-                       FCRect(0, 0, kDragWidth, kDragHeight));
-    }
-    if (popup->getHwnd() != nullptr) pf::InvalidateRect(popup->getHwnd(), nullptr, pf::FALSE);
-    return popup;
+    viewport.setDragPicture(nullptr);
+    return made != 0;
 }
 
 pf::HWND dragOutTarget(PelorinSystem& system, FCLayerViewport& viewport) {

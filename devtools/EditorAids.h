@@ -40,9 +40,9 @@ void captureScreen(PelorinSystem& system, FCLayerViewport& viewport, FCVSurface2
 // The screen fitted into a picture of that size over the background colour.
 void captureFitted(PelorinSystem& system, FCLayerViewport& viewport, FCVSurface24& picture, int width, int height);
 
-// The thumbnail window (128 x 96, the screen fitted into it) that the
-// viewport drags from the pointer; null when the viewport made none.
-FCWindow* openDragWindow(PelorinSystem& system, FCLayerViewport& viewport);
+// Opens the thumbnail window (128 x 96, the screen fitted into it) that the
+// viewport drags from the pointer; false when the viewport made none.
+bool openDragWindow(PelorinSystem& system, FCLayerViewport& viewport);
 
 // The window a thumbnail window dropped where the viewport saw it go
 // reaches: the editor program's (the frame window's request 512) when the

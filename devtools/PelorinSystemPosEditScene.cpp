@@ -173,7 +173,7 @@ void PelorinSystem::action352_openFolder(const char* path) {
 
 void PelorinSystem::action352_createThumbnailWindow() {
     FCLayerViewport* viewport = view() != nullptr ? view()->getViewport() : nullptr;
-    if (viewport == nullptr || editor_aids::openDragWindow(*this, *viewport) == nullptr) return;
+    if (viewport == nullptr || !editor_aids::openDragWindow(*this, *viewport)) return;
     // The game's window steps aside until the thumbnail is dropped.
     if (const pf::HWND top = pf::GetAncestor(viewport->getHwnd(), pf::GA_ROOT)) pf::ShowWindow(top, pf::SW_HIDE);
 }

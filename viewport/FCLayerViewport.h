@@ -765,6 +765,10 @@ public:
 
     // The popup being dragged (owned from here on), or null.
     void setDragPopup(FCWindow* popup) { dragPopup_ = popup; }
+    // The picture the next popup drag shows, copied into the popup on the
+    // window's thread while the start message is handled (the popup may be
+    // gone by the time the sender could touch it). Set around the send.
+    void setDragPicture(FCVSurface24* picture) { dragPicture_ = picture; }
     FCWindow* getDragPopup() const { return dragPopup_; }
     bool isDragging() const { return dragPopup_ != nullptr; }
     pf::HWND getDropTarget() const { return dropTarget_; }
@@ -1265,6 +1269,7 @@ private:
     // The popup window being dragged (a popup viewport of the host), owned.
     // Written on the window's thread, read by the scenario side.
     std::atomic<FCWindow*> dragPopup_{nullptr};
+    FCVSurface24* dragPicture_ = nullptr;
     FCPoint dropPoint_{kUnsetDropPoint, kUnsetDropPoint};
     pf::HWND dropTarget_ = nullptr;
     FCXList<FCString> droppedNames_;

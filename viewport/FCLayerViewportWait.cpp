@@ -98,6 +98,13 @@ pf::LRESULT FCLayerViewport::startPopupDrag(pf::WPARAM wParam, pf::LPARAM lParam
     dropPoint_ = FCPoint(kUnsetDropPoint, kUnsetDropPoint);
     dragPopup_ = popup;
     popup->create();
+    if (dragPicture_ != nullptr) {
+        if (FCVSurface24* picture = popup->pictureSurface24()) {
+            dragPicture_->resample(*picture, FCRect(0, 0, picture->getWidth(), picture->getHeight()),
+                                   FCRect(0, 0, dragPicture_->getWidth(), dragPicture_->getHeight()));
+        }
+        if (popup->getHwnd() != nullptr) pf::InvalidateRect(popup->getHwnd(), nullptr, pf::FALSE);
+    }
     pf::SetCapture(getHwnd());
     dropTarget_ = nullptr;
     return reinterpret_cast<pf::LRESULT>(popup);
