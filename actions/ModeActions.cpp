@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "adv/sound/SystemEffectGuard.h"
+#include "adv/sound/UxSystemSEGuard.h"
 #include "adv/state/LocalHolder.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "host/scobjLayerViewport.h"
@@ -88,14 +88,14 @@ void switchSkip(PelorinSystem& s, bool on, bool redraw) {
 class SwitchSound {
 public:
     SwitchSound(PelorinSystem& s, int slot) {
-        if (slot >= 0) guard_ = std::make_unique<SystemEffectGuard>(s, s.getSystemSE(slot), true);
+        if (slot >= 0) guard_ = std::make_unique<UxSystemSEGuard>(s, s.getSystemSE(slot), true);
     }
     void finish() {
         if (guard_ != nullptr) guard_->finish();
     }
 
 private:
-    std::unique_ptr<SystemEffectGuard> guard_;
+    std::unique_ptr<UxSystemSEGuard> guard_;
 };
 
 void autoWithSound(PelorinSystem& s, bool on, int slot) {

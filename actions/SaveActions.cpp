@@ -6,7 +6,7 @@
 
 #include "actions/ScreenActions.h"
 #include "adv/save/PelorinSaveDataControl.h"
-#include "adv/sound/SystemEffectGuard.h"
+#include "adv/sound/UxSystemSEGuard.h"
 #include "adv/state/LocalHolder.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCString.h"
@@ -108,7 +108,7 @@ void writeQuickSnapshot(PelorinSystem& s, int slot) {
 // A question in the sound of a system slot: true for its first button (an
 // undefined dialog never confirms).
 bool confirmed(PelorinSystem& s, int soundSlot, int dialog) {
-    SystemEffectGuard sound(s, s.getSystemSE(soundSlot), true);
+    UxSystemSEGuard sound(s, s.getSystemSE(soundSlot), true);
     const bool yes = s.system_dialog(dialog, 1, 0, 0) == 1;
     sound.finish();
     return yes;
@@ -238,7 +238,7 @@ int SaveActions::action112(PelorinSystem& s, PelorinActionParams* p) {
         if (p->p1 <= 0) {
             loaded = s.quickLoad(slot, p->p1 == 0);
         } else {
-            SystemEffectGuard sound(s, s.getSystemSE(kSoundNotice), true);
+            UxSystemSEGuard sound(s, s.getSystemSE(kSoundNotice), true);
             const int answer = s.dialog(p->p1, kSaveDefaultPosition, kSaveDefaultPosition, kUserDialogYesNo);
             sound.finish();
             if (answer == kUserDialogYes) loaded = s.quickLoad(slot, false);
@@ -286,7 +286,7 @@ int SaveActions::action115(PelorinSystem& s, PelorinActionParams* p) {
 int SaveActions::action120(PelorinSystem& s, PelorinActionParams*) {
     ScreenActions::cancelModes(s);
     if (!confirmed(s, kSoundTitleQuestion, kDialogTitle)) return kSaveDone;
-    SystemEffectGuard sound(s, s.getSystemSE(kSoundTitleConfirmed), true);
+    UxSystemSEGuard sound(s, s.getSystemSE(kSoundTitleConfirmed), true);
     sound.finish();
     return PelorinSystem::kActionTitle;
 }

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "actions/SelectGroupActions.h"
-#include "adv/UxSystemSEGuard.h"
 #include "adv/save/PelorinSaveDataControl.h"
+#include "adv/sound/UxSystemSEGuard.h"
 #include "adv/state/LocalHolder.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCRect.h"

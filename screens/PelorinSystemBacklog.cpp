@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "adv/sound/SystemEffectGuard.h"
+#include "adv/sound/UxSystemSEGuard.h"
 #include "effects/TmAsyncDelta.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCLock.h"
@@ -79,7 +79,7 @@ private:
 };
 
 void BacklogPlainScreen::run(int x, int y) {
-    SystemEffectGuard sound(system_, system_.getSystemSE(kOpenSound), true);
+    UxSystemSEGuard sound(system_, system_.getSystemSE(kOpenSound), true);
     // The layers go last, after the line items and after input is back.
     struct LayersGuard {
         BacklogPlainScreen& screen;

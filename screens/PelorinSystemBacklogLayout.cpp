@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "adv/sound/SystemEffectGuard.h"
+#include "adv/sound/UxSystemSEGuard.h"
 #include "adv/state/LocalHolder.h"
 #include "effects/TmAsyncPrintHistory.h"
 #include "effects/UxAsyncSubsystem.h"
@@ -350,7 +350,7 @@ void PelorinSystem::backlog_1(int /*x*/, int /*y*/) {
         ~NoticeGuard() { end(); }
     } notice{*this};
     enterDelayNotify(kLayerDelayNotify, kBacklogNoticeDelay);
-    SystemEffectGuard sound(*this, getSystemSE(kOpenSound), false);
+    UxSystemSEGuard sound(*this, getSystemSE(kOpenSound), false);
     UxIgnoreDoSkip realTimes(&asyncSubsystem());
     if (!view->loadLayout(kBacklogViewId, history2File_.getText())) return;
     LocalHolder holder(*this, false);

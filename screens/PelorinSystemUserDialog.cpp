@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "adv/sound/SystemEffectGuard.h"
+#include "adv/sound/UxSystemSEGuard.h"
 #include "effects/FCAsyncEffect.h"
 #include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCLock.h"
@@ -150,7 +150,7 @@ void UserDialogScene::fade(int level, int timeRegister) {
 }
 
 void UserDialogScene::open() {
-    SystemEffectGuard sound(system_, dialog_.openSound(), true);
+    UxSystemSEGuard sound(system_, dialog_.openSound(), true);
     if (scobjLayerViewport::isLayerIndex(dialog_.bgLayer()))
         view_.showLayer(dialog_.bgLayer(), FCLayerViewport::kNoTransition, 0);
     if (separateSelect() && scobjLayerViewport::isLayerIndex(dialog_.selLayer()))
@@ -245,7 +245,7 @@ void UserDialogScene::takeDown(bool normalEnd) {
     } input{viewport_, dialog_.selLayer(), inputLimited_};
     viewport_.flushInput();
     if (normalEnd) {
-        SystemEffectGuard sound(system_, dialog_.closeSound(), true);
+        UxSystemSEGuard sound(system_, dialog_.closeSound(), true);
         fade(0, PelorinSystem::kSregWindowHideTime);
         sound.finish();
     } else if (faded_) {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <exception>
 
-#include "adv/sound/SystemEffectGuard.h"
+#include "adv/sound/UxSystemSEGuard.h"
 #include "adv/state/LocalHolder.h"
 #include "effects/TmAsyncDelta.h"
 #include "effects/UxAsyncSubsystem.h"
@@ -489,7 +489,7 @@ bool UxLocalCtrl::enterProp(int index, int& from, int& to, LocalHolder& holder) 
         viewport() == nullptr || !scobjLayerViewport::isLayerIndex(c->menuLayer) ||
         !scobjLayerViewport::isLayerIndex(c->menuLayer + 1))
         return false;
-    SystemEffectGuard sound(*owner_, owner_->getSystemSE(kPropOpenSound), true);
+    UxSystemSEGuard sound(*owner_, owner_->getSystemSE(kPropOpenSound), true);
     buildPropMenu(*c, from, to, holder);
     openPropMenu(*c);
     initPropStates(*c);
@@ -717,7 +717,7 @@ int UxLocalCtrl::prop(int index, int& p0, int& p1, int& p2, int& p3, FCString& s
             system->viewNotify(system->getSystemSE(kPropRefusedSound), kPropNoticeBillboard, text.getText(), x, y,
                                kPropNoticeIn, kPropNoticeHold, kPropNoticeOut, kPropOpaque);
         } else {
-            SystemEffectGuard sound(*system, system->getSystemSE(kPropRefusedSound), true);
+            UxSystemSEGuard sound(*system, system->getSystemSE(kPropRefusedSound), true);
         }
         return -1;
     }

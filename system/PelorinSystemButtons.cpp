@@ -4,7 +4,7 @@
 // hides it, and any other right click runs the right button's binding.
 #include <optional>
 
-#include "adv/sound/SystemEffectGuard.h"
+#include "adv/sound/UxSystemSEGuard.h"
 #include "adv/state/LocalHolder.h"
 #include "foundation/FCLock.h"
 #include "host/FCScenario.h"
@@ -38,7 +38,7 @@ int PelorinSystem::defaultLButtonInterface(int layer, int item, int situation, S
         const int index = ctrl != nullptr ? ctrl->menu2index(item) : -1;
         PelorinAction left;
         if (ctrl == nullptr || !ctrl->getActionL(left, index) || left.getId() <= 0) return kActionNothing;
-        SystemEffectGuard sound(*this, ctrl->index2wavL(index), true);
+        UxSystemSEGuard sound(*this, ctrl->index2wavL(index), true);
         const int result = action(left, situation, nullptr, nullptr, holder);
         sound.finish();
         return result;
@@ -79,7 +79,7 @@ int PelorinSystem::defaultRButtonInterface(int layer, int item, int situation, S
         const int index = ctrl != nullptr ? ctrl->menu2index(item) : -1;
         PelorinAction right;
         if (ctrl == nullptr || !ctrl->getActionR(right, index) || right.getId() <= 0) return item - kCtrlMenuFirst;
-        SystemEffectGuard sound(*this, ctrl->index2wavR(index), true);
+        UxSystemSEGuard sound(*this, ctrl->index2wavR(index), true);
         const int result = action(right, situation, nullptr, nullptr, holder);
         sound.finish();
         return result;

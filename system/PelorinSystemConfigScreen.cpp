@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "adv/sound/SystemEffectGuard.h"
+#include "adv/sound/UxSystemSEGuard.h"
 #include "adv/state/LocalHolder.h"
 #include "effects/UxIgnoreDoSkip.h"
 #include "effects/TmAsyncDelta.h"
@@ -138,7 +138,7 @@ FCString PelorinSystem::configLayoutFile(LocalHolder& holder) {
 int PelorinSystem::config(int option, const char* startAction, LocalHolder* holder) {
     ConfigSoundFiles soundFiles(*this);
     UxIgnoreDoSkip ignoreSkip(&asyncSubsystem());
-    SystemEffectGuard sound(*this, getSystemSE(kConfigScreenSound), false);
+    UxSystemSEGuard sound(*this, getSystemSE(kConfigScreenSound), false);
     std::unique_ptr<LocalHolder> temporary;
     if (holder == nullptr) {
         temporary = std::make_unique<LocalHolder>(*this, false);

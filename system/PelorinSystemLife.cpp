@@ -3,7 +3,7 @@
 // system data's sound registers.
 #include <new>
 
-#include "adv/sound/SystemEffectGuard.h"
+#include "adv/sound/UxSystemSEGuard.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCString.h"
 #include "host/FCScenario.h"
@@ -46,7 +46,7 @@ void PelorinSystem::destroy(FCScenario& scenario, int index) {
     {
         // Played out before anything ends; a quit that cuts the wait short
         // only stops it.
-        const SystemEffectGuard sound(*system, system->getSystemSE(kQuitSound), true);
+        const UxSystemSEGuard sound(*system, system->getSystemSE(kQuitSound), true);
     }
     system->exitScenario();
     system->prepareGaiji(nullptr);

@@ -1,6 +1,6 @@
 // The quick saves and system register 5, the save the screens mark.
 #include "adv/save/PelorinSaveDataControl.h"
-#include "adv/sound/SystemEffectGuard.h"
+#include "adv/sound/UxSystemSEGuard.h"
 #include "system/PelorinSystem.h"
 
 void PelorinSystem::quickSave(int slot) {
@@ -13,7 +13,7 @@ int PelorinSystem::quickLoad(int slot, bool ask) {
     if (isInvalidLoad()) return 0;
     if (ask && system_dialog(kDialogQuickLoad, pf::IDYES, pf::IDNO, pf::IDYES) != pf::IDYES) return 0;
     if (!saveDataControl().isUsed(PelorinSaveDataControl::kQuick, slot)) return -1;
-    SystemEffectGuard sound(*this, getSystemSE(kBeforeLoadSound), true);
+    UxSystemSEGuard sound(*this, getSystemSE(kBeforeLoadSound), true);
     const bool loaded = loadEngine(PelorinSaveDataControl::kQuick, slot);
     sound.finish();
     if (!loaded) return 0;

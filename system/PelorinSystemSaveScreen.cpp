@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "adv/save/PelorinSaveDataControl.h"
-#include "adv/sound/SystemEffectGuard.h"
+#include "adv/sound/UxSystemSEGuard.h"
 #include "effects/TmAsyncDelta.h"
 #include "effects/UxIgnoreDoSkip.h"
 #include "foundation/FCFileUty.h"
@@ -195,7 +195,7 @@ int PelorinSystem::runSaveScreen(bool load, int x, int y, int option) {
     if (!dataDriven && (layout == nullptr || !layout->isValid())) return -1;
     SaveScreenSoundFiles soundFiles(*scenarioPtr());
     UxIgnoreDoSkip ignoreSkip(&asyncSubsystem());
-    SystemEffectGuard sound(*this, getSystemSE(load ? kLoadScreenSound : kSaveScreenSound), true);
+    UxSystemSEGuard sound(*this, getSystemSE(load ? kLoadScreenSound : kSaveScreenSound), true);
     const int result =
         dataDriven ? dataDrivenSaveScreen(load, layoutFile, option) : builtInSaveScreen(load, x, y, *layout);
     sound.finish();

@@ -2,7 +2,7 @@
 // the layout each screen is shown in, the auto and skip modes cancelled,
 // the help screen's sound and the scenario's sound-file cache emptied
 // around the backlog. The screens themselves come through SystemServices.
-#include "adv/sound/SystemEffectGuard.h"
+#include "adv/sound/UxSystemSEGuard.h"
 #include "foundation/FCString.h"
 #include "host/FCScenario.h"
 #include "platform/files/FileOps.h"
@@ -46,7 +46,7 @@ void PelorinSystem::help() {
     autoCancel();
     skipCancel();
     // Stopped when the screen closes, also when an exception passes.
-    SystemEffectGuard sound(*this, getSystemSE(kHelpSound), false);
+    UxSystemSEGuard sound(*this, getSystemSE(kHelpSound), false);
     SystemServices::runHelpScreen(*this, own ? layout.getText() : nullptr);
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "adv/sound/SystemEffectGuard.h"
+#include "adv/sound/UxSystemSEGuard.h"
 #include "adv/stage/UxFilterParams.h"
 #include "adv/state/LocalHolder.h"
 #include "foundation/Diagnostic.h"
@@ -660,7 +660,7 @@ void PelorinSystem::vantrelItemBanner(const FCString& names) {
         viewport->showLayer(textLayer, FCLayerViewport::kNoTransition, 0);
     }
     {
-        SystemEffectGuard sound(*this, getSystemSE(kBannerSound), false);
+        UxSystemSEGuard sound(*this, getSystemSE(kBannerSound), false);
         asyncSubsystem().tmFadeEngine(kBannerFadeSlot, correctSkipDword(kBannerFadeIn, 0), pictureLayer, 16,
                                       textLayer, 16, -1, 0, -1, 0);
         if (!isInstant()) scenarioPtr()->waitHit(nullptr, kBannerHoldTenths);

@@ -4,9 +4,9 @@
 // thread, and the collection of effects that have played out. Only a
 // looping system effect and the direct volume pairs are recorded; the
 // sound lock is held for the record and the channel table only.
-#include "adv/sound/SystemEffectGuard.h"
 #include "adv/UxAdvSystem.h"
 #include "adv/sound/AdvSystemSound.h"
+#include "adv/sound/UxSystemSEGuard.h"
 #include "audio/FCWaveChannel.h"
 #include "foundation/FCLock.h"
 #include "host/FCScenario.h"
@@ -142,7 +142,7 @@ void AdvSystemSound::gcSE() {
 
 void AdvSystemSound::viewNotify(int id, int billboard, const char* picture, int x, int y, pf::ULONG fadeIn,
                              pf::ULONG hold, pf::ULONG fadeOut, int level) {
-    SystemEffectGuard guard(context_.system, id, true);
+    UxSystemSEGuard guard(context_.system, id, true);
     context_.system.delayBillboard(billboard, picture, x, y, fadeIn, hold, fadeOut, kNoticeFadeSlot, level,
                                    kNoticeBillboardFlags, 0, 0);
     guard.finish();

@@ -13,8 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "adv/UxSystemSEGuard.h"
-#include "adv/sound/SystemEffectGuard.h"
+#include "adv/sound/UxSystemSEGuard.h"
 #include "adv/tests/CapturedSoundFixture.h"
 #include "audio/FCWaveChannel.h"
 #include "foundation/Diagnostic.h"
@@ -210,34 +209,35 @@ TEST_F(AdvSystemEffect, TheNoticeAndTheGuardPlayOnTheSystemChannel) {
     // negative id plays nothing.
     onScenario([&] {
         {
-            SystemEffectGuard guard(*system_, 12, false);
+            UxSystemSEGuard guard(*system_, 12, false);
             EXPECT_TRUE(channel(kSystemChannel).isPlaying());
         }
         EXPECT_FALSE(channel(kSystemChannel).hasDecoder());
-        SystemEffectGuard none(*system_, -1, true);
+        UxSystemSEGuard none(*system_, -1, true);
         EXPECT_FALSE(channel(kSystemChannel).hasDecoder());
     });
 }
 
-// A quit while a step's guard waits for its system effect, also while the
-// quit unwinds the step: both guards stop their effect and the quit goes
-// on to the scenario's next wait, instead of a second throw from the
-// guard's end.
+// A quit while a step's guard waits for its system effect: at the guard's
+// end, also while the quit unwinds the step, the guard stops its effect and
+// the quit goes on to the scenario's next wait instead of a second throw
+// from the guard's end; finish() lets the quit out to the step itself.
 TEST_F(AdvSystemEffect, AQuitEndsTheGuardsWaitForItsEffect) {
+    enum class End { Scope, Unwinding, Finish };
     manager_->getQuitEvent().set();
     onScenario([&] {
-        for (const bool unwinding : {false, true}) {
-            SCOPED_TRACE(unwinding);
+        for (const End end : {End::Scope, End::Unwinding, End::Finish}) {
+            SCOPED_TRACE(static_cast<int>(end));
             const auto step = [&] {
-                SystemEffectGuard guard(*system_, 12, true);
-                UxSystemSEGuard seGuard(*system_, 12, true);
+                UxSystemSEGuard guard(*system_, 12, true);
                 EXPECT_TRUE(channel(kSystemChannel).isPlaying());
-                if (unwinding) system_->wait(-1, false, false);
+                if (end == End::Unwinding) system_->wait(-1, false, false);
+                if (end == End::Finish) guard.finish();
             };
-            if (unwinding)
-                EXPECT_THROW(step(), ExitScenarioException);
-            else
+            if (end == End::Scope)
                 step();
+            else
+                EXPECT_THROW(step(), ExitScenarioException);
             EXPECT_FALSE(channel(kSystemChannel).isPlaying());
             EXPECT_THROW(system_->wait(-1, false, false), ExitScenarioException);
         }
