@@ -405,8 +405,10 @@ void PosEditSession::readViewerTexts() {
 void PosEditSession::makePanel() {
     const int width = viewport_.getClientWidth();
     const int height = viewport_.getClientHeight();
-    system_.billboard(kPanel, 0, 0, width - kPanelFromRight, 0, kPanelWidth, height, 0, 1, 0, kNoColour, 0, 0,
-                      nullptr);
+    // Full colour: the buttons' pictures bring palettes of their own, which
+    // an 8-bit panel would not take.
+    system_.billboard(kPanel, 0, 0, width - kPanelFromRight, 0, kPanelWidth, height, 0, 1, 0, kNoColour,
+                      UxAdvSystem::kBillboardFullColour, 0, nullptr);
     if (!viewport_.isLayerInUse(kPanel)) return;
     FCLock hold(viewport_.getViewportLock());
     viewport_.getLayer(kPanel)->getSurface().createAlpha(-2, true, kPanelPlane);

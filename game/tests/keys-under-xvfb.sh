@@ -9,8 +9,8 @@
 #   window;
 # - Esc asks the quit question and its "yes" ends the game with 0;
 # - "game /E 1" shows the position editor in its one window, its tool
-#   panel's buttons drawn in the grab, and Escape ends it and the game
-#   with 0.
+#   panel's buttons drawn in the grab as their pictures' first looks, and
+#   Escape ends it and the game with 0.
 # Pictures agree when no pixel differs by more than 2%. Every wait polls
 # with a generous bound. Exits 77 (skipped) where Xvfb, xdotool,
 # ImageMagick or pngcheck are missing.
@@ -122,21 +122,25 @@ fi
 
 # The developer run: one window, captioned "LAYOUT EDITOR" in the editor
 # mode, and in it the position editor's tool panel 140 pixels from the
-# right edge, whose buttons are drawn at their places: among them 9 at
-# (1, 7), 10 at (25, 7), 24 (save) at (1, 199) and 25 at (67, 199), every
-# pixel of each lit over the black view (the buttons' pictures have no
-# black). How brightly the panel is blended over the view is not compared.
+# right edge, whose buttons are drawn at their places as their pictures'
+# first looks (20 x 20, opaque over the half-clear panel): among them 9
+# (picture 1019) at (1, 7), 10 (1000) at (25, 7), 24 (save, 1014) at
+# (1, 199) and 25 (1015) at (67, 199).
 panel_left=660
-panel_buttons=("1 7" "25 7" "1 199" "67 199")
-# The pixels of the last grab left black inside the buttons.
+panel_buttons=("1019 1 7" "1000 25 7" "1014 1 199" "1015 67 199")
+for button in "${panel_buttons[@]}"; do
+  read -r picture _ <<<"$button"
+  convert "$pictures/posit$picture.png" -crop 20x20+0+0 +repage -alpha off "$work/button$picture.png"
+done
+# The pixels of the last grab that differ from the buttons' pictures.
 panel_differing() {
-  local button x y sum=0 dark
+  local button picture x y sum=0 differing
   for button in "${panel_buttons[@]}"; do
-    read -r x y <<<"$button"
-    dark=$(convert "$work/now.png" -crop 20x20+$((panel_left + x))+"$y" +repage -colorspace gray \
-      -threshold 0 -negate -format '%[fx:round(mean*w*h)]' info: 2>&1)
-    [[ "$dark" =~ ^[0-9]+$ ]] || { echo "$dark"; return; }
-    sum=$((sum + dark))
+    read -r picture x y <<<"$button"
+    differing=$(convert "$work/now.png" -crop 20x20+$((panel_left + x))+"$y" +repage -alpha off png:- |
+      compare -metric AE -fuzz 2% png:- "$work/button$picture.png" null: 2>&1)
+    [[ "$differing" =~ ^[0-9]+$ ]] || { echo "$differing"; return; }
+    sum=$((sum + differing))
   done
   echo "$sum"
 }
@@ -156,7 +160,7 @@ for _ in $(seq 150); do
   sleep 0.2
 done
 if [ "$differing" != 0 ]; then
-  echo "the position editor's tool panel never showed ($differing pixels black in its buttons); the program said:"
+  echo "the position editor's tool panel never showed its buttons ($differing pixels differ from their pictures); the program said:"
   cat "$work/game.log"
   exit 1
 fi
