@@ -25,8 +25,8 @@ thumbnails of its two entries (res/g/sy/tn/0000.gyu and 0001.gyu, strips of
 three looks, the third the locked one), its return button and digit sheet
 and the clear picture of its unused buttons (res/c/gallery.layout.zpw).
 The position editor's tool buttons (tools/posit/1000.gyu to 1019.gyu, for
-the developer run) are palette strips of four 20 x 20 looks; the guide
-lines' toggle (1018.gyu) has two states of four looks each.
+the developer run) are palette strips of three 20 x 20 looks; the guide
+lines' toggle (1018.gyu) has two states of three looks each.
 The music loop (res/s/m/m01.ogg) is a short chord progression by sox,
 encoded by oggenc; the voices (res/s/v/00/0000N.v, Ogg Vorbis in the
 engine's voice files) are spoken by espeak-ng and resampled by sox to the
@@ -342,17 +342,18 @@ def config_button(word):
 
 def tool_button(picture):
     """A tool button of the position editor: its looks side by side
-    (normal, focused, pressed, disabled), each a framed square with a mark
-    that tells the buttons apart; colour 0 (clear) is not used."""
-    looks = 8 if picture == 1018 else 4
+    (normal, focused, disabled; the toggle has them once for each of its two
+    states), each a framed square with a mark that tells the buttons apart;
+    colour 0 (clear) is not used."""
+    looks = 6 if picture == 1018 else 3
     colours = [(0, 0, 0), (52, 56, 72), (200, 205, 220), (90, 120, 200), (110, 110, 110), (240, 200, 90)]
     strip = Image.new("P", (20 * looks, 20), 1)
     strip.putpalette([c for colour in colours for c in colour] + [0] * (3 * (256 - len(colours))))
     draw = ImageDraw.Draw(strip)
     for k in range(looks):
         left = 20 * k
-        look = k % 4
-        draw.rectangle([left, 0, left + 19, 19], fill=3 if look in (1, 2) else 1, outline=4 if look == 3 else 2)
+        look = k % 3
+        draw.rectangle([left, 0, left + 19, 19], fill=3 if look == 1 else 1, outline=4 if look == 2 else 2)
         mark = picture - 1000
         draw.rectangle([left + 4 + mark % 4 * 3, 4 + mark // 4 * 2, left + 6 + mark % 4 * 3, 6 + mark // 4 * 2], fill=5)
     return strip
