@@ -151,6 +151,14 @@ bool FCUlvex::waitForArmedInput(pf::DWORD ms) {
     });
 }
 
+bool FCUlvex::waitForArmingsPast(unsigned seen, unsigned rounds, pf::DWORD ms) {
+    std::unique_lock<std::mutex> hold(armedInputWatch().lock);
+    return armedInputWatch().armed.wait_for(hold, std::chrono::milliseconds(ms), [&] {
+        const FCUlvex* manager = instance();
+        return manager == nullptr || !manager->isInputArmed() || manager->getInputArmings() - seen >= rounds;
+    });
+}
+
 int FCUlvex::cancelInput() {
     inputArmed_.store(0);
     inputEvent_.set();

@@ -270,6 +270,10 @@ public:
     // on armed (renewInput) counted too: a watcher that sees it move on
     // twice knows the wait has gone round once since it looked.
     unsigned getInputArmings() const { return inputArmings_.load(); }
+    // For watchers on other threads: waits at most ms until the armings
+    // have moved rounds past seen, or the manager of the run has no armed
+    // input (or there is none); true when one of these holds.
+    static bool waitForArmingsPast(unsigned seen, unsigned rounds, pf::DWORD ms);
     int getInputMode() const { return inputMode_.load(); }
     int getLastInput() const { return lastInput_.load(); }
     pf::LPARAM getLastInputParam() const { return lastInputParam_.load(); }

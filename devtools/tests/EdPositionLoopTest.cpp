@@ -338,10 +338,11 @@ protected:
     bool waitWentRound() {
         const unsigned seen = manager_->getInputArmings();
         const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!finished_.load() && manager_->isInputArmed() && manager_->getInputArmings() - seen < 2) {
+        // Woken by each round; the short bound only lets this thread serve
+        // its windows (the disarm that ends a wait wakes no watcher).
+        while (!finished_.load() && !FCUlvex::waitForArmingsPast(seen, 2, 10)) {
             if (std::chrono::steady_clock::now() > guard) return false;
             platform::testing::pumpMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
     }

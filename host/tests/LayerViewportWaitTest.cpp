@@ -441,9 +441,8 @@ TEST(LayerViewportWait, AKeyBetweenTwoSlicesIsTaken) {
         if (round != 3) return;
         rig.post(pf::WM_KEYDOWN, 'Q', 0);
         posted = true;
-        const auto until = std::chrono::steady_clock::now() + 1s;
-        while (rig.manager->getLastInput() != 'Q' && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(1ms);
+        // The manager sets its input event as it takes a key that ends the wait.
+        rig.manager->getInputEvent().wait(1000);
     };
     std::atomic<bool> done{false};
     int result = 0;

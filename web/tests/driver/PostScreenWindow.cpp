@@ -115,7 +115,9 @@ protected:
         while (!done()) {
             if (std::chrono::steady_clock::now() > limit) return false;
             platform::testing::pumpMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            // Back at once for a message to serve; the files the script
+            // writes are looked for again at the latest 5 ms on.
+            pf::MsgWaitForMultipleObjects(0, nullptr, pf::FALSE, 5, pf::QS_ALLINPUT);
         }
         return true;
     }
