@@ -22,17 +22,10 @@
 # Usage: screens-under-xvfb.sh <game program> <folder of the demo's PNG pictures>
 set -uo pipefail
 
-game=$1
-pictures=${2:-$(dirname "$1")/../examples/demo/png}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=xvfb-display.sh
 . "$here/xvfb-display.sh"
-if [ ! -x "$game" ]; then
-  echo "no program at $game"
-  exit 1
-fi
-# The game runs in a folder of its own.
-game=$(cd "$(dirname "$game")" && pwd)/$(basename "$game")
+take_game_arguments "$@"
 pictures=$(cd "$pictures" && pwd)
 require_tools Xvfb xdotool import identify convert compare timeout
 # The layouts as the game reads them, and the script that lays out the

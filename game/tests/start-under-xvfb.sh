@@ -21,17 +21,10 @@
 # Usage: start-under-xvfb.sh <game program> <folder of the demo's PNG pictures>
 set -uo pipefail
 
-game=$1
-pictures=${2:-$(dirname "$1")/../examples/demo/png}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=xvfb-display.sh
 . "$here/xvfb-display.sh"
-if [ ! -x "$game" ]; then
-  echo "no program at $game"
-  exit 1
-fi
-# The games run in folders of their own.
-game=$(cd "$(dirname "$game")" && pwd)/$(basename "$game")
+take_game_arguments "$@"
 require_tools Xvfb xdotool xwininfo xprop import identify convert compare timeout
 
 make_work

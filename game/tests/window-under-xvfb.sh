@@ -13,15 +13,10 @@
 # Usage: window-under-xvfb.sh <game program> <folder of the demo's PNG pictures>
 set -uo pipefail
 
-game=$1
-pictures=${2:-$(dirname "$1")/../examples/demo/png}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=xvfb-display.sh
 . "$here/xvfb-display.sh"
-if [ ! -x "$game" ]; then
-  echo "no program at $game"
-  exit 1
-fi
+take_game_arguments "$@"
 require_tools Xvfb xdotool xwininfo import identify pngcheck timeout convert compare display
 
 make_work

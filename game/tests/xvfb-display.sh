@@ -23,6 +23,19 @@ start_xvfb() {
   export DISPLAY=":$display"
 }
 
+# The scripts' arguments: the game program as "game", made absolute (each
+# game runs in a folder of its own), and the folder of the demo's PNG
+# pictures as "pictures". Ends the script when there is no program.
+take_game_arguments() {
+  game=$1
+  pictures=${2:-$(dirname "$1")/../examples/demo/png}
+  if [ ! -x "$game" ]; then
+    echo "no program at $game"
+    exit 1
+  fi
+  game=$(cd "$(dirname "$game")" && pwd)/$(basename "$game")
+}
+
 # Ends the script with 77 (skipped) unless every tool named is installed.
 require_tools() {
   local tool
