@@ -60,8 +60,11 @@ bool PelorinSelectView::attachBacklogSlider(FCLSIVScrollBar& bar, int value, int
     FCLayerViewport* viewport = mainViewport();
     const int layer = lidToLayer(b.sliderLayer);
     if (viewport == nullptr || layer < 0 || layer >= kBacklogLayerCount) return false;
-    viewport->setSelectItem(layer, b.sliderId, &bar, r.getLeft(), r.getTop(), 0);
+    // The track first: attached without one, the bar's first show clears
+    // its whole rectangle, and on a layer of a picture what the track does
+    // not cover would stay cleared (black).
     bar.background(b.sliderImage2.getText(), b.sliderValue2);
+    viewport->setSelectItem(layer, b.sliderId, &bar, r.getLeft(), r.getTop(), 0);
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include "foundation/FCString.h"
 #include "foundation/UxTime.h"
 #include "surface/FCVSurface24.h"
+#include "surface/UxLayerSurface.h"
 #include "system/PelorinSystem.h"
 #include "system/SystemServices.h"
 #include "web/SocialAccountStore.h"
@@ -128,6 +129,11 @@ public:
     int topIndex = 0;
     // The scroll bar of the shown posts, while the screen has one.
     std::unique_ptr<FCLSIVScrollBar> scrollBar;
+    // A copy of the blocks' layer (its viewport index beside it) as it was
+    // before the first thumbnail was drawn on it: an empty block shows its
+    // thumbnail's part of it again. Dropped with the screen's blocks.
+    std::unique_ptr<UxLayerSurface> thumbnailGround;
+    int thumbnailGroundLayer = -1;
     // The remembered accounts of the game class.
     SocialAccountStore accounts;
 

@@ -167,15 +167,23 @@ void PelorinSystem::drawPostThumbnail(int layer, int /*x*/, int /*y*/, PostBlock
     FCRect rect;
     if (!postThumbnailRect(block, rect) || view() == nullptr) return;
     UxLayerSurface* surface = view()->getLayerSurface(layer);
-    const PelorinSocialState* state = PelorinSocialState::of(*this);
+    PelorinSocialState* state = PelorinSocialState::of(*this);
     if (surface == nullptr || state == nullptr) return;
+    if (state->thumbnailGround == nullptr || state->thumbnailGroundLayer != layer) {
+        state->thumbnailGround = std::make_unique<UxLayerSurface>(*surface);
+        state->thumbnailGroundLayer = layer;
+    }
     auto frame = [&](int cell) {
         if (state->frameImage == nullptr) return;
         state->frameImage->drawCell(*surface, cell, rect.getLeft(), rect.getTop(), false, -2);
     };
     const Item* item = block.item;
     const int kind = item != nullptr ? item->getKind() : -1;
-    if (item == nullptr || (item->id < 0 && (kind == Item::kKindScene || kind == Item::kKindCg))) {
+    if (item == nullptr) {
+        // An empty block shows the layer's own picture, as around it.
+        state->thumbnailGround->blt(*surface, rect.getLeft(), rect.getTop(), rect.getLeft(), rect.getTop(),
+                                    rect.getWidth(), rect.getHeight(), -2);
+    } else if (item->id < 0 && (kind == Item::kKindScene || kind == Item::kKindCg)) {
         surface->fill(0, &rect, nullptr);
     } else if (kind == Item::kKindScene) {
         if (!postIsShowMessage(item->messageId)) {

@@ -166,6 +166,7 @@ void PostScreen::build(LocalHolder& holder, int messageWindowMode, bool viewFade
     }
 
     state_.topIndex = 0;
+    state_.thumbnailGround.reset();
     system_.preparePrintPost(0, blocks, 0, true);
     system_.printPost(first_, second_, 0, -1);
     system_.socialCreateSlider(view_, system_.getPrintPost(0)->layer);
@@ -321,6 +322,7 @@ void PostScreen::close(int fadeTime) noexcept {
     system_.socialDestroySlider();
     view_.unlockBacklogInput();
     system_.destroyPrintPost();
+    state_.thumbnailGround.reset();
     first_.release();
     second_.release();
     view_.destroyLayers();

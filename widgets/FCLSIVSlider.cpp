@@ -138,6 +138,12 @@ void FCLSIVSlider::background(const FCVSurface& picture, int key) {
 
 void FCLSIVSlider::rebuildBackground() {
     if (background_ == nullptr) return;
+    composeTrack();
+    if (attachedAndShown()) onShow(getLayer(), isEnabled());
+}
+
+void FCLSIVSlider::composeTrack() {
+    if (background_ == nullptr) return;
     FCVSurface& bg = *background_;
     FCVSurface* alpha = bg.isAlphaEnabled() ? bg.getAlphaSurface() : nullptr;
     const int a = bg.getWidth() / kVSliderColumns;
@@ -157,7 +163,6 @@ void FCLSIVSlider::rebuildBackground() {
         const int from = std::max(track_.getHighLimitLead() + hotY_, 0);
         copy(2 * a, from, height - from);
     }
-    if (attachedAndShown()) onShow(getLayer(), isEnabled());
 }
 
 void FCLSIVSlider::drawBackground(FCLayerSurface* layer, int x, int y, int w, int h) {
@@ -252,7 +257,9 @@ int FCLSIVSlider::onDisable(FCLayerSurface* layer, bool shown) {
 
 int FCLSIVSlider::onFocus(FCLayerSurface* /*layer*/) { return 1; }
 void FCLSIVSlider::onUnfocus(FCLayerSurface* /*layer*/) {}
-void FCLSIVSlider::onAttach(FCLayerSurface* /*layer*/) {}
+// A track given before the attach was composed without the layer's clear
+// colour: composed again for this layer, before the first show draws it.
+void FCLSIVSlider::onAttach(FCLayerSurface* /*layer*/) { composeTrack(); }
 void FCLSIVSlider::onDetach(FCLayerSurface* /*layer*/) {}
 
 void FCLSIVSlider::jumpTo(FCLayerSurface* /*layer*/, int y) {

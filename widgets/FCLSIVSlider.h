@@ -139,6 +139,9 @@ protected:
 
 private:
     void placeKnob(int position);
+    // Column 0 of the track: the enabled look over the layer's clear
+    // colour, the disabled look where the knob's hot spot cannot reach.
+    void composeTrack();
     FCRect toLayer(const FCRect& rect) const;
 
     FCLSISliderTrack track_;

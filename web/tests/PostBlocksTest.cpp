@@ -257,16 +257,20 @@ TEST_F(PostBlocksTest, FiveEntriesScrollByPagesAndByOnesKeepingMovedItems) {
 }
 
 // The bar is the view's slider item (item 9 of the blocks' layer, its knob
-// and track palette pictures that PIL made, read from the backlog keys of
+// and track grey pictures that PIL made, read from the backlog keys of
 // the layout); the screen moves it with a scroll and scrolls by its value.
 // A layout without those keys names no knob: no file is opened, no bar.
+// The track (the left of the picture's two columns, 8 of the bar's 16
+// pixels) covers only its own part of the bar: beside it and below the
+// knob's reach the layer keeps its picture. With every post fitting, the
+// knob is as long as its reach and drawn from its picture.
 TEST_F(PostBlocksTest, TheScrollBarIsTheViewsSliderAndFollowsAScroll) {
     constexpr int kBarItem = 9;
     const std::string res = drive_.hostPath("game/res");
     std::filesystem::create_directories(res);
     ASSERT_EQ(webCommandOutput(blocksPython() + " -c \"from PIL import Image; "
-                                                "Image.new('P', (16, 16), 3).save('" +
-                               res + "/knob.png'); Image.new('P', (16, 780), 5).save('" + res + "/track.png')\""),
+                                                "Image.new('L', (16, 16), 240).save('" +
+                               res + "/knob.png'); Image.new('L', (16, 780), 60).save('" + res + "/track.png')\""),
               "");
     show({blocksPost(1, "a"), blocksPost(2, "b"), blocksPost(3, "c"), blocksPost(4, "d"), blocksPost(5, "e")});
     onScenario([&] { pelorin_->preparePrintPost(0, kBlocks, 0, true); });
@@ -282,6 +286,18 @@ TEST_F(PostBlocksTest, TheScrollBarIsTheViewsSliderAndFollowsAScroll) {
         pelorin_->socialCreateSlider(plain, kLid);
     });
     EXPECT_EQ(state().scrollBar, nullptr) << "a view whose knob picture is missing shows no bar";
+    // The layer's picture: one colour, as read back far from the bar.
+    const auto pixel = [&](int x, int y) {
+        FCLayerViewport* viewport = pelorin_->view()->getViewport();
+        FCLock hold(viewport->getViewportLock());
+        return viewport->getLayer(slot_)->getSurface().getPixel(x, y) & 0xFFFFFF;
+    };
+    onScenario([&] {
+        FCLayerViewport* viewport = pelorin_->view()->getViewport();
+        FCLock hold(viewport->getViewportLock());
+        viewport->getLayer(slot_)->getSurface().fill(0x00563412, nullptr, nullptr);
+    });
+    const pf::DWORD kPicture = pixel(100, 770);
     onScenario([&] {
         view.createFromText(900, FCString("preset=backlog\nbacklog.slider=100,9,280,0,16,780,0,0,0,764,"
                                           "res\\knob.png,1,0,-2,res\\track.png,-2\n"));
@@ -295,6 +311,12 @@ TEST_F(PostBlocksTest, TheScrollBarIsTheViewsSliderAndFollowsAScroll) {
     EXPECT_EQ(bar->getVisible(), kBlocks);
     EXPECT_EQ(bar->getValue(), 0);
     EXPECT_TRUE(bar->isEnabled());
+    const pf::DWORD knob = pixel(284, 5);
+    const pf::DWORD track = pixel(284, 770);
+    EXPECT_NE(knob, kPicture);
+    EXPECT_NE(track, kPicture);
+    EXPECT_NE(knob, track);
+    for (int y : {5, 770}) EXPECT_EQ(pixel(292, y) == kPicture, y == 770) << "beside the track at " << y;
 
     // Page Down: the posts scroll and the bar moves by as much, stopping
     // at the last page like the posts.
@@ -312,6 +334,11 @@ TEST_F(PostBlocksTest, TheScrollBarIsTheViewsSliderAndFollowsAScroll) {
     // Three posts fit the blocks: the bar stays attached, disabled and at 0.
     show({blocksPost(1, "a"), blocksPost(2, "b"), blocksPost(3, "c")});
     onScenario([&] {
+        FCLayerViewport* viewport = pelorin_->view()->getViewport();
+        FCLock hold(viewport->getViewportLock());
+        viewport->getLayer(slot_)->getSurface().fill(0x00563412, nullptr, nullptr);
+    });
+    onScenario([&] {
         pelorin_->preparePrintPost(0, kBlocks, 0, true);
         pelorin_->socialResizeSlider(kLid);
         bar->setValue(3, true);
@@ -320,6 +347,10 @@ TEST_F(PostBlocksTest, TheScrollBarIsTheViewsSliderAndFollowsAScroll) {
     EXPECT_EQ(bar->getTotal(), kBlocks);
     EXPECT_FALSE(bar->isEnabled());
     EXPECT_EQ(bar->getValue(), 0) << "nothing to scroll";
+    EXPECT_EQ(bar->getKnobRect(), FCRect(0, 0, 16, 764));
+    for (int y : {0, 400, 763}) EXPECT_EQ(pixel(292, y), knob) << y;
+    EXPECT_EQ(pixel(292, 764), kPicture);
+    EXPECT_EQ(pixel(287, 779), track);
 
     onScenario([&] { pelorin_->socialDestroySlider(); });
     EXPECT_EQ(state().scrollBar, nullptr);
@@ -468,15 +499,25 @@ TEST_F(PostBlocksTest, AButtonOfTheCurrentModeOnlyMarksItself) {
     EXPECT_TRUE(pelorin_->checkPostMode(PelorinSocialState::kModeSearch, 3));
 }
 
-TEST_F(PostBlocksTest, AnEmptyBlockDisablesItsButtonsAndClearsItsThumbnail) {
+// An empty block's thumbnail shows the layer's picture as it was before
+// the first thumbnail was drawn, also after the block showed a post: no
+// black hole in an opaque layer.
+TEST_F(PostBlocksTest, AnEmptyBlockDisablesItsButtonsAndShowsTheLayersPicture) {
     onScenario([&] {
         UxLayerSurface* surface = pelorin_->view()->getLayerSurface(slot_);
         ASSERT_NE(surface, nullptr);
+        surface->fill(0x00123456, nullptr, nullptr);
+        const pf::DWORD picture = surface->getPixel(3, kBlockHeight + 3) & 0xFFFFFF;
         const FCRect thumbnail(0, kBlockHeight, kThumb, kBlockHeight + kThumb);
-        surface->fill(0x00123456, &thumbnail, nullptr);
-        pelorin_->printPost(*first_, *second_, 1, 1);
-        EXPECT_EQ(surface->getPixel(3, kBlockHeight + 3) & 0xFFFFFF, 0u);
-        EXPECT_EQ(surface->getPixel(3, 3) & 0xFFFFFF, 0u) << "block 0 not printed";
+        for (int round = 0; round < 2; ++round) {
+            pelorin_->printPost(*first_, *second_, 1, 1);
+            for (int at : {0, kThumb / 2, kThumb - 1}) {
+                EXPECT_EQ(surface->getPixel(at, kBlockHeight + at) & 0xFFFFFF, picture) << round << " " << at;
+            }
+            // A post's thumbnail drawn there meanwhile.
+            surface->fill(0x00ABCDEF, &thumbnail, nullptr);
+        }
+        EXPECT_EQ(surface->getPixel(3, 3) & 0xFFFFFF, picture) << "block 0 not printed";
     });
     EXPECT_FALSE(buttons_[1].isEnabled());
     EXPECT_FALSE(buttons_[kBlocks + 1].isEnabled());
