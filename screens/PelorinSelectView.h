@@ -183,6 +183,12 @@ public:
     // anti-aliased text with the colours by age. False, nothing done,
     // without a list format or an info layer in use.
     bool prepareInfoArea(scobjPrintArea& area, const char* link, int local, bool nameArea, bool attach);
+    // The backlog's message area (or its name area with nameArea) prepared
+    // from the definition's backlog keys whatever its preset: a view of
+    // another preset that has read those keys itself prints with their
+    // fonts (the local flag is the blend switch). False, nothing done,
+    // without the area's layer in use or its font.
+    bool prepareBacklogInfoArea(scobjPrintArea& area, const char* link, int local, bool nameArea, bool attach);
     // A text area of the view over the clip of the layer (a script id;
     // nothing for -2 or without a font): flags, line height, background
     // index, font and colours; linked and attached as asked; with blend the

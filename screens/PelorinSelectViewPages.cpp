@@ -61,25 +61,27 @@ bool PelorinSelectView::prepareBacklogArea(scobjPrintArea& handle, const char* l
     return true;
 }
 
+bool PelorinSelectView::prepareBacklogInfoArea(scobjPrintArea& handle, const char* link, int local, bool nameArea,
+                                               bool attach) {
+    // The backlog's blend switch is the caller's local flag.
+    const BacklogSettings& b = definition_->backlog;
+    if (nameArea)
+        return prepareBacklogArea(handle, link, b.nameLid, b.nameClip, b.nameSectionPalette, b.nameFont.get(), attach,
+                                  local != 0);
+    if (!prepareBacklogArea(handle, link, b.paLid, b.paClip, b.paSectionPalette, b.paFont.get(), attach, local != 0))
+        return false;
+    // The message area's end margin and the characters that may not start
+    // a line.
+    FCPrintArea* area = handle.getArea();
+    if (b.paRightIndent > 0) area->setMargin(b.paRightIndent, true);
+    if (!b.paKinsoku.isEmpty()) area->setNoLineStart(b.paKinsoku);
+    return true;
+}
+
 bool PelorinSelectView::prepareInfoArea(scobjPrintArea& handle, const char* link, int local, bool nameArea,
                                         bool attach) {
     const PelorinSelectViewProp& d = *definition_;
-    if (d.isBacklog()) {
-        // The backlog's blend switch is the caller's local flag.
-        const BacklogSettings& b = d.backlog;
-        if (nameArea)
-            return prepareBacklogArea(handle, link, b.nameLid, b.nameClip, b.nameSectionPalette, b.nameFont.get(),
-                                      attach, local != 0);
-        if (!prepareBacklogArea(handle, link, b.paLid, b.paClip, b.paSectionPalette, b.paFont.get(), attach,
-                                local != 0))
-            return false;
-        // The message area's end margin and the characters that may not
-        // start a line.
-        FCPrintArea* area = handle.getArea();
-        if (b.paRightIndent > 0) area->setMargin(b.paRightIndent, true);
-        if (!b.paKinsoku.isEmpty()) area->setNoLineStart(b.paKinsoku);
-        return true;
-    }
+    if (d.isBacklog()) return prepareBacklogInfoArea(handle, link, local, nameArea, attach);
     const bool columns = (d.flags & PelorinSelectViewProp::kFlagInfoSplit) != 0;
     if ((columns ? d.infoIdFormat : d.infoFormat).isEmpty()) return false;
     // The colours by age; slot 0 is the font's own colour.

@@ -132,8 +132,8 @@ int PostScreen::action351(PelorinSystem& system, PelorinActionParams* params) {
 
 void PostScreen::build(LocalHolder& holder, int messageWindowMode, bool viewFades, const UxZpw& settings) {
     PelorinSelectViewProp& layout = view_.getDefinition();
-    // A layout of another preset names its scroll bar and input layers with
-    // the backlog's keys all the same.
+    // A layout of another preset names its scroll bar, input layers and
+    // print areas with the backlog's keys all the same.
     if (!layout.isBacklog()) layout.backlog.read(settings, BacklogSettings::kTypeSelect);
     view_.setOption(static_cast<std::uint32_t>(messageWindowMode) << 8);
     view_.createLayers(holder, viewFades, 0, 0);
@@ -146,8 +146,8 @@ void PostScreen::build(LocalHolder& holder, int messageWindowMode, bool viewFade
         state_.fontSizeByLength[n] = static_cast<pf::DWORD>(layout.exparamInt[kPostScreenFontSizeParam + n]);
     }
 
-    view_.prepareInfoArea(first_, kPostScreenAreaLink, 0, false, false);
-    view_.prepareInfoArea(second_, kPostScreenAreaLink, 0, true, false);
+    view_.prepareBacklogInfoArea(first_, kPostScreenAreaLink, 0, false, false);
+    view_.prepareBacklogInfoArea(second_, kPostScreenAreaLink, 0, true, false);
 
     const int blocks = layout.blockCount;
     const int blockLayer = system_.cmdLid2lid(blockLid_);

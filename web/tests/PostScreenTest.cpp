@@ -36,6 +36,7 @@
 #include "screens/SelectItemContainer.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxGyuImage.h"
+#include "surface/UxLayerSurface.h"
 #include "system/PelorinActionParams.h"
 #include "system/PelorinDialogParam.h"
 #include "system/PelorinSystem.h"
@@ -48,9 +49,8 @@
 #include "web/PostLists.h"
 #include "web/PostMenu.h"
 #include "web/PostScreen.h"
-#include "web/tests/SocialServiceFixture.h"
+#include "web/tests/PostScreenFixture.h"
 #include "widgets/FCDialog.h"
-#include "widgets/tests/LanguageBundleScope.h"
 
 namespace {
 
@@ -69,43 +69,16 @@ constexpr int kScreenCloseItem = 99;
 constexpr int kScreenComposeX = 500;
 constexpr int kScreenCloseX = 560;
 constexpr int kScreenButtonY = 20;
+// A block's six print areas on the print layer: 400 x 15 each, one below
+// the other, 40 pixels from the block's left.
+constexpr int kScreenBlockHeight = 100;
+constexpr int kScreenTextX = 40;
+constexpr int kScreenTextWidth = 400;
+constexpr int kScreenTextHeight = 15;
+constexpr int kScreenTextAreas = 6;
 // The system dialog that asks before a link opens, and its yes.
 constexpr int kScreenUrlQuestion = 4;
 constexpr int kScreenYes = 11;
-
-std::string screenPython() { return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
-
-// The layout (view 110) and its button picture, written by python3 into
-// the game folder: four blocks of 100 pixels down the block layer, each
-// with its text areas and thumbnail; the compose and close buttons; the
-// scroll bar's and the input lock's layer the block layer.
-constexpr char kScreenLayoutScript[] = R"PY(import sys
-from PIL import Image
-game = sys.argv[1]
-Image.new('RGB', (40, 20), (200, 40, 40)).save(game + '/res/btn.png')
-Image.new('RGB', (16, 16), (240, 240, 240)).save(game + '/res/knob.png')
-Image.new('RGB', (16, 400), (60, 60, 60)).save(game + '/res/track.png')
-lines = ['layers=5,6', 'layer.5.create=2,0,0,640,480,0,224466,16,-2,0,0',
-         'layer.6.create=2,0,0,640,480,0,000000,16,-2,0,0',
-         'layer.5.items=1,99',
-         'layer.5.item.1.create=0,*,,1,500,20,res\\btn.png,-2,0,1,0,-1,-2,',
-         'layer.5.item.1.action=80,1,0,0,0,NULL',
-         'layer.5.item.99.create=0,*,,99,560,20,res\\btn.png,-2,0,1,0,-1,-2,',
-         'layer.5.item.99.action=-1,0,0,0,0,NULL',
-         'exparamInt.0=5', 'exparamInt.1=6', 'exparamInt.2=60', 'exparamStr.1=0',
-         'block=4', 'block.area=10', 'TITLEID=vt', 'HASHTAG=#vt']
-for n in range(4):
-    lines.append('block.%d=0,%d' % (n, 100 * n))
-for n in range(6):
-    lines.append('block.area.%d=0,6,40,%d,0,0,0,400,15' % (n, 15 * n))
-lines.append('block.area.9=0,5,0,0,0,0,0,32,32')
-lines += ['backlog.slider=5,90,600,0,16,400,0,0,0,384,res\\knob.png,1,0,-2,res\\track.png,-2',
-          'backlog.select.layer=5', 'backlog.close.id=99']
-if len(sys.argv) < 3:
-    open(game + '/res/c/posts.zpw', 'w').write('\n'.join(lines) + '\n')
-else:
-    open(game + '/res/c/posts.zpw', 'w').write('\n'.join(l for l in lines if not l.startswith('block')) + '\n')
-)PY";
 
 Post screenPost(std::int64_t id, const char* text, const char* screenName = "someone") {
     Post post;
@@ -115,22 +88,15 @@ Post screenPost(std::int64_t id, const char* text, const char* screenName = "som
     return post;
 }
 
-class PostScreenTest : public web::test::SocialServiceFixture {
+class PostScreenTest : public web::test::PostScreenFixture {
 protected:
-    PostScreenTest()
-        : previousView_(SystemServices::installSelectViewMaker(&PelorinSelectView::make)),
-          previousItem_(SystemServices::installSelectItemMaker(&SelectItemContainer::make)) {
-        pf::installFakeClock(1000);
-    }
+    PostScreenTest() : PostScreenFixture(0x7193) { pf::installFakeClock(1000); }
     ~PostScreenTest() override {
-        onScenario([&] { pelorin_.reset(); });
+        releaseSystem();
         pf::removeFakeClock();
-        SystemServices::installSelectViewMaker(previousView_);
-        SystemServices::installSelectItemMaker(previousItem_);
     }
     void SetUp() override {
-        ASSERT_TRUE(bundle_.loaded());
-        SocialServiceFixture::SetUp();
+        PostScreenFixture::SetUp();
         // The render loop stopped: a test reads the layers while the screen
         // runs, and nothing but the test moves the clock.
         FCLayerViewport& v = viewport();
@@ -139,8 +105,7 @@ protected:
             v.renderLoop().requestStop();
         }
         v.renderLoop().join();
-        drive_.writeFile("game/res/c/.keep", "");
-        writeLayout(true);
+        writeLayout();
         onScenario([&] {
             pelorin_->sreg(PelorinSystem::kSregWindowShowTime, 0);
             // Every post shown, plain ones without kana too.
@@ -149,10 +114,6 @@ protected:
         pf::clearOpenedAddresses();
     }
 
-    void writeLayout(bool withBlocks) {
-        runInDrive("mkdir -p game/res/c && " + screenPython() + " - game" + (withBlocks ? "" : " noblocks") +
-                   " <<'EOF'\n" + kScreenLayoutScript + "EOF\n");
-    }
     // Stored search posts, fresh, so that the opening fetches nothing.
     void stored(std::vector<Post> posts) {
         onScenario([&] {
@@ -161,10 +122,22 @@ protected:
             state().searchFetchTime.setNow();
         });
     }
-    FCLayerViewport& viewport() { return *pelorin_->view()->getViewport(); }
     bool layerInUse(int layer) {
         FCLock hold(viewport().getViewportLock());
         return viewport().isLayerInUse(layer);
+    }
+    // The pixels of the print layer inside the block's print areas that
+    // differ from the layer beside them (left of the areas).
+    int inkInBlock(int block) {
+        FCLock hold(viewport().getViewportLock());
+        const UxLayerSurface& print = viewport().getLayer(kScreenPrintLayer)->getSurface();
+        const int top = kScreenBlockHeight * block;
+        const pf::DWORD clear = print.getPixel(kScreenTextX / 2, top + kScreenBlockHeight / 2);
+        int ink = 0;
+        for (int y = top; y < top + kScreenTextAreas * kScreenTextHeight; ++y) {
+            for (int x = kScreenTextX; x < kScreenTextX + kScreenTextWidth; ++x) ink += print.getPixel(x, y) != clear;
+        }
+        return ink;
     }
     // The screen on a scenario thread while this thread plays; its result
     // (-1 when an exception passed out of it).
@@ -222,19 +195,6 @@ protected:
         pf::routeMouse(pf::WM_LBUTTONDOWN, point);
         pf::routeMouse(pf::WM_LBUTTONUP, point);
     }
-    std::vector<std::int64_t> shownIds() {
-        std::vector<std::int64_t> ids;
-        for (int n = 0; n < pelorin_->getPrintPostCount(); ++n) {
-            const PelorinSystem::PostBlockItem* item = pelorin_->getPrintPost(n)->item;
-            ids.push_back(item != nullptr ? item->id : -1);
-        }
-        return ids;
-    }
-
-    SystemServices::SelectViewMaker previousView_;
-    SystemServices::SelectItemMaker previousItem_;
-    std::atomic<bool> finished_{false};
-    widgets_testing::LanguageBundleScope bundle_{std::string(BUNDLE_DIR) + "/lang_jp.json", 0x7193, 932};
 };
 
 // Nothing shown without the settings file, without the service's consumer
@@ -272,6 +232,9 @@ TEST_F(PostScreenTest, RefusedOpeningsShowNothing) {
 
 // Esc, Backspace, a right click and the close item each end the screen
 // with 4096; the layers are gone and every layer's input is as before.
+// While it is open, the two posts' blocks have ink in their print areas
+// (the fonts under the backlog's keys of a layout of no preset), the two
+// empty ones none.
 TEST_F(PostScreenTest, EveryWayOutEndsWith4096AndLeavesNothing) {
     stored({screenPost(1, "one"), screenPost(2, "two")});
     const std::vector<int> before = layerInputCounts(viewport());
@@ -291,6 +254,13 @@ TEST_F(PostScreenTest, EveryWayOutEndsWith4096AndLeavesNothing) {
             ASSERT_TRUE(waiting());
             EXPECT_TRUE(layerInUse(kScreenBlockLayer));
             EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{2, 1, -1, -1}));
+            for (int block = 0; block < kScreenBlocks; ++block) {
+                if (block < 2) {
+                    EXPECT_GE(inkInBlock(block), 20) << block;
+                } else {
+                    EXPECT_EQ(inkInBlock(block), 0) << block;
+                }
+            }
             way.act();
         });
         EXPECT_EQ(result, PostScreen::kResult);
@@ -778,7 +748,7 @@ protected:
         const std::vector<pf::BYTE> bytes = pf::capturedSound(pf::SoundStream::WaveOut);
         drive_.writeFile("heard.raw", std::string(bytes.begin(), bytes.end()));
         drive_.writeFile("levels.py", kLevels);
-        return host::test::commandOutput("cd '" + drive_.host() + "' && " + screenPython() +
+        return host::test::commandOutput("cd '" + drive_.host() + "' && " + web::test::postScreenPython() +
                                          " levels.py heard.raw " + mode + " 2>&1");
     }
 

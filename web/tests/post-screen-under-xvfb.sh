@@ -3,8 +3,9 @@
 # the driver shows the screen with the two posts of the fake service over
 # the layout that post-screen-layout.py writes. Outside the print areas the
 # grab of its view equals ImageMagick's composition of the layout's PNGs at
-# the places the layout gives (no pixel differs by more than 2%; the scroll
-# bar, whose knob the screen sizes to the list, is left out); inside
+# the places the layout gives (no pixel differs by more than 2%), the
+# scroll bar as it shows with every post fitting (its disabled track and a
+# knob over its whole reach built from the knob picture's pieces); inside
 # the print areas of the two posts' blocks there is ink, inside those of
 # the two empty blocks none. Then the driver closes the screen and ends
 # with 0. Every wait polls with a generous bound. Exits 77 (skipped) where
@@ -58,8 +59,8 @@ fi
 # Away from the window, so that no button shows its hover look.
 xdotool mousemove 1200 1000 2>/dev/null
 
-# The reference: the layout's pictures composed in the screen's order, and
-# the print areas by block.
+# The reference: the layout's pictures (and the knob's tiled middle)
+# composed in the screen's order, and the print areas by block.
 if ! "$python" "$web_tests/post-screen-layout.py" reference "$folder" >"$work/layout.txt"; then
   echo "the layout in $folder could not be read"
   exit 1
@@ -67,14 +68,14 @@ fi
 compose=()
 texts=
 declare -A block_texts=()
-bar=
-while read -r kind a b c d e; do
+while read -r kind a b c d e f g h i; do
   case $kind in
   picture)
-    compose+=(\( "$a" -crop "${d}x$e+0+0" +repage \) -geometry "+$b+$c" -composite)
+    compose+=(\( "$a" -crop "${d}x$e+${f:-0}+${g:-0}" +repage \) -geometry "+$b+$c" -composite)
     ;;
-  bar)
-    bar="$a $b"
+  tile)
+    compose+=(\( "$a" -crop "${d}x$e+$b+$c" +repage -write mpr:piece +delete \)
+      \( -size "${h}x$i" tile:mpr:piece \) -geometry "+$f+$g" -composite)
     ;;
   text)
     texts+="${texts:+;}$b $c"
@@ -82,13 +83,9 @@ while read -r kind a b c d e; do
     ;;
   esac
 done <"$work/layout.txt"
-if [ -z "$bar" ]; then
-  echo "the layout has no scroll bar"
-  exit 1
-fi
 convert -size "$view_size" xc:black "${compose[@]}" -alpha off "$work/expected.png"
-# Compared outside the print areas and the scroll bar.
-outside="$texts;$bar"
+# Compared outside the print areas.
+outside="$texts"
 mask_picture "$work/expected.png" "$outside" "$work/masked.png"
 
 # The grab's view: the window's client corner, the view's size.

@@ -1,8 +1,9 @@
 // The posting screen in a real window, for post-screen-under-xvfb.sh: the
 // platform thread started with the display of the run (SDL_VIDEODRIVER,
-// DISPLAY), a system object of web/'s tests whose social client talks to
-// the fake service, the layout that post-screen-layout.py writes, and the
-// screen opened (action 351) with the two posts the fake's search answers.
+// DISPLAY), the posting screen's test fixture (a system object whose
+// social client talks to the fake service, the layout that
+// post-screen-layout.py writes), and the screen opened (action 351) with
+// the two posts the fake's search answers.
 // Once the screen waits for the player, the game folder's path is written
 // to the file POST_SCREEN_READY names; when the file POST_SCREEN_STOP
 // names appears (ten minutes at most), Esc closes the screen and the
@@ -26,8 +27,6 @@
 #include "platform/text/CodePage.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
-#include "screens/PelorinSelectView.h"
-#include "screens/SelectItemContainer.h"
 #include "system/PelorinActionParams.h"
 #include "system/PelorinSystem.h"
 #include "viewport/FCLayerViewport.h"
@@ -35,8 +34,7 @@
 #include "web/PostBlockItem.h"
 #include "web/PostLists.h"
 #include "web/PostScreen.h"
-#include "web/tests/SocialServiceFixture.h"
-#include "widgets/tests/LanguageBundleScope.h"
+#include "web/tests/PostScreenFixture.h"
 
 namespace {
 
@@ -53,8 +51,6 @@ constexpr char kTwoPosts[] =
     R"( "user": {"id_str": "8", "screen_name": "ann"}, "source": "web"}],)"
     R"( "search_metadata": {"max_id_str": "0", "since_id_str": "0", "query": "q"}})";
 
-std::string windowPython() { return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
-
 // The platform thread on the display of the run, started before the
 // fixture makes its windows.
 class RealDisplayFirst {
@@ -66,22 +62,14 @@ protected:
     platform::testing::PlatformSession display_{videoDriver()};
 };
 
-class PostScreenWindow : private RealDisplayFirst, public web::test::SocialServiceFixture {
+class PostScreenWindow : private RealDisplayFirst, public web::test::PostScreenFixture {
 protected:
-    PostScreenWindow()
-        : previousView_(SystemServices::installSelectViewMaker(&PelorinSelectView::make)),
-          previousItem_(SystemServices::installSelectItemMaker(&SelectItemContainer::make)) {}
-    ~PostScreenWindow() override {
-        onScenario([&] { pelorin_.reset(); });
-        SystemServices::installSelectViewMaker(previousView_);
-        SystemServices::installSelectItemMaker(previousItem_);
-    }
+    PostScreenWindow() : PostScreenFixture(0x7194) {}
     void SetUp() override {
         ASSERT_TRUE(display_.started()) << "the platform thread did not start on the display";
-        ASSERT_TRUE(bundle_.loaded());
-        SocialServiceFixture::SetUp();
+        PostScreenFixture::SetUp();
         pf::SetWindowTextA(top_.handle(), kWindowCaption);
-        runInDrive("mkdir -p game && " + windowPython() + " '" + POST_SCREEN_LAYOUT_SCRIPT + "' write game");
+        writeLayout();
         onScenario([&] {
             // The scheduler and the render thread run, as in a game: the
             // view is composed and shown as the screen draws.
@@ -100,15 +88,6 @@ protected:
         });
         server_.setReply(kTwoPosts);
     }
-    FCLayerViewport& viewport() { return *pelorin_->view()->getViewport(); }
-    std::vector<std::int64_t> shownIds() {
-        std::vector<std::int64_t> ids;
-        for (int n = 0; n < pelorin_->getPrintPostCount(); ++n) {
-            const PelorinSystem::PostBlockItem* item = pelorin_->getPrintPost(n)->item;
-            ids.push_back(item != nullptr ? item->id : -1);
-        }
-        return ids;
-    }
     // Serves the windows until done answers true or the seconds pass.
     static bool serveFor(int seconds, const std::function<bool()>& done) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -121,11 +100,6 @@ protected:
         }
         return true;
     }
-
-    SystemServices::SelectViewMaker previousView_;
-    SystemServices::SelectItemMaker previousItem_;
-    std::atomic<bool> finished_{false};
-    widgets_testing::LanguageBundleScope bundle_{std::string(BUNDLE_DIR) + "/lang_jp.json", 0x7194, 932};
 };
 
 TEST_F(PostScreenWindow, ShowsTheServicesTwoPostsUntilAsked) {
