@@ -181,6 +181,29 @@ TEST(FCLSIVSlider, ReversedLimitsTrackAndDisabledKnob) {
     rig.detach();
 }
 
+// A track given before the attach is composed for the layer it joins: its
+// keyed pixels take that layer's clear colour (7), not 0, and the first
+// show draws the track, leaving the layer's picture (200) beside it.
+TEST(FCLSIVSlider, ATrackGivenBeforeTheAttachTakesTheLayersClearColour) {
+    VSliderRig rig;
+    rig.viewport.createLayer(3, 60, 320, 0, 0, 60, 320, 0, 0, 60, 320, 0, 0, 7, 16, -1, 0);
+    UxLayerSurface& picture = rig.viewport.getLayer(3)->getSurface();
+    picture.fill(200, nullptr, nullptr);
+    FCLSIVSlider slider;
+    ASSERT_TRUE(slider.create(30, 220, 50, 0, 100, 0, 0, 0, 200, "T:\\knob.bmp", 1, 10, -2));
+    // Two 20-wide columns, the enabled one keyed (9) below the knob's reach.
+    FCVSurface track(40, 220, 1);
+    const FCRect keyed(0, 205, 20, 220);
+    track.fill(9, &keyed);
+    slider.background(track, 9);
+    rig.viewport.setSelectItem(3, 9, &slider, kVSliderItemX, kVSliderItemY, 0);
+    const auto at = [&](int x, int y) { return picture.getPixel(kVSliderItemX + x, kVSliderItemY + y); };
+    EXPECT_EQ(at(5, 150), 1u);
+    EXPECT_EQ(at(5, 210), 7u);
+    EXPECT_EQ(at(25, 150), 200u) << "beside the track";
+    rig.viewport.removeSelectItem(3, 9);
+}
+
 TEST(FCLSIVScrollBar, KnobLengthsAndPieces) {
     VSliderRig rig;
     struct Length {
