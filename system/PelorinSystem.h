@@ -2486,7 +2486,7 @@ public:
         // web/: the block's post printed into its areas (the text into the
         // first print area, the other texts into the second) with its
         // buttons, thumbnail and marks; an empty block disables its
-        // buttons and clears its thumbnail.
+        // buttons and shows its layer's own picture under its thumbnail.
         void print(PelorinSystem& system, scobjPrintArea& first, scobjPrintArea& second);
     };
     // True for negative seconds or when now is at or past stamp plus the
