@@ -1,12 +1,12 @@
 // The social posting screen (action 351) against the fake service, headless
-// on the fake clock, over a view-110 layout that python3 writes with its
-// pictures: the refusals, every way out (exceptions included) and what it
-// leaves behind, the opening compose and the refresh after a post, the
+// on the fake clock, over the view-110 layout that post-screen-layout.py
+// writes with its pictures (the one the window test shows): the refusals,
+// every way out (exceptions included) and what it leaves behind, the
+// blocks' texts, the opening compose and the refresh after a post, the
 // keys, the commands' links and scenes, the post menu and the account
 // change.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -33,7 +33,6 @@
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
 #include "screens/PelorinSelectView.h"
-#include "screens/SelectItemContainer.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxGyuImage.h"
 #include "surface/UxLayerSurface.h"

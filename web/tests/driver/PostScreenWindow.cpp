@@ -10,7 +10,6 @@
 // program ends, with 0 when the screen showed both posts and closed.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
