@@ -193,19 +193,22 @@ private:
         }
         return false;
     }
-    // The game has gone round its wait twice since `seen` and since it
-    // took the last record the view queued (the first arming may belong
-    // to the round under way), or stopped. A wait may start with records of
-    // the input still queued, which arrived while the game handled the
-    // wait before: the input is not lost, and sent again it would come
-    // twice.
+    // The game has gone round its wait twice since `seen` and since the
+    // view's queue was last seen holding records (the first arming may
+    // belong to the round under way, which took them), or stopped. A wait
+    // may start with records of the input still queued, which arrived while
+    // the game handled the wait before: the input is not lost, and sent
+    // again it would come twice.
     void untilRoundAfter(unsigned seen) {
+        bool queued = false;
         while (!stop_) {
             FCUlvex* owner = manager();
             if (owner == nullptr) return;
             FCLayerViewport* view = owner->getHostBlock().mainViewport.load();
-            if (view != nullptr && !view->isMouseInputEmpty()) seen = owner->getInputArmings();
+            const bool queuedNow = view != nullptr && !view->isMouseInputEmpty();
+            if (queued || queuedNow) seen = owner->getInputArmings();
             else if (owner->getInputArmings() - seen >= 2) return;
+            queued = queuedNow;
             step();
         }
     }
