@@ -528,6 +528,17 @@ inline void demoAppendQuit(std::vector<DemoPlayer::Step>& steps) {
                      [] { return false; }});
 }
 
+// The demo played with the steps, the last of which quits: the player
+// reaches that step and the game ends with 0.
+inline void demoPlayToQuit(const std::vector<DemoPlayer::Step>& steps) {
+    const std::size_t quitStep = steps.size() - 1;
+    DemoPlayer player(steps);
+    const int exitCode = runDemoGame();
+    player.stop();
+    EXPECT_GE(player.stepsReached(), quitStep) << "stuck at " << player.stuckAt();
+    EXPECT_EQ(exitCode, 0);
+}
+
 // The title's answer, then Hana's first line waiting.
 constexpr int kDemoFirstMessage = 1;
 // Hana's last line before the offer.
