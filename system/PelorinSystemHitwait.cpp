@@ -348,8 +348,10 @@ pf::ULONG PelorinSystem::hitwait(int /*unused*/, pf::ULONG timeoutArg, bool /*un
     }
     pf::ULONG result = 0;
     int extra = 0;
+    int waitOptions = options;
     for (;;) {
-        const int input = svdWaitInput(timeout, options);
+        const int input = svdWaitInput(timeout, waitOptions);
+        waitOptions = options | FCLayerViewport::kWaitKeepQueue;
         if (input == FCLayerViewport::kResultExtraEvent) {
             runConsoleQueue(holder);
             continue;

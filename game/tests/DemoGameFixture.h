@@ -193,12 +193,22 @@ private:
         }
         return false;
     }
-    // The game has gone round its wait twice since `seen` (the first
-    // arming may belong to the round under way), or stopped.
+    // The game has gone round its wait twice since `seen` and since the
+    // view's queue was last seen holding records (the first arming may
+    // belong to the round under way, which took them), or stopped. A wait
+    // may start with records of the input still queued, which arrived while
+    // the game handled the wait before: the input is not lost, and sent
+    // again it would come twice.
     void untilRoundAfter(unsigned seen) {
+        bool queued = false;
         while (!stop_) {
             FCUlvex* owner = manager();
-            if (owner == nullptr || owner->getInputArmings() - seen >= 2) return;
+            if (owner == nullptr) return;
+            FCLayerViewport* view = owner->getHostBlock().mainViewport.load();
+            const bool queuedNow = view != nullptr && !view->isMouseInputEmpty();
+            if (queued || queuedNow) seen = owner->getInputArmings();
+            else if (owner->getInputArmings() - seen >= 2) return;
+            queued = queuedNow;
             step();
         }
     }
@@ -516,6 +526,17 @@ inline void demoAppendQuit(std::vector<DemoPlayer::Step>& steps) {
                      [] { return demoLayerShown(kDemoQuitLayer); }});
     steps.push_back({"the quit question's \"yes\"", [](DemoPlayer& p) { p.click(kDemoQuitYesX, kDemoQuitButtonY); },
                      [] { return false; }});
+}
+
+// The demo played with the steps, the last of which quits: the player
+// reaches that step and the game ends with 0.
+inline void demoPlayToQuit(const std::vector<DemoPlayer::Step>& steps) {
+    const std::size_t quitStep = steps.size() - 1;
+    DemoPlayer player(steps);
+    const int exitCode = runDemoGame();
+    player.stop();
+    EXPECT_GE(player.stepsReached(), quitStep) << "stuck at " << player.stuckAt();
+    EXPECT_EQ(exitCode, 0);
 }
 
 // The title's answer, then Hana's first line waiting.

@@ -82,12 +82,7 @@ TEST_F(DemoKeys, TheKeysOpenTheScreensAndEscClosesThem) {
                      }});
     steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kDemoKeyEscape); }, demoClosed(kDemoBacklogLayer)});
     demoAppendQuit(steps);
-    const std::size_t quitStep = steps.size() - 1;
-    DemoPlayer player(steps);
-    const int exitCode = runDemoGame();
-    player.stop();
-    EXPECT_GE(player.stepsReached(), quitStep) << "stuck at " << player.stuckAt();
-    EXPECT_EQ(exitCode, 0);
+    demoPlayToQuit(steps);
     ASSERT_FALSE(backlog.path.empty());
     const std::string background = std::string(DEMO_PNG_DIR) + "/bbg.png";
     for (const char* message : kDemoBacklogMessages) {
@@ -115,12 +110,7 @@ TEST_F(DemoKeys, COpensTheConfigurationScreen) {
     steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kDemoKeyEscape); }, demoClosed(layer)});
     steps.push_back({"Hana's first line again", [](DemoPlayer&) {}, [] { return demoWaitingIn(kDemoFirstMessage); }});
     demoAppendQuit(steps);
-    const std::size_t quitStep = steps.size() - 1;
-    DemoPlayer player(steps);
-    const int exitCode = runDemoGame();
-    player.stop();
-    EXPECT_GE(player.stepsReached(), quitStep) << "stuck at " << player.stuckAt();
-    EXPECT_EQ(exitCode, 0);
+    demoPlayToQuit(steps);
 }
 
 // A quit (the window closed, say) while a screen of the demo waits ends
@@ -155,12 +145,7 @@ TEST_F(DemoKeys, AQuitWhileAScreenWaitsEndsTheGame) {
         std::vector<DemoPlayer::Step> steps = demoToFirstMessage();
         steps.insert(steps.end(), row.open.begin(), row.open.end());
         steps.push_back({"the quit", [](DemoPlayer&) { DemoPlayer::manager()->requestQuit(); }, [] { return false; }});
-        const std::size_t quitStep = steps.size() - 1;
-        DemoPlayer player(steps);
-        const int exitCode = runDemoGame();
-        player.stop();
-        EXPECT_GE(player.stepsReached(), quitStep) << "stuck at " << player.stuckAt();
-        EXPECT_EQ(exitCode, 0);
+        demoPlayToQuit(steps);
     }
 }
 

@@ -88,12 +88,7 @@ TEST_F(DemoGame, TheLoadKeysScreenLoadsTheClickedSave) {
                          return true;
                      })});
     demoAppendQuit(steps);
-    const std::size_t quitStep = steps.size() - 1;
-    DemoPlayer player(steps);
-    const int exitCode = runDemoGame();
-    player.stop();
-    EXPECT_GE(player.stepsReached(), quitStep) << "stuck at " << player.stuckAt();
-    EXPECT_EQ(exitCode, 0);
+    demoPlayToQuit(steps);
     EXPECT_NE(seen.nextMessage.load(), -1);
     EXPECT_NE(seen.nextMessage.load(), kDemoFirstMessage);
     EXPECT_EQ(seen.message.load(), kDemoFirstMessage);

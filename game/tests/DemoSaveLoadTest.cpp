@@ -113,13 +113,7 @@ TEST_F(DemoSaveLoad, TheScreensSaveIsTheDirectSaveOfTheSameState) {
     steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kDemoKeyEscape); },
                      [] { return !demoLayerShown(kDemoSaveLayer) && demoWaitingIn(kSavedLine); }});
     demoAppendQuit(steps);
-    const std::size_t quitStep = steps.size() - 1;
-
-    DemoPlayer player(steps);
-    const int exitCode = runDemoGame();
-    player.stop();
-    EXPECT_GE(player.stepsReached(), quitStep) << "stuck at " << player.stuckAt();
-    EXPECT_EQ(exitCode, 0);
+    demoPlayToQuit(steps);
     EXPECT_EQ(seen->savedMessage, kSavedLine);
 
     // The screen's save is the direct one's, byte for byte.

@@ -82,6 +82,8 @@ public:
     // The hit-wait's input (time-out, options) when set: the tests script
     // the player.
     std::function<int(int, int)> onHitInput;
+    // The system's own input wait, for an onHitInput that watches it.
+    int waitForInput(int timeout, int options) { return PelorinSystem::hitwaitInput(timeout, options); }
 
 protected:
     void cmdMessage(CMD_DATA& record, bool, LocalHolder& holder, LocalPosCorrector&, SelectItemManager* const) override {
