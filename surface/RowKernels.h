@@ -18,12 +18,24 @@
 
 namespace surface {
 
+// One layer of a multi-layer alpha blend: its source row, alpha row and
+// scale, as alphaBlend takes them.
+struct AlphaLayer {
+    const pf::DWORD* src;
+    const pf::BYTE* alpha;
+    pf::DWORD scale;
+};
+
 struct RowKernels {
     // The form's name: "sse2", "sse4.1", "avx2", "avx512".
     const char* name;
     // The alpha blend of one row: e = (scale × v) >> 8 for the alpha byte v
     // (scale 1..256), mixed with weight e + 1 where e ≥ 1.
     void (*alphaBlend)(pf::DWORD* dst, const pf::DWORD* src, const pf::BYTE* alpha, int w, pf::DWORD scale);
+    // The alpha blends of count layers over one row, the first layer
+    // lowest: the bytes of alphaBlend for each layer in turn, with the row
+    // read and written once where the form can keep it in registers.
+    void (*alphaBlendLayers)(pf::DWORD* dst, const AlphaLayer* layers, int count, int w);
     // The masked alpha blend of one row: weight ((m + 1) × v × o1) >> 16 for
     // the mask byte m and alpha byte v (o1 = opacity + 1, 1..256), mixed
     // where it is at least 1.
@@ -48,6 +60,13 @@ struct RowKernels {
     // (a × (256 − f) + b × f) >> 8.
     void (*mixRows)(pf::DWORD* out, const pf::DWORD* a, const pf::DWORD* b, pf::DWORD f, int count);
 };
+
+// The multi-layer blend of a form that has no fused one: its single blend,
+// one layer after the other.
+template <void (*Blend)(pf::DWORD*, const pf::DWORD*, const pf::BYTE*, int, pf::DWORD)>
+void alphaBlendEachLayer(pf::DWORD* dst, const AlphaLayer* layers, int count, int w) {
+    for (int i = 0; i < count; ++i) Blend(dst, layers[i].src, layers[i].alpha, w, layers[i].scale);
+}
 
 // The forms this processor can run, the baseline first and the one
 // rowKernels returns last.

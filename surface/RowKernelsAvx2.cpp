@@ -27,6 +27,10 @@ namespace {
 
 constexpr int kGroup = 8;
 constexpr std::uintptr_t kPrefetchAhead = 256;
+// How far ahead the multi-layer blend asks for each layer's pixels and
+// alpha: a line of each.
+constexpr int kLayerAhead = 16;
+constexpr int kLayerAlphaAhead = 64;
 constexpr std::uint64_t kClear = 0;
 constexpr std::uint64_t kOpaque = ~std::uint64_t{0};
 
@@ -137,6 +141,48 @@ KERNEL_AVX2 void alphaBlendAvx2(pf::DWORD* dst, const pf::DWORD* src, const pf::
     for (; x < w; ++x) {
         const pf::DWORD e = (scale * alpha[x]) >> 8;
         if (e != 0) dst[x] = alphaPixel(src[x], dst[x], e);
+    }
+}
+
+// The layers' blends of a row eight pixels at a time, the pixels kept in a
+// register from the first layer to the last, each layer mixing them as
+// alphaBlendAvx2 does; the pixels left over at the end go through the
+// single-pixel formula, layer by layer. Each layer's pixels and alpha a
+// line ahead are asked for while these are mixed, as in the AVX-512 form.
+KERNEL_AVX2 void alphaBlendLayersAvx2(pf::DWORD* dst, const AlphaLayer* layers, int count, int w) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i two = _mm256_set1_epi32(2);
+    const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+    const AlphaLayer* const end = layers + count;
+    int x = 0;
+    for (; x + kGroup <= w; x += kGroup) {
+        __m256i d = load8(dst + x);
+        for (const AlphaLayer* layer = layers; layer != end; ++layer) {
+            _mm_prefetch(reinterpret_cast<const char*>(layer->src + x + kLayerAhead), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(layer->alpha + x + kLayerAlphaAhead), _MM_HINT_T0);
+            const std::uint64_t eight = eightBytes(layer->alpha + x);
+            if (eight == kClear) continue;
+            const bool full = layer->scale >= 256;
+            if (full && eight == kOpaque) {
+                d = _mm256_and_si256(load8(layer->src + x), colour);
+                continue;
+            }
+            __m256i e = byteLanes(layer->alpha + x);
+            if (!full) {
+                const __m256i scale = _mm256_set1_epi32(static_cast<int>(layer->scale));
+                e = _mm256_srli_epi32(_mm256_mullo_epi16(e, scale), 8);
+            }
+            const __m256i none = _mm256_cmpeq_epi32(e, zero);
+            const __m256i doubled = _mm256_andnot_si256(none, _mm256_add_epi32(_mm256_slli_epi32(e, 1), two));
+            d = mixInPlace8(load8(layer->src + x), d, doubled, none);
+        }
+        store8(dst + x, d);
+    }
+    for (const AlphaLayer* layer = layers; layer != end && x < w; ++layer) {
+        for (int i = x; i < w; ++i) {
+            const pf::DWORD e = (layer->scale * layer->alpha[i]) >> 8;
+            if (e != 0) dst[i] = alphaPixel(layer->src[i], dst[i], e);
+        }
     }
 }
 
@@ -282,7 +328,14 @@ KERNEL_AVX2 void mixRowsAvx2(pf::DWORD* out, const pf::DWORD* a, const pf::DWORD
 
 }  // namespace
 
-const RowKernels kAvx2RowKernels{"avx2",         alphaBlendAvx2, maskAlphaBlendAvx2, levelBlendAvx2,
-                                 interpolateRowAvx2, planSizeAvx2, makePlanAvx2, mixRowsAvx2};
+const RowKernels kAvx2RowKernels{"avx2",
+                                 alphaBlendAvx2,
+                                 alphaBlendLayersAvx2,
+                                 maskAlphaBlendAvx2,
+                                 levelBlendAvx2,
+                                 interpolateRowAvx2,
+                                 planSizeAvx2,
+                                 makePlanAvx2,
+                                 mixRowsAvx2};
 
 }  // namespace surface

@@ -195,7 +195,14 @@ void mixRowsSse2(pf::DWORD* out, const pf::DWORD* a, const pf::DWORD* b, pf::DWO
 
 }  // namespace
 
-const RowKernels kSse2RowKernels{"sse2",         alphaBlendSse2, maskAlphaBlendSse2, levelBlendSse2,
-                                 interpolateRowSse2, planSizeSse2, makePlanSse2, mixRowsSse2};
+const RowKernels kSse2RowKernels{"sse2",
+                                 alphaBlendSse2,
+                                 alphaBlendEachLayer<alphaBlendSse2>,
+                                 maskAlphaBlendSse2,
+                                 levelBlendSse2,
+                                 interpolateRowSse2,
+                                 planSizeSse2,
+                                 makePlanSse2,
+                                 mixRowsSse2};
 
 }  // namespace surface

@@ -130,6 +130,7 @@ KERNEL_SSE41 void levelBlendSse41(pf::DWORD* dst, const pf::DWORD* src, int w, i
 
 const RowKernels kSse41RowKernels{"sse4.1",
                                   alphaBlendSse41,
+                                  alphaBlendEachLayer<alphaBlendSse41>,
                                   maskAlphaBlendSse41,
                                   levelBlendSse41,
                                   kSse2RowKernels.interpolateRow,

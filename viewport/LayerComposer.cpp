@@ -183,25 +183,72 @@ void LayerComposer::composeBand(FCVSurface24& target, const FCRect& band) {
             rowRuns_[e * bandRows_ + (y - bandTop_)] = {begin, static_cast<int>(runs_.size())};
         }
     }
-    // From the bottom up: the drawing.
-    for (std::size_t e = 0; e < entries_.size(); ++e) {
-        const Entry& entry = entries_[e];
-        if (entry.picture == nullptr) {
-            entry.layer->draw(target, band, 0);
+    // From the bottom up: the drawing. A layer with its own draw draws the
+    // whole band at once; the entries drawn by runs between two such are
+    // drawn row by row.
+    std::size_t e = 0;
+    while (e < entries_.size()) {
+        if (entries_[e].picture == nullptr) {
+            entries_[e].layer->draw(target, band, 0);
+            ++e;
             continue;
         }
-        int top = 0;
-        int bottom = 0;
-        rowsOf(entry, top, bottom);
-        for (int y = bottom - 1; y >= top; --y) {
-            if (y - kPrefetchRows >= top) {
-                const auto [from, to] = rowRuns_[e * bandRows_ + (y - kPrefetchRows - bandTop_)];
-                prefetchRuns(entry, y - kPrefetchRows, from, to);
+        std::size_t end = e + 1;
+        while (end < entries_.size() && entries_[end].picture != nullptr) ++end;
+        drawRows(e, end);
+        e = end;
+    }
+}
+
+void LayerComposer::drawRows(std::size_t first, std::size_t last) {
+    for (int row = bandRows_ - 1; row >= 0; --row) {
+        const int y = bandTop_ + row;
+        if (row >= kPrefetchRows) prefetchRows(first, last, row - kPrefetchRows);
+        for (std::size_t e = first; e < last;) {
+            const auto [from, to] = rowRuns_[e * bandRows_ + row];
+            const std::size_t end = to - from == 1 ? sameAlphaRun(e, last, row) : e + 1;
+            if (end - e > 1) {
+                blendLayers(e, end, y, runs_[from]);
+            } else if (from < to) {
+                drawRuns(entries_[e], y, from, to);
             }
-            const auto [from, to] = rowRuns_[e * bandRows_ + (y - bandTop_)];
-            if (from < to) drawRuns(entry, y, from, to);
+            e = end;
         }
     }
+}
+
+void LayerComposer::prefetchRows(std::size_t first, std::size_t last, int row) const {
+    for (std::size_t e = first; e < last;) {
+        const auto [from, to] = rowRuns_[e * bandRows_ + row];
+        const std::size_t end = to - from == 1 ? sameAlphaRun(e, last, row) : e + 1;
+        if (end - e == 1 && from < to) prefetchRuns(entries_[e], bandTop_ + row, from, to);
+        e = end;
+    }
+}
+
+std::size_t LayerComposer::sameAlphaRun(std::size_t first, std::size_t last, int row) const {
+    const Run& run = runs_[rowRuns_[first * bandRows_ + row].first];
+    if (run.kind != RunKind::Alpha) return first + 1;
+    std::size_t end = first + 1;
+    for (; end < last; ++end) {
+        const auto [from, to] = rowRuns_[end * bandRows_ + row];
+        if (to - from != 1) break;
+        const Run& next = runs_[from];
+        if (next.kind != RunKind::Alpha || next.x0 != run.x0 || next.x1 != run.x1) break;
+    }
+    return end;
+}
+
+void LayerComposer::blendLayers(std::size_t first, std::size_t last, int y, const Run& run) {
+    layers_.clear();
+    for (std::size_t e = first; e < last; ++e) {
+        const Entry& entry = entries_[e];
+        const int at = run.x0 - entry.block.dx;
+        const int row = y - entry.block.dy;
+        layers_.push_back({entry.pictureRows[row] + at, entry.alphaRows[row] + at, entry.scale});
+    }
+    surface::rowKernels().alphaBlendLayers(targetRows_[y] + run.x0, layers_.data(), static_cast<int>(layers_.size()),
+                                           run.x1 - run.x0);
 }
 
 bool LayerComposer::aloneOverBase() const {

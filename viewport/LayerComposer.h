@@ -12,7 +12,11 @@
 //
 // The dirty rectangle is walked in bands of rows sized to the processor's
 // cache: the runs of every layer over a band are found from the top layer
-// down, then the band is drawn from the bottom up, one layer at a time.
+// down, then the band is drawn from the bottom up, row by row, each row by
+// the layers in turn (a layer with its own draw draws the whole band at
+// its turn). Consecutive layers whose runs of a row are one and the same
+// mixed run are blended over it in one pass, which reads and writes the
+// row once for all of them.
 // The runs are found again for every band and never kept: a picture's
 // pixels and alpha plane are written in many ways that tell nobody, and
 // kept runs would show pixels that are no longer there. A band where one
@@ -26,6 +30,7 @@
 #include "platform/kernel/Types.h"
 #include "surface/BlitClip.h"
 #include "surface/PixelRows.h"
+#include "surface/RowKernels.h"
 
 class FCLayerSurface;
 class FCVSurface;
@@ -100,11 +105,25 @@ private:
     // The row's gaps of covered within [x0, x1), each handed to piece.
     template <class Piece>
     static void forEachGap(const std::vector<Span>& covered, int x0, int x1, Piece piece);
+    // The rows of the band, from the bottom up, each drawn by the entries
+    // [first, last) in turn.
+    void drawRows(std::size_t first, std::size_t last);
+    // The end of the entries from first (before last) whose runs of the
+    // band's row are one and the same Alpha run, first + 1 when first's
+    // are not.
+    std::size_t sameAlphaRun(std::size_t first, std::size_t last, int row) const;
+    // The entries [first, last) blended over the run of row y in one pass.
+    void blendLayers(std::size_t first, std::size_t last, int y, const Run& run);
     void drawRuns(const Entry& entry, int y, int from, int to);
     void drawSpan(const Entry& entry, int y, const Run& run) const;
     // Asks for the pixels (and the alpha of mixed runs) of the runs of the
     // entry's row y before they are drawn.
     void prefetchRuns(const Entry& entry, int y, int from, int to) const;
+    // The same for the band's row of the entries [first, last) that are
+    // drawn alone: the layers blended in one pass ask for their own pixels
+    // as they go, and a burst of requests for all of them ahead would only
+    // hold up the processor.
+    void prefetchRows(std::size_t first, std::size_t last, int row) const;
     // True when one layer drawn by runs is all there is over the base (or
     // all there is).
     bool aloneOverBase() const;
@@ -121,6 +140,7 @@ private:
     std::vector<Run> runs_;
     std::vector<Run> opaque_;
     std::vector<std::pair<int, int>> rowRuns_;
+    std::vector<surface::AlphaLayer> layers_;
     int bandTop_ = 0;
     int bandRows_ = 0;
     // The target's rows from its top-left pixel.

@@ -55,7 +55,7 @@ Pixels randomPixels(std::size_t n, std::mt19937& random) {
 // w × h pixels at column `left` (so rows start unaligned for most lefts),
 // with planes of the same layout shifted by `planeShift` bytes.
 struct Picture {
-    Picture(int stride, int rows, Plane kind, unsigned seed) : stride(stride), rows(rows) {
+    Picture(int stride, int rows, Plane kind, unsigned seed) : stride(stride), rows(rows), kind(kind) {
         std::mt19937 random(seed);
         const auto n = static_cast<std::size_t>(stride) * rows;
         src = randomPixels(n, random);
@@ -64,6 +64,7 @@ struct Picture {
         mask = makePlane(kind == Plane::Opaque ? Plane::Opaque : Plane::Random, n + 8, random);
     }
     int stride, rows;
+    Plane kind;
     Pixels src, dst;
     Bytes alpha, mask;
 };
@@ -237,6 +238,39 @@ TEST(RowKernels, EveryFormDrawsTheBaselinesBytes) {
                                  const Pixels first(d, d + w);
                                  k.mixRows(d, first.data(), s, static_cast<pf::DWORD>(f), w);
                              });
+}
+
+TEST(RowKernels, EveryFormBlendsLayersAsTheBaselineBlendsThemOneByOne) {
+    // Stacks of one to five layers whose planes and scales differ from
+    // layer to layer, over every block: the row is the baseline's after
+    // its single blend of each layer in turn, and outside the block it is
+    // left alone.
+    const pf::DWORD scales[] = {256, 1, 200, 256, 17};
+    unsigned seed = 100;
+    for (const RowKernels* form : surface::availableRowKernels()) {
+        for (int count : {1, 2, 5}) {
+            for (const Block& b : kBlocks) {
+                std::vector<Picture> layers;
+                for (int i = 0; i < count; ++i) {
+                    layers.emplace_back(kStride, kRows, kPlanes[(seed + i) % std::size(kPlanes)], seed * 8 + i);
+                }
+                ++seed;
+                Pixels expected = layers.front().dst;
+                Pixels actual = expected;
+                std::vector<surface::AlphaLayer> stack(count);
+                for (int y = b.top; y < b.top + b.h; ++y) {
+                    const std::size_t at = static_cast<std::size_t>(y) * kStride + b.left;
+                    for (int i = 0; i < count; ++i) {
+                        const Picture& l = layers[i];
+                        stack[i] = {l.src.data() + at, l.alpha.data() + at + b.planeShift, scales[i]};
+                        baseline().alphaBlend(expected.data() + at, stack[i].src, stack[i].alpha, b.w, scales[i]);
+                    }
+                    form->alphaBlendLayers(actual.data() + at, stack.data(), count, b.w);
+                }
+                ASSERT_EQ(actual, expected) << describe(*form, b, count, layers.front().kind);
+            }
+        }
+    }
 }
 
 TEST(RowKernels, EveryFormInterpolatesTheBaselinesBytes) {

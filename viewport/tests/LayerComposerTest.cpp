@@ -299,6 +299,70 @@ TEST(LayerComposer, OneLayerAloneOverTheBaseComposesAsThePlainDrawDoes) {
     }
 }
 
+// A layer of a stack built by buildStack: its picture's size and place,
+// level, flags and alpha plane (all values in a pattern, blocks of clear,
+// opaque and mixed, or none).
+struct StackLayer {
+    int width, height, x, y, level, flags;
+    enum { AllValues, Blocks, None } alpha;
+};
+
+// The base of random pixels over the whole view and the layers in order,
+// the same on every viewport.
+void buildStack(FCLayerViewport& viewport, int width, int height, const std::vector<StackLayer>& layers) {
+    std::mt19937 random(5);
+    viewport.createLayerBase(width, height, 0, 0, -1, -1);
+    FCVSurface24& base = *viewport.getBasePicture();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) *base.pixelAddress(x, y) = static_cast<pf::DWORD>(random());
+    for (int n = 0; n < static_cast<int>(layers.size()); ++n) {
+        const StackLayer& l = layers[n];
+        viewport.createLayer(n, l.width, l.height, 0, 0, l.width, l.height, l.x, l.y, l.width, l.height, 0, 0, -2,
+                             l.level, -1, l.flags);
+        UxLayerSurface& surface = viewport.getLayer(n)->getSurface();
+        if (FCVSurface* indexes = surface.surface8()) {
+            for (int y = 0; y < l.height; ++y)
+                for (int x = 0; x < l.width; ++x) *indexes->pixelAddress(x, y) = static_cast<pf::BYTE>(x % 16);
+        } else {
+            FCVSurface24& picture = *surface.surface24();
+            for (int y = 0; y < l.height; ++y)
+                for (int x = 0; x < l.width; ++x) *picture.pixelAddress(x, y) = static_cast<pf::DWORD>(random());
+            if (l.alpha != StackLayer::None) {
+                picture.createAlpha(0);
+                FCVSurface& plane = *picture.getAlphaSurface();
+                for (int y = 0; y < l.height; ++y) {
+                    for (int x = 0; x < l.width; ++x) {
+                        const int part = (x / 24 + y / 7) % 3;
+                        const int blocks = part == 0 ? 0 : part == 1 ? 255 : static_cast<int>(random() & 0xFF);
+                        *plane.pixelAddress(x, y) = static_cast<pf::BYTE>(
+                            l.alpha == StackLayer::AllValues ? x * 7 + y + n : blocks);
+                    }
+                }
+            }
+        }
+        viewport.getLayer(n)->setVisible(true);
+    }
+}
+
+// The stack composed by runs and by the plain draws over each dirty
+// rectangle in turn, byte for byte the same.
+void expectComposedAsPlainDraws(int width, int height, const std::vector<StackLayer>& layers,
+                                const std::vector<FCRect>& dirties) {
+    FCLayerViewport runs(nullptr, FCString("runs"), 0, 0, width, height);
+    FCLayerViewport plain(nullptr, FCString("plain"), 0, 0, width, height);
+    plain.setPlainComposition(true);
+    buildStack(runs, width, height, layers);
+    buildStack(plain, width, height, layers);
+    for (const FCRect& dirty : dirties) {
+        runs.invalidateRect(dirty);
+        plain.invalidateRect(dirty);
+        runs.compose(false);
+        plain.compose(false);
+        EXPECT_TRUE(sameSurface(runs.getSurface(), plain.getSurface()))
+            << dirty.getLeft() << "," << dirty.getTop() << " " << dirty.getWidth() << "x" << dirty.getHeight();
+    }
+}
+
 TEST(LayerComposer, AWideViewComposedInSeveralBandsComposesAsThePlainDrawsDo) {
     // A view wide enough that a dirty rectangle across it is composed in
     // several bands of rows: layers of all alpha values (their rows
@@ -308,62 +372,32 @@ TEST(LayerComposer, AWideViewComposedInSeveralBandsComposesAsThePlainDrawsDo) {
     // that draws itself.
     constexpr int kWide = 1024;
     constexpr int kTall = 96;
-    struct Layer {
-        int width, height, x, y, level, flags;
-        enum { AllValues, Blocks, None } alpha;
-    };
-    const Layer layers[] = {
-        {kWide, kTall, 0, 0, 16, 0x80, Layer::AllValues},  {kWide, kTall, 0, 0, 9, 0x80, Layer::AllValues},
-        {700, 70, 150, 17, 16, 0x80, Layer::Blocks},        {300, 40, 380, 30, 16, 0, Layer::None},
-        {260, 50, 350, 25, 16, 0x80, Layer::None},          {kWide, kTall, 0, 0, 16, 0x80, Layer::AllValues},
-    };
-    FCLayerViewport runs(nullptr, FCString("runs"), 0, 0, kWide, kTall);
-    FCLayerViewport plain(nullptr, FCString("plain"), 0, 0, kWide, kTall);
-    plain.setPlainComposition(true);
-    for (FCLayerViewport* viewport : {&runs, &plain}) {
-        std::mt19937 random(5);
-        viewport->createLayerBase(kWide, kTall, 0, 0, -1, -1);
-        FCVSurface24& base = *viewport->getBasePicture();
-        for (int y = 0; y < kTall; ++y)
-            for (int x = 0; x < kWide; ++x) *base.pixelAddress(x, y) = static_cast<pf::DWORD>(random());
-        for (int n = 0; n < static_cast<int>(std::size(layers)); ++n) {
-            const Layer& l = layers[n];
-            viewport->createLayer(n, l.width, l.height, 0, 0, l.width, l.height, l.x, l.y, l.width, l.height, 0, 0,
-                                  -2, l.level, -1, l.flags);
-            UxLayerSurface& surface = viewport->getLayer(n)->getSurface();
-            if (FCVSurface* indexes = surface.surface8()) {
-                for (int y = 0; y < l.height; ++y)
-                    for (int x = 0; x < l.width; ++x) *indexes->pixelAddress(x, y) = static_cast<pf::BYTE>(x % 16);
-            } else {
-                FCVSurface24& picture = *surface.surface24();
-                for (int y = 0; y < l.height; ++y)
-                    for (int x = 0; x < l.width; ++x) *picture.pixelAddress(x, y) = static_cast<pf::DWORD>(random());
-                if (l.alpha != Layer::None) {
-                    picture.createAlpha(0);
-                    FCVSurface& plane = *picture.getAlphaSurface();
-                    for (int y = 0; y < l.height; ++y) {
-                        for (int x = 0; x < l.width; ++x) {
-                            const int part = (x / 24 + y / 7) % 3;
-                            const int blocks = part == 0 ? 0 : part == 1 ? 255 : static_cast<int>(random() & 0xFF);
-                            *plane.pixelAddress(x, y) = static_cast<pf::BYTE>(
-                                l.alpha == Layer::AllValues ? x * 7 + y + n : blocks);
-                        }
-                    }
-                }
-            }
-            viewport->getLayer(n)->setVisible(true);
-        }
-    }
-    const FCRect dirties[] = {FCRect(0, 0, kWide, kTall), FCRect(10, 5, 1000, 90), FCRect(400, 20, 600, 80),
-                              FCRect(0, 31, kWide, 65)};
-    for (const FCRect& dirty : dirties) {
-        runs.invalidateRect(dirty);
-        plain.invalidateRect(dirty);
-        runs.compose(false);
-        plain.compose(false);
-        EXPECT_TRUE(sameSurface(runs.getSurface(), plain.getSurface()))
-            << dirty.getLeft() << "," << dirty.getTop() << " " << dirty.getWidth() << "x" << dirty.getHeight();
-    }
+    expectComposedAsPlainDraws(kWide, kTall,
+                               {{kWide, kTall, 0, 0, 16, 0x80, StackLayer::AllValues},
+                                {kWide, kTall, 0, 0, 9, 0x80, StackLayer::AllValues},
+                                {700, 70, 150, 17, 16, 0x80, StackLayer::Blocks},
+                                {300, 40, 380, 30, 16, 0, StackLayer::None},
+                                {260, 50, 350, 25, 16, 0x80, StackLayer::None},
+                                {kWide, kTall, 0, 0, 16, 0x80, StackLayer::AllValues}},
+                               {FCRect(0, 0, kWide, kTall), FCRect(10, 5, 1000, 90), FCRect(400, 20, 600, 80),
+                                FCRect(0, 31, kWide, 65)});
+}
+
+TEST(LayerComposer, LayersOverSpansSharingOneEdgeComposeAsThePlainDrawsDo) {
+    // Layers of all alpha values, each row of each one mixed run: the
+    // first two start at one column and end at different ones, the third
+    // and fourth end at one column and start at different ones, and the
+    // fourth to sixth lie over one span, one of them at a reduced level.
+    constexpr int kWide = 150;
+    constexpr int kTall = 40;
+    expectComposedAsPlainDraws(kWide, kTall,
+                               {{150, 40, 0, 0, 16, 0x80, StackLayer::AllValues},
+                                {101, 33, 0, 3, 16, 0x80, StackLayer::AllValues},
+                                {83, 40, 67, 0, 16, 0x80, StackLayer::AllValues},
+                                {130, 40, 20, 0, 16, 0x80, StackLayer::AllValues},
+                                {130, 40, 20, 0, 9, 0x80, StackLayer::AllValues},
+                                {130, 40, 20, 0, 16, 0x80, StackLayer::AllValues}},
+                               {FCRect(0, 0, kWide, kTall), FCRect(5, 2, 141, 37)});
 }
 
 }  // namespace
