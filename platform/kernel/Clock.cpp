@@ -53,6 +53,9 @@ thread_local std::uint64_t pacedBlockedMove = 0;
 int layerBlocked = 0;
 int layerBlockedAtMove = 0;
 int layerOwing = 0;
+// Threads blocked in a wait of the layer that a change woke and that are
+// not out of their sleep yet.
+int layerWoken = 0;
 thread_local std::uint64_t layerBlockedMove = 0;
 void clearOwing(bool& owing) {
     if (!owing) return;
@@ -85,7 +88,7 @@ void noteMove() {
 
 bool everyoneSettled() {
     return sleepersAtMove == sleepers && pacedAwake == pacedBlockedAtMove && layerBlockedAtMove == layerBlocked &&
-           layerOwing == 0;
+           layerOwing == 0 && layerWoken == 0;
 }
 
 // Sleeps until the fake clock has passed `ms` since `start`, is removed or
@@ -129,9 +132,10 @@ void waitForClockMove(std::uint64_t seen, std::chrono::steady_clock::time_point 
 
 void wakeClockWatchers() { noteMove(); }
 
-void noteLayerWaitStarts() {
+bool noteLayerWaitStarts(std::uint64_t seen) {
     {
         std::lock_guard<std::mutex> guard(clockSync().moveLock);
+        if (seen != moves) return false;
         ++layerBlocked;
         ++layerBlockedAtMove;
         layerBlockedMove = moves;
@@ -143,21 +147,37 @@ void noteLayerWaitStarts() {
         }
     }
     clockSync().sleepersChanged.notify_all();
+    return true;
 }
 
-void noteLayerWaitEnds() {
+void noteLayerWaiterWoken() {
     std::lock_guard<std::mutex> guard(clockSync().moveLock);
-    --layerBlocked;
-    if (layerBlockedMove == moves) {
-        --layerBlockedAtMove;
-    } else if (!owingMark.owing) {
-        owingMark.owing = true;
-        ++layerOwing;
+    ++layerWoken;
+}
+
+void noteLayerWaitEnds(bool woken) {
+    {
+        std::lock_guard<std::mutex> guard(clockSync().moveLock);
+        --layerBlocked;
+        if (woken) --layerWoken;
+        if (layerBlockedMove == moves) {
+            --layerBlockedAtMove;
+        } else if (!owingMark.owing) {
+            owingMark.owing = true;
+            ++layerOwing;
+        }
+        if (pacedThread) {
+            if (pacedBlocked && pacedBlockedMove == moves) --pacedBlockedAtMove;
+            pacedBlocked = false;
+        }
     }
-    if (pacedThread) {
-        if (pacedBlocked && pacedBlockedMove == moves) --pacedBlockedAtMove;
-        pacedBlocked = false;
-    }
+    clockSync().sleepersChanged.notify_all();
+}
+
+bool steppedClockNow(std::uint32_t& now) {
+    bool fake = false;
+    now = clockNow(fake);
+    return fake && sleepWaits.load();
 }
 
 std::uint32_t clockNow(bool& fake) {
