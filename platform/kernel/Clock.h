@@ -39,10 +39,11 @@ void setFakeSleepWaits(bool waits);
 // left its sleep; every thread that was blocked in a wait of the layer (an
 // event, its message queue) has looked at the move and blocked again, so that
 // the timers the move made due have been handled and the waits whose
-// time-out the move passed have ended; and every paced thread
-// (below) is in a fake sleep. A
-// thread that never gets there (a stuck one) makes it give up after `guard`
-// of real time and answer false, so that the test fails instead of hanging.
+// time-out the move passed have ended; every paced thread (below) is in a
+// fake sleep; and every message that a paced thread sent to another thread
+// has been served (the caller serves those sent to it meanwhile). A thread
+// that never gets there (a stuck one) makes it give up after `guard` of
+// real time and answer false, so that the test fails instead of hanging.
 [[nodiscard]] bool settleFakeSleepers(std::chrono::milliseconds guard = std::chrono::seconds(30));
 
 // Marks the calling thread, while the object lives, as one that the test

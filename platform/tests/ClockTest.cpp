@@ -1,12 +1,16 @@
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Kernel.h"
+#include "platform/testing/TestWindow.h"
 #include "platform/testing/ThreadSleep.h"
+#include "platform/kernel/MessageQueue.h"
+#include "platform/kernel/Thread.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -282,6 +286,58 @@ TEST(Clock, SettlingWaitsForAWokenWaiterToTakeItsEvent) {
     pf::SetEvent(event);
     waiter.join();
     pf::CloseHandle(event);
+    pf::removeFakeClock();
+}
+
+// A message that a paced thread sends is waited for by settling, served by
+// another thread however slowly, or by the settling thread itself, which
+// serves its own windows meanwhile.
+TEST(Clock, SettlingWaitsForAPacedThreadsSentMessage) {
+    pf::installFakeClock(0);
+    pf::setFakeSleepWaits(true);
+    const auto answer = [](pf::LRESULT value) {
+        return [value](pf::HWND, pf::UINT message, pf::WPARAM, pf::LPARAM) -> std::optional<pf::LRESULT> {
+            if (message != pf::WM_USER) return std::nullopt;
+            // Slower than settling, were it not to wait.
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            return value;
+        };
+    };
+    std::atomic<pf::HWND> other{nullptr};
+    std::atomic<pf::DWORD> otherThread{0};
+    std::thread receiver([&] {
+        platform::testing::TestWindow window(0, pf::RECT{0, 0, 10, 10}, nullptr, answer(1));
+        otherThread = pf::GetCurrentThreadId();
+        other = window.handle();
+        pf::MSG message;
+        while (pf::GetMessageA(&message, nullptr, 0, 0) > 0) pf::DispatchMessageA(&message);
+    });
+    while (other.load() == nullptr) std::this_thread::yield();
+    platform::testing::TestWindow own(0, pf::RECT{0, 0, 10, 10}, nullptr, answer(2));
+
+    std::atomic<bool> started{false};
+    std::array<std::atomic<pf::LRESULT>, 2> answers{};
+    std::thread sender([&] {
+        const pf::PacedThreadScope paced;
+        started = true;
+        pf::Sleep(10);
+        answers[0] = pf::SendMessageA(other.load(), pf::WM_USER, 0, 0);
+        pf::Sleep(10);
+        answers[1] = pf::SendMessageA(own.handle(), pf::WM_USER, 0, 0);
+        pf::Sleep(1000);
+    });
+    while (!started.load()) std::this_thread::yield();
+    ASSERT_TRUE(pf::settleFakeSleepers());
+    pf::advanceFakeClock(10);
+    ASSERT_TRUE(pf::settleFakeSleepers());
+    EXPECT_EQ(answers[0].load(), 1) << "served by the other thread";
+    pf::advanceFakeClock(10);
+    ASSERT_TRUE(pf::settleFakeSleepers());
+    EXPECT_EQ(answers[1].load(), 2) << "served by the settling thread";
+    pf::advanceFakeClock(1000);
+    sender.join();
+    pf::PostThreadMessageA(otherThread.load(), pf::WM_QUIT, 0, 0);
+    receiver.join();
     pf::removeFakeClock();
 }
 

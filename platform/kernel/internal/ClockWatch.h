@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 
 namespace platform::detail {
 
@@ -34,6 +35,12 @@ void noteLayerWaitEnds(bool woken);
 // its sleep, settling waits for it, so that what the change handed it (a
 // message, an event) is taken before the clock moves on.
 void noteLayerWaiterWoken();
+
+// A call that the calling thread, when the test paces it, sends to the
+// queue of the thread `receiver` (null for a thread that is not paced):
+// while the mark lives (until the call has been served or dropped),
+// settling waits for it, and a settling thread serves those sent to it.
+std::shared_ptr<const std::uint32_t> notePacedSend(std::uint32_t receiver);
 
 // The fake clock's time, and true, while a test moves it in steps (it is
 // installed and its sleeps wait for the moves): the time-outs of the
