@@ -314,37 +314,14 @@ protected:
         return true;
     }
     // The clip committed within that much of the clock (looked at every
-    // 50 ms: each look resamples the whole screen). The editor's wait looks
-    // at its time-out only when a slice of real time ends, so after each
-    // slice's worth of the clock the clock is held until the wait has gone
-    // round: the clock and the wait's rounds stay in step, however fast the
-    // steps run against real time.
+    // 50 ms: each look resamples the whole screen). The editor's wait times
+    // out on the stepped clock, and each step is taken before the next.
     bool committedWithin(unsigned ms) {
-        const unsigned slice = static_cast<unsigned>(viewport().getWaitSlice());
         for (unsigned passed = 0; passed < ms; passed += 50) {
             clock_->advanceFor(50);
-            if ((passed + 50) % slice == 0) {
-                EXPECT_TRUE(waitWentRound()) << "the editor's wait did not go round";
-            }
             if (clipCommitted()) return true;
         }
         return false;
-    }
-    // With the clock held: back once the editor's wait has looked at the
-    // clock's time (its input renewed twice since the look: the round that
-    // ends the second time started after it), or once the wait is over (the
-    // editor works, or is done). False when the wait does not go round
-    // within a guard of real time.
-    bool waitWentRound() {
-        const unsigned seen = manager_->getInputArmings();
-        const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        // Woken by each round; the short bound only lets this thread serve
-        // its windows (the disarm that ends a wait wakes no watcher).
-        while (!finished_.load() && !FCUlvex::waitForArmingsPast(seen, 2, 10)) {
-            if (std::chrono::steady_clock::now() > guard) return false;
-            platform::testing::pumpMessages();
-        }
-        return true;
     }
     // The clips committed so far (each draws one resampled frame).
     static unsigned long commits() { return TmAsyncMagnify::hqResizeFrames(); }

@@ -4,9 +4,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
+#include "platform/kernel/Thread.h"
 #include "platform/kernel/internal/ClockWatch.h"
 #include "platform/kernel/internal/MessageQueueHooks.h"
 
@@ -53,7 +56,13 @@ thread_local std::uint64_t pacedBlockedMove = 0;
 int layerBlocked = 0;
 int layerBlockedAtMove = 0;
 int layerOwing = 0;
+// Threads blocked in a wait of the layer that a change woke and that are
+// not out of their sleep yet.
+int layerWoken = 0;
 thread_local std::uint64_t layerBlockedMove = 0;
+// Calls that paced threads sent and that have not been served yet, by the
+// receiving thread.
+std::map<std::uint32_t, int> pacedSends;
 void clearOwing(bool& owing) {
     if (!owing) return;
     owing = false;
@@ -83,9 +92,19 @@ void noteMove() {
     clockSync().moved.notify_all();
 }
 
+bool pacedSendsTo(std::uint32_t receiver) {
+    const auto found = pacedSends.find(receiver);
+    return found != pacedSends.end() && found->second > 0;
+}
+
+bool pacedSendsServedExceptTo(std::uint32_t settler) {
+    return std::all_of(pacedSends.begin(), pacedSends.end(),
+                       [&](const auto& entry) { return entry.first == settler || entry.second == 0; });
+}
+
 bool everyoneSettled() {
     return sleepersAtMove == sleepers && pacedAwake == pacedBlockedAtMove && layerBlockedAtMove == layerBlocked &&
-           layerOwing == 0;
+           layerOwing == 0 && layerWoken == 0;
 }
 
 // Sleeps until the fake clock has passed `ms` since `start`, is removed or
@@ -129,9 +148,10 @@ void waitForClockMove(std::uint64_t seen, std::chrono::steady_clock::time_point 
 
 void wakeClockWatchers() { noteMove(); }
 
-void noteLayerWaitStarts() {
+bool noteLayerWaitStarts(std::uint64_t seen) {
     {
         std::lock_guard<std::mutex> guard(clockSync().moveLock);
+        if (seen != moves) return false;
         ++layerBlocked;
         ++layerBlockedAtMove;
         layerBlockedMove = moves;
@@ -143,21 +163,54 @@ void noteLayerWaitStarts() {
         }
     }
     clockSync().sleepersChanged.notify_all();
+    return true;
 }
 
-void noteLayerWaitEnds() {
+void noteLayerWaiterWoken() {
     std::lock_guard<std::mutex> guard(clockSync().moveLock);
-    --layerBlocked;
-    if (layerBlockedMove == moves) {
-        --layerBlockedAtMove;
-    } else if (!owingMark.owing) {
-        owingMark.owing = true;
-        ++layerOwing;
+    ++layerWoken;
+}
+
+void noteLayerWaitEnds(bool woken) {
+    {
+        std::lock_guard<std::mutex> guard(clockSync().moveLock);
+        --layerBlocked;
+        if (woken) --layerWoken;
+        if (layerBlockedMove == moves) {
+            --layerBlockedAtMove;
+        } else if (!owingMark.owing) {
+            owingMark.owing = true;
+            ++layerOwing;
+        }
+        if (pacedThread) {
+            if (pacedBlocked && pacedBlockedMove == moves) --pacedBlockedAtMove;
+            pacedBlocked = false;
+        }
     }
-    if (pacedThread) {
-        if (pacedBlocked && pacedBlockedMove == moves) --pacedBlockedAtMove;
-        pacedBlocked = false;
+    clockSync().sleepersChanged.notify_all();
+}
+
+bool steppedClockNow(std::uint32_t& now) {
+    bool fake = false;
+    now = clockNow(fake);
+    return fake && sleepWaits.load();
+}
+
+std::shared_ptr<const std::uint32_t> notePacedSend(std::uint32_t receiver) {
+    {
+        std::lock_guard<std::mutex> guard(clockSync().moveLock);
+        if (!pacedThread) return nullptr;
+        ++pacedSends[receiver];
     }
+    clockSync().sleepersChanged.notify_all();
+    return std::shared_ptr<const std::uint32_t>(new std::uint32_t(receiver), [](const std::uint32_t* served) {
+        {
+            std::lock_guard<std::mutex> guard(clockSync().moveLock);
+            if (--pacedSends[*served] == 0) pacedSends.erase(*served);
+        }
+        clockSync().sleepersChanged.notify_all();
+        delete served;
+    });
 }
 
 std::uint32_t clockNow(bool& fake) {
@@ -197,6 +250,7 @@ void setFakeSleepWaits(bool waits) {
 
 bool settleFakeSleepers(std::chrono::milliseconds guard) {
     const auto until = std::chrono::steady_clock::now() + guard;
+    const std::uint32_t self = GetCurrentThreadId();
     {
         // The caller works on nothing that a move brought.
         std::lock_guard<std::mutex> own(clockSync().moveLock);
@@ -206,9 +260,13 @@ bool settleFakeSleepers(std::chrono::milliseconds guard) {
         // Threads blocked in the layer look at the clock: moves that did not
         // wake them (a watcher's own) leave them behind otherwise.
         wakeWaitingThreads();
+        // Calls sent to this thread are served here: their senders wait.
+        serveSentCalls();
         std::unique_lock<std::mutex> lock(clockSync().moveLock);
         const auto slice = std::min(until, std::chrono::steady_clock::now() + std::chrono::milliseconds(50));
-        if (clockSync().sleepersChanged.wait_until(lock, slice, everyoneSettled)) return true;
+        const auto settled = [&] { return everyoneSettled() && pacedSendsServedExceptTo(self); };
+        clockSync().sleepersChanged.wait_until(lock, slice, [&] { return settled() || pacedSendsTo(self); });
+        if (settled() && !pacedSendsTo(self)) return true;
         if (std::chrono::steady_clock::now() >= until) return false;
     }
 }

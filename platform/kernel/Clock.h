@@ -27,17 +27,23 @@ bool fakeClockInstalled();
 // time instead, so that a thread that polls in a loop of sleeps never runs
 // the clock ahead of the threads that follow it. Installing or removing the
 // fake clock goes back to advancing; turning the waits off ends the sleeps
-// that wait, as removing the clock does.
+// that wait, as removing the clock does. While the sleeps wait, the finite
+// time-outs (other than 0) of the layer's waits begun meanwhile run on the
+// fake clock too: such a wait times out once the clock has passed its
+// time-out, and on the real clock again once the waits are turned off or
+// the clock is removed.
 void setFakeSleepWaits(bool waits);
 
 // For such a test, after each move: blocks until every thread in a fake sleep
 // has looked at the clock since its last move and is asleep again, or has
 // left its sleep; every thread that was blocked in a wait of the layer (an
 // event, its message queue) has looked at the move and blocked again, so that
-// the timers the move made due have been handled; and every paced thread
-// (below) is in a fake sleep. A
-// thread that never gets there (a stuck one) makes it give up after `guard`
-// of real time and answer false, so that the test fails instead of hanging.
+// the timers the move made due have been handled and the waits whose
+// time-out the move passed have ended; every paced thread (below) is in a
+// fake sleep; and every message that a paced thread sent to another thread
+// has been served (the caller serves those sent to it meanwhile). A thread
+// that never gets there (a stuck one) makes it give up after `guard` of
+// real time and answer false, so that the test fails instead of hanging.
 [[nodiscard]] bool settleFakeSleepers(std::chrono::milliseconds guard = std::chrono::seconds(30));
 
 // Marks the calling thread, while the object lives, as one that the test

@@ -9,8 +9,6 @@
 namespace platform {
 namespace {
 
-using kernel::Deadline;
-
 // Runs `change` on the event behind `handle` and wakes the waiters.
 template <typename Change>
 BOOL changeEvent(HANDLE handle, Change change) {
@@ -94,8 +92,8 @@ DWORD kernel::waitForObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
         }
         return false;
     };
-    Deadline deadline = kernel::deadlineAfter(ms);
-    kernel::waitUntil(lock, [&] { return deadline; }, readyOrElse, objects);
+    const kernel::TimeOut timeOut(ms);
+    kernel::waitUntil(lock, [&] { return timeOut.next(); }, readyOrElse, objects);
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/kernel/Clock.h"
+#include "platform/kernel/internal/ClockWatch.h"
 #include "platform/kernel/internal/KernelObject.h"
 #include "platform/kernel/LastError.h"
 #include "platform/kernel/internal/ThreadRegistry.h"
@@ -92,8 +93,16 @@ void wakeWaitingThreads() {
     kernel::notifyAll();
 }
 
+void serveSentCalls() {
+    std::unique_lock<std::mutex> lock(kernel::mutex());
+    kernel::waitUntil(lock, [] { return kernel::Clock::time_point{}; }, [] { return false; });
+}
+
 BOOL deliverSentCall(DWORD threadId, SentCall call) {
     if (!call) return 0;
+    // A paced sender waits for its call: the clock's steps wait with it.
+    if (std::shared_ptr<const std::uint32_t> mark = detail::notePacedSend(threadId))
+        call = [call = std::move(call), mark](bool served) { call(served); };
     std::lock_guard<std::mutex> guard(kernel::mutex());
     kernel::ThreadEntry* entry = kernel::findEntry(threadId);
     if (!entry || !entry->queue) return 0;

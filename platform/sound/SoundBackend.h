@@ -74,7 +74,8 @@ std::string midiSoundFont();
 bool midiSoundFontLoaded();
 
 // For tests: waits until every null or capture output has played what is
-// due by the clock as it stands now.
+// due by the clock as it stands now, and the devices' owners have been told
+// what that played (a buffer done).
 void settleSoundOutputs();
 
 // Back to the start-up state: backends Sdl and Synth, no capture file, fast

@@ -1,12 +1,16 @@
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Kernel.h"
+#include "platform/testing/TestWindow.h"
 #include "platform/testing/ThreadSleep.h"
+#include "platform/kernel/MessageQueue.h"
+#include "platform/kernel/Thread.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -175,6 +179,165 @@ TEST(Clock, APacedThreadBlockedOnAnEventIsSettled) {
     }
     waiter.join();
     pf::CloseHandle(event);
+    pf::removeFakeClock();
+}
+
+// While the test moves the clock in steps, a wait's time-out runs on it:
+// however long the real clock runs meanwhile, the wait times out on the
+// step that passes it, and settling waits until it has; an event set in
+// time still ends the wait. A time-out of 0 looks once, and once the steps
+// end the real clock ends a wait begun on the fake one.
+TEST(Clock, WaitTimeOutsFollowTheSteppedClock) {
+    pf::installFakeClock(0);
+    pf::setFakeSleepWaits(true);
+    pf::HANDLE event = pf::CreateEventA(true, false);
+    struct Case {
+        const char* what;
+        pf::DWORD timeOut;
+        pf::DWORD setAt;  // the clock's advance at which the test sets the event; 0: never
+        pf::DWORD result;
+        pf::DWORD endsAt;  // the clock's advance at which the wait is over
+    };
+    const Case cases[] = {
+        {"times out", 50, 0, pf::WAIT_TIMEOUT, 50},
+        {"set in time", 50, 30, pf::WAIT_OBJECT_0, 30},
+        {"set too late", 30, 40, pf::WAIT_TIMEOUT, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pf::ResetEvent(event);
+        std::atomic<bool> started{false};
+        std::atomic<bool> ended{false};
+        std::atomic<pf::DWORD> result{0};
+        std::atomic<pf::DWORD> endedAt{0};
+        const pf::DWORD start = pf::timeGetTime();
+        std::thread waiter([&] {
+            const pf::PacedThreadScope paced;
+            started = true;
+            result = pf::WaitForSingleObject(event, c.timeOut);
+            endedAt = pf::timeGetTime() - start;
+            ended = true;
+            pf::Sleep(1000);  // paced: settled again in its sleep
+        });
+        while (!started.load()) std::this_thread::yield();
+        ASSERT_TRUE(pf::settleFakeSleepers());
+        // The real clock passes the time-out: the wait goes on.
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.timeOut + 20));
+        ASSERT_TRUE(pf::settleFakeSleepers());
+        EXPECT_FALSE(ended.load()) << "timed out on the real clock";
+        for (pf::DWORD moved = 10; moved <= 60; moved += 10) {
+            pf::advanceFakeClock(10);
+            ASSERT_TRUE(pf::settleFakeSleepers()) << moved;
+            if (moved == c.setAt) {
+                pf::SetEvent(event);
+                ASSERT_TRUE(pf::settleFakeSleepers()) << moved;
+            }
+            EXPECT_EQ(ended.load(), moved >= c.endsAt) << moved;
+        }
+        EXPECT_EQ(result.load(), c.result);
+        EXPECT_EQ(endedAt.load(), c.endsAt);
+        pf::advanceFakeClock(1000);
+        waiter.join();
+    }
+    EXPECT_EQ(pf::WaitForSingleObject(event, 0), pf::WAIT_OBJECT_0);
+    pf::ResetEvent(event);
+    EXPECT_EQ(pf::WaitForSingleObject(event, 0), pf::WAIT_TIMEOUT) << "a time-out of 0 looks once";
+
+    std::atomic<long> task{0};
+    std::atomic<pf::DWORD> result{0};
+    std::thread last([&] {
+        task = platform::testing::currentThreadTaskId();
+        result = pf::WaitForSingleObject(event, 30);
+    });
+    while (task.load() == 0) std::this_thread::yield();
+    platform::testing::waitUntilThreadAsleep(task.load(), [&] { return result.load() != 0; });
+    pf::setFakeSleepWaits(false);
+    last.join();
+    EXPECT_EQ(result.load(), pf::WAIT_TIMEOUT);
+    pf::CloseHandle(event);
+    pf::removeFakeClock();
+}
+
+// An event set for a paced thread that is blocked on it is taken before
+// settling returns, even with the clock still: the thread has worked on
+// it and blocks again.
+TEST(Clock, SettlingWaitsForAWokenWaiterToTakeItsEvent) {
+    pf::installFakeClock(0);
+    pf::setFakeSleepWaits(true);
+    pf::HANDLE event = pf::CreateEventA(false, false);
+    std::atomic<bool> started{false};
+    std::atomic<int> taken{0};
+    std::atomic<bool> stop{false};
+    std::thread waiter([&] {
+        const pf::PacedThreadScope paced;
+        started = true;
+        while (!stop.load()) {
+            if (pf::WaitForSingleObject(event, pf::INFINITE) == pf::WAIT_OBJECT_0) ++taken;
+        }
+    });
+    while (!started.load()) std::this_thread::yield();
+    ASSERT_TRUE(pf::settleFakeSleepers());
+    for (int round = 1; round <= 20; ++round) {
+        pf::SetEvent(event);
+        ASSERT_TRUE(pf::settleFakeSleepers()) << round;
+        EXPECT_EQ(taken.load(), round);
+    }
+    stop = true;
+    pf::SetEvent(event);
+    waiter.join();
+    pf::CloseHandle(event);
+    pf::removeFakeClock();
+}
+
+// A message that a paced thread sends is waited for by settling, served by
+// another thread however slowly, or by the settling thread itself, which
+// serves its own windows meanwhile.
+TEST(Clock, SettlingWaitsForAPacedThreadsSentMessage) {
+    pf::installFakeClock(0);
+    pf::setFakeSleepWaits(true);
+    const auto answer = [](pf::LRESULT value) {
+        return [value](pf::HWND, pf::UINT message, pf::WPARAM, pf::LPARAM) -> std::optional<pf::LRESULT> {
+            if (message != pf::WM_USER) return std::nullopt;
+            // Slower than settling, were it not to wait.
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            return value;
+        };
+    };
+    std::atomic<pf::HWND> other{nullptr};
+    std::atomic<pf::DWORD> otherThread{0};
+    std::thread receiver([&] {
+        platform::testing::TestWindow window(0, pf::RECT{0, 0, 10, 10}, nullptr, answer(1));
+        otherThread = pf::GetCurrentThreadId();
+        other = window.handle();
+        pf::MSG message;
+        while (pf::GetMessageA(&message, nullptr, 0, 0) > 0) pf::DispatchMessageA(&message);
+    });
+    while (other.load() == nullptr) std::this_thread::yield();
+    platform::testing::TestWindow own(0, pf::RECT{0, 0, 10, 10}, nullptr, answer(2));
+
+    std::atomic<bool> started{false};
+    std::array<std::atomic<pf::LRESULT>, 2> answers{};
+    std::thread sender([&] {
+        const pf::PacedThreadScope paced;
+        started = true;
+        pf::Sleep(10);
+        answers[0] = pf::SendMessageA(other.load(), pf::WM_USER, 0, 0);
+        pf::Sleep(10);
+        answers[1] = pf::SendMessageA(own.handle(), pf::WM_USER, 0, 0);
+        pf::Sleep(1000);
+    });
+    while (!started.load()) std::this_thread::yield();
+    ASSERT_TRUE(pf::settleFakeSleepers());
+    pf::advanceFakeClock(10);
+    ASSERT_TRUE(pf::settleFakeSleepers());
+    EXPECT_EQ(answers[0].load(), 1) << "served by the other thread";
+    pf::advanceFakeClock(10);
+    ASSERT_TRUE(pf::settleFakeSleepers());
+    EXPECT_EQ(answers[1].load(), 2) << "served by the settling thread";
+    pf::advanceFakeClock(1000);
+    sender.join();
+    pf::PostThreadMessageA(otherThread.load(), pf::WM_QUIT, 0, 0);
+    receiver.join();
     pf::removeFakeClock();
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "SoundTestTools.h"
 #include "platform/kernel/Clock.h"
@@ -148,6 +149,34 @@ TEST_F(WaveOut, TheNullOutputIsPacedByTheClock) {
     EXPECT_TRUE(done(1));
     ASSERT_TRUE(recorder.waitFor(3));
     EXPECT_EQ(recorder.params(pf::WOM_DONE), buffers.addresses());
+    EXPECT_EQ(pf::waveOutClose(device), pf::MMSYSERR_NOERROR);
+}
+
+// Settling the outputs waits until the owner has been told what played,
+// however long its callback takes: a test that moved the clock then sees
+// the WOM_DONE of each header the move played, and no later one.
+TEST_F(WaveOut, SettlingWaitsForTheOwnersNotices) {
+    struct SlowOwner {
+        static void callback(pf::HWAVEOUT, pf::UINT message, pf::DWORD_PTR instance, pf::DWORD_PTR param1,
+                             pf::DWORD_PTR) {
+            // Slower than the settling, were it not to wait.
+            if (message == pf::WOM_DONE) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            soundtest::CallbackRecorder::waveCallback(nullptr, message, instance, param1, 0);
+        }
+    };
+    pf::installFakeClock(5000);
+    pf::HWAVEOUT device = nullptr;
+    ASSERT_EQ(pf::waveOutOpen(&device, pf::WAVE_MAPPER, &kCdFormat, reinterpret_cast<pf::DWORD_PTR>(&SlowOwner::callback),
+                              recorder.instance(), pf::CALLBACK_FUNCTION),
+              pf::MMSYSERR_NOERROR);
+    Buffers buffers(ramp(3 * 4096), 4096);  // 1024 frames each: 23.2 ms
+    writeAll(device, buffers);
+    const std::vector<pf::DWORD_PTR> all = buffers.addresses();
+    for (std::size_t played = 1; played <= all.size(); ++played) {
+        pf::advanceFakeClock(24);
+        pf::settleSoundOutputs();
+        EXPECT_EQ(recorder.params(pf::WOM_DONE), std::vector<pf::DWORD_PTR>(all.begin(), all.begin() + played));
+    }
     EXPECT_EQ(pf::waveOutClose(device), pf::MMSYSERR_NOERROR);
 }
 

@@ -25,10 +25,10 @@ struct PendingSend {
 };
 
 // Hands the message to the owner thread and waits (serving what is sent to
-// the caller) until it is served, the owner goes, or the deadline passes.
+// the caller) until it is served, the owner goes, or the time-out is over.
 // False on time-out.
 bool sendToOtherThread(DWORD owner, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                       kernel::Deadline deadline, LRESULT& result) {
+                       const kernel::TimeOut& timeOut, LRESULT& result) {
     auto pending = std::make_shared<PendingSend>();
     const DWORD sender = GetCurrentThreadId();
     SentCall call = [pending, sender, window, message, wParam, lParam](bool served) {
@@ -48,7 +48,7 @@ bool sendToOtherThread(DWORD owner, HWND window, UINT message, WPARAM wParam, LP
         return true;
     }
     std::unique_lock<std::mutex> lock(kernel::mutex());
-    const bool served = kernel::waitUntil(lock, [&] { return deadline; }, [&] { return pending->done; });
+    const bool served = kernel::waitUntil(lock, [&] { return timeOut.next(); }, [&] { return pending->done; });
     result = pending->result;
     return served;
 }
@@ -63,7 +63,7 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return procedure == nullptr ? 0 : procedure(window, message, wParam, lParam);
     }
     LRESULT result = 0;
-    sendToOtherThread(owner, window, message, wParam, lParam, std::nullopt, result);
+    sendToOtherThread(owner, window, message, wParam, lParam, kernel::TimeOut(INFINITE), result);
     return result;
 }
 
@@ -75,7 +75,7 @@ LRESULT SendMessageTimeoutA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if (owner == GetCurrentThreadId()) {
         WNDPROC procedure = detail::procedureOf(window);
         answer = procedure == nullptr ? 0 : procedure(window, message, wParam, lParam);
-    } else if (!sendToOtherThread(owner, window, message, wParam, lParam, kernel::deadlineAfter(timeout), answer)) {
+    } else if (!sendToOtherThread(owner, window, message, wParam, lParam, kernel::TimeOut(timeout), answer)) {
         return failWith(ERROR_TIMEOUT, 0);
     }
     if (result != nullptr) *result = static_cast<DWORD_PTR>(answer);

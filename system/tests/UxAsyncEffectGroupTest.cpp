@@ -281,7 +281,9 @@ TEST_F(EffectGroup, AbortAndRemovalChangeOnlyWhatIsQueued) {
 
 // svdEnd from another thread while the scenario thread steps: once it has
 // returned no record runs, however long the stepping goes on; the next
-// start steps again.
+// start steps again. The clock stops short of the last records until the
+// end has come, however late the other thread gets to run: the stepping
+// goes on meanwhile without running them out.
 TEST_F(EffectGroup, NothingStepsOnceEndHasReturned) {
     pf::installFakeClock(1000);
     std::atomic<int> ran{0};
@@ -304,7 +306,11 @@ TEST_F(EffectGroup, NothingStepsOnceEndHasReturned) {
             ended = true;
         });
         while (!ended.load()) {
-            pf::advanceFakeClock(10);
+            if (ran.load() < 200) {
+                pf::advanceFakeClock(10);
+            } else {
+                std::this_thread::yield();
+            }
             exec_->svdProc();
         }
         ender.join();

@@ -18,6 +18,8 @@ struct KernelWaiter {
     std::condition_variable wake;
     const ThreadEntry* thread = nullptr;
     const std::vector<std::shared_ptr<Waitable>>* watched = nullptr;
+    // Woken by a change and not yet out of its sleep.
+    bool woken = false;
 };
 
 // One lock for all kernel objects and queues, so that a wait on several
@@ -39,21 +41,34 @@ KernelState& state() {
 
 thread_local KernelWaiter ownWaiter;
 
+// Lock held: wakes a listed waiter. Until it is out of its sleep, settling
+// the fake clock's sleepers waits for it.
+void wakeWaiter(KernelWaiter& waiter) {
+    if (!waiter.woken) {
+        waiter.woken = true;
+        platform::detail::noteLayerWaiterWoken();
+    }
+    waiter.wake.notify_one();
+}
+
 // Lock held: sleeps on the calling thread's condition, listed with what it
-// watches, until it is woken or `until` passes.
+// watches, until it is woken or `until` passes. `seen` is the fake clock's
+// count of moves when the caller last looked at its condition; when the
+// clock has moved since, it returns at once so that the caller looks again.
 void sleepListed(std::unique_lock<std::mutex>& lock, const Deadline& until,
-                 const std::vector<std::shared_ptr<Waitable>>* watched) {
+                 const std::vector<std::shared_ptr<Waitable>>* watched, std::uint64_t seen) {
+    if (!platform::detail::noteLayerWaitStarts(seen)) return;
     KernelWaiter& self = ownWaiter;
     self.thread = currentEntryIfAny();
     self.watched = watched;
     std::vector<KernelWaiter*>& waiting = state().waiting;
     waiting.push_back(&self);
-    platform::detail::noteLayerWaitStarts();
     if (until)
         self.wake.wait_until(lock, *until);
     else
         self.wake.wait(lock);
-    platform::detail::noteLayerWaitEnds();
+    platform::detail::noteLayerWaitEnds(self.woken);
+    self.woken = false;
     waiting.erase(std::find(waiting.begin(), waiting.end(), &self));
     self.watched = nullptr;
 }
@@ -85,30 +100,41 @@ bool callerParked() {
 
 }  // namespace
 
-Deadline deadlineAfter(DWORD ms) {
-    if (ms == INFINITE) return std::nullopt;
-    return Clock::now() + std::chrono::milliseconds(ms);
+TimeOut::TimeOut(DWORD ms) : ms_(ms) {
+    if (ms == INFINITE) return;
+    realEnd_ = Clock::now() + std::chrono::milliseconds(ms);
+    onFakeClock_ = ms != 0 && platform::detail::steppedClockNow(fakeStart_);
+}
+
+Deadline TimeOut::next() const {
+    DWORD now = 0;
+    if (!onFakeClock_ || !platform::detail::steppedClockNow(now)) return realEnd_;
+    if (now - fakeStart_ >= ms_) return Clock::time_point{};
+    // The steps' moves wake the wait; the real clock only makes it look again.
+    return Clock::now() + std::chrono::milliseconds(100);
 }
 
 std::mutex& mutex() { return state().lock; }
 
 void notifyAll() {
-    for (KernelWaiter* waiter : state().waiting) waiter->wake.notify_one();
+    for (KernelWaiter* waiter : state().waiting) wakeWaiter(*waiter);
 }
 
 void notifyObject(const Waitable& object) {
     for (KernelWaiter* waiter : state().waiting) {
-        if (waiterWatches(*waiter, object)) waiter->wake.notify_one();
+        if (waiterWatches(*waiter, object)) wakeWaiter(*waiter);
     }
 }
 
 void notifyThread(const ThreadEntry& thread) {
     for (KernelWaiter* waiter : state().waiting) {
-        if (waiter->thread == &thread) waiter->wake.notify_one();
+        if (waiter->thread == &thread) wakeWaiter(*waiter);
     }
 }
 
-void waitForChange(std::unique_lock<std::mutex>& lock) { sleepListed(lock, std::nullopt, nullptr); }
+void waitForChange(std::unique_lock<std::mutex>& lock) {
+    sleepListed(lock, std::nullopt, nullptr, platform::detail::clockMoves());
+}
 
 HANDLE openHandle(std::shared_ptr<Waitable> target) {
     auto* handle = new KernelObject{std::move(target)};
@@ -135,10 +161,11 @@ bool waitUntil(std::unique_lock<std::mutex>& lock, const std::function<Deadline(
             continue;
         }
         if (serveOneSentCall(lock)) continue;
+        const std::uint64_t seen = platform::detail::clockMoves();
         if (ready()) return true;
         Deadline until = deadline();
         if (until && Clock::now() >= *until) return false;
-        sleepListed(lock, until, &watched);
+        sleepListed(lock, until, &watched, seen);
     }
 }
 

@@ -77,8 +77,25 @@ struct ThreadEntry;
 using Clock = std::chrono::steady_clock;
 using Deadline = std::optional<Clock::time_point>;
 
-// The deadline of a wait of `ms` milliseconds; none for INFINITE.
-Deadline deadlineAfter(DWORD ms);
+// A wait's time-out of `ms` milliseconds from its start; none for INFINITE.
+// While a test moves the fake clock in steps (its sleeps wait for the
+// moves), a finite time-out other than 0 runs on the fake clock: it is
+// over once the clock has passed it, and until then the wait looks again
+// at each move (and now and then on the real clock). Otherwise, and once
+// the steps end, it runs on the real clock.
+class TimeOut {
+public:
+    explicit TimeOut(DWORD ms);
+    // When the wait is to look again: already past once the time-out is
+    // over, none for INFINITE.
+    Deadline next() const;
+
+private:
+    DWORD ms_;
+    Deadline realEnd_;
+    bool onFakeClock_ = false;
+    DWORD fakeStart_ = 0;
+};
 
 std::mutex& mutex();
 // Lock held, each of them: wakes the blocked threads so that they look at

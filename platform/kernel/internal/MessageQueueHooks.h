@@ -11,6 +11,9 @@ namespace platform {
 // again: tests call it after advancing the fake clock so that due timers fire.
 void wakeWaitingThreads();
 
+// Serves the calls sent to the calling thread, if any.
+void serveSentCalls();
+
 // For the window layer: a call that the thread `threadId` makes the next time
 // it takes messages or waits in the layer, before any posted message. It is
 // called with true when served, or with false (on whichever thread ends the

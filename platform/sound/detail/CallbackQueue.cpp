@@ -6,6 +6,30 @@
 
 namespace platform::detail {
 
+namespace {
+
+// The notices posted to every queue that have not run yet.
+struct Pending {
+    std::mutex lock;
+    std::condition_variable none;
+    int count = 0;
+};
+Pending& pending() {
+    // Never destroyed: a queue may still run a notice while the process exits.
+    static Pending* const instance = new Pending;
+    return *instance;
+}
+
+void noticeRun() {
+    {
+        std::lock_guard<std::mutex> guard(pending().lock);
+        --pending().count;
+    }
+    pending().none.notify_all();
+}
+
+}  // namespace
+
 struct CallbackQueue::State {
     std::mutex lock;
     std::condition_variable changed;
@@ -27,6 +51,7 @@ CallbackQueue::CallbackQueue() : state_(std::make_shared<State>()) {
                 state->notices.pop_front();
             }
             next();
+            noticeRun();
         }
     });
 }
@@ -34,6 +59,10 @@ CallbackQueue::CallbackQueue() : state_(std::make_shared<State>()) {
 CallbackQueue::~CallbackQueue() { close(); }
 
 void CallbackQueue::post(Notice notice) {
+    {
+        std::lock_guard<std::mutex> guard(pending().lock);
+        ++pending().count;
+    }
     {
         std::lock_guard<std::mutex> guard(state_->lock);
         state_->notices.push_back(std::move(notice));
@@ -52,6 +81,11 @@ void CallbackQueue::close() {
         thread_.detach();
     else
         thread_.join();
+}
+
+bool CallbackQueue::waitUntilAllRun(std::chrono::milliseconds guard) {
+    std::unique_lock<std::mutex> lock(pending().lock);
+    return pending().none.wait_for(lock, guard, [] { return pending().count == 0; });
 }
 
 bool CallbackQueue::isQueueThread() const { return thread_.get_id() == std::this_thread::get_id(); }

@@ -4,6 +4,7 @@
 // or call back into the device without blocking the output.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -29,6 +30,12 @@ public:
 
     // Whether the calling thread is this queue's thread.
     bool isQueueThread() const;
+
+    // Blocks until no notice posted to any queue waits to run or runs, at
+    // most `guard` of real time (false then): a test that moved the fake
+    // clock knows afterwards that the owners have heard what the move made
+    // their devices report.
+    static bool waitUntilAllRun(std::chrono::milliseconds guard);
 
 private:
     struct State;

@@ -11,6 +11,7 @@
 
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/internal/ClockWatch.h"
+#include "platform/sound/detail/CallbackQueue.h"
 #include "platform/sound/detail/SdlAudio.h"
 
 namespace platform::detail {
@@ -178,12 +179,17 @@ namespace platform {
 
 void settleSoundOutputs() {
     std::uint64_t now = detail::clockMoves();
-    std::unique_lock<std::mutex> lock(detail::paced().lock);
-    detail::paced().settled.wait(lock, [&] {
-        for (const auto& [output, moves] : detail::paced().served)
-            if (moves < now) return false;
-        return true;
-    });
+    {
+        std::unique_lock<std::mutex> lock(detail::paced().lock);
+        detail::paced().settled.wait(lock, [&] {
+            for (const auto& [output, moves] : detail::paced().served)
+                if (moves < now) return false;
+            return true;
+        });
+    }
+    // The notices of what played reach the owners on the devices' own
+    // threads; a stuck one does not hang the test.
+    detail::CallbackQueue::waitUntilAllRun(std::chrono::seconds(30));
 }
 
 }  // namespace platform
