@@ -263,6 +263,8 @@ void FCWaveChannel::freeBlocks() {
 }
 
 int FCWaveChannel::prepare() {
+    // A release on another thread deletes the decoder under the lock.
+    FCLock guard(lock_);
     if (!hasDecoder() || isPlaying()) return 0;
     decoder_->start();
     fadeEvent_.set();

@@ -4,13 +4,21 @@
 #include <climits>
 
 #include "foundation/Diagnostic.h"
+#include "foundation/FCLock.h"
 #include "platform/windows/Keyboard.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "viewport/FCLayerSurface.h"
+#include "viewport/FCLayerViewport.h"
 #include "widgets/FCLSISliderDraw.h"
 
 namespace {
+
+// The viewport lock of the layer's owner (none for a layer without one).
+FCCriticalSection* viewportLockOf(FCLayerSurface* layer) {
+    FCLayerViewport* owner = layer != nullptr ? layer->getOwner() : nullptr;
+    return owner != nullptr ? &owner->getViewportLock() : nullptr;
+}
 
 constexpr const char* kHSliderBackgroundCaption = "FCLSIHSlider - background()";
 
@@ -318,7 +326,10 @@ void FCLSIHSlider::onDetach(FCLayerSurface* /*layer*/) {
 int FCLSIHSlider::onClick(FCLayerSurface* layer, int x, int y) {
     toLocal(x, y);
     if (!knobRect_.containsPoint(x, y)) {
-        // The knob jumps to put its hot spot on the pointer.
+        // The knob jumps to put its hot spot on the pointer. The input wait
+        // forwards the press without the layer's lock: the owner's viewport
+        // lock keeps a composition, or a reader of the value, out meanwhile.
+        FCLockPtr hold(viewportLockOf(layer));
         const FCRect old = knobRect_;
         int lead = knobRect_.getLeft();
         bool held = false;
@@ -345,14 +356,18 @@ int FCLSIHSlider::onMove(FCLayerSurface* layer, int x, int y) {
     bool held = false;
     const int position = track_.pointerToPosition(lead, x - lastPointer_.x, held);
     if (position == oldPosition) return 0;
-    placeKnob(position);
-    // The next step is measured from the knob's snapped place.
-    lastPointer_ = FCPoint(knobRect_.getLeft() + hotX_, knobRect_.getTop());
-    restoreBackground(layer, oldKnob);
-    drawKnob(layer);
-    FCRect changed = toLayer(oldKnob);
-    changed.unite(toLayer(knobRect_));
-    layer->invalidate(&changed);
+    {
+        // Under the owner's viewport lock, as a press (onClick).
+        FCLockPtr hold(viewportLockOf(layer));
+        placeKnob(position);
+        // The next step is measured from the knob's snapped place.
+        lastPointer_ = FCPoint(knobRect_.getLeft() + hotX_, knobRect_.getTop());
+        restoreBackground(layer, oldKnob);
+        drawKnob(layer);
+        FCRect changed = toLayer(oldKnob);
+        changed.unite(toLayer(knobRect_));
+        layer->invalidate(&changed);
+    }
     FCLSIMoveCallback::call(0, track_.getRange(), track_.getPosition(), oldPosition);
     return 1;
 }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "foundation/FCLock.h"
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "viewport/FCLSINotify.h"
 #include "viewport/FCLayerSurface.h"
+#include "viewport/FCLayerViewport.h"
 
 FCLSIPanel2::~FCLSIPanel2() { releaseFromLayer(); }
 
@@ -80,6 +82,11 @@ void FCLSIPanel2::drawStrip(UxLayerSurface& strip, UxLayerSurface& target, int x
 }
 
 void FCLSIPanel2::drawColumn(FCLayerSurface* layer, int column) {
+    // Focus and unfocus come from the input wait without the layer's lock:
+    // the owner's viewport lock keeps a composition from reading the
+    // picture while the column goes down.
+    FCLayerViewport* owner = layer->getOwner();
+    FCLockPtr hold(owner != nullptr ? &owner->getViewportLock() : nullptr);
     if (transparentColour_ != -2) eraseArea(nullptr);
     drawState(layer->getSurface(), getRect().getLeft(), getRect().getTop(), column);
 }

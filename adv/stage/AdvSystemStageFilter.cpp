@@ -200,7 +200,13 @@ void AdvSystemStage::layerFilter(UxFilterParams* params, FCRect* area) {
     FCLock hold(viewport->getViewportLock());
     const int layer = params->layer;
     if (layer < 0 || layer > 223) {
-        filterApply24(layer == UxFilterParams::kScreen ? viewport->getSurface() : workSurface_, *params);
+        if (layer == UxFilterParams::kScreen) {
+            // The window's thread may be painting the back surface.
+            FCLock pixels(viewport->getPixelLock());
+            filterApply24(viewport->getSurface(), *params);
+        } else {
+            filterApply24(workSurface_, *params);
+        }
         if (area != nullptr) area->set(0, 0, viewport->getClientWidth(), viewport->getClientHeight());
         return;
     }

@@ -4,12 +4,14 @@
 // filter on the 800 × 600 main view and the alpha halving.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 #include <unistd.h>
 
@@ -345,6 +347,40 @@ TEST_F(FilterLayers, TargetsAndAreas) {
     EXPECT_EQ(*system_->workSurface().pixelAddress(799, 599), work);
     EXPECT_EQ(EffectsServices::filterLayer(UxFilterParams{-1, 0}), -1);
     EXPECT_EQ(EffectsServices::filterLayer(UxFilterParams{17, 0}), 17);
+}
+
+// A filter on the screen while another thread has the window's thread paint
+// the back surface over and over: the filter writes the pixels under the
+// lock the paint reads them under (without it, ThreadSanitizer reports the
+// overlap).
+TEST_F(FilterLayers, ScreenFilterWhileTheWindowPaints) {
+    pf::DWORD before = 0;
+    {
+        FCLock pixels(view().getPixelLock());
+        view().getSurface().fill(0x00102030);
+        before = *view().getSurface().pixelAddress(400, 300);
+    }
+    std::atomic<bool> filtered{false};
+    std::atomic<int> paints{0};
+    std::thread painter([&] {
+        while (!filtered.load()) {
+            view().redraw(nullptr, false);
+            ++paints;
+        }
+    });
+    while (paints.load() == 0) std::this_thread::yield();
+    onScenario([&] {
+        for (int round = 0; round < 16; ++round) {
+            UxFilterParams invert{UxFilterParams::kScreen, UxFilterParams::kInvert};
+            FCRect area;
+            system_->layerFilter(&invert, &area);
+        }
+    });
+    filtered = true;
+    painter.join();
+    EXPECT_GT(paints.load(), 0);
+    FCLock pixels(view().getPixelLock());
+    EXPECT_EQ(*view().getSurface().pixelAddress(400, 300), before) << "inverted an even number of times";
 }
 
 // halfAlpha: 255 becomes 127 inside the rectangle (cut to the plane), the

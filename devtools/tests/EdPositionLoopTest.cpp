@@ -202,12 +202,16 @@ protected:
             "the position editor");
         return result;
     }
-    // The clock stepped until done and the editor waits for input again
-    // (20 s of it at most): input that comes while it works is lost.
+    // The clock stepped until the editor waits for input again, past the
+    // last input sent, and done (20 s of it at most): input that comes
+    // while it works is lost.
     bool settle(const std::function<bool()>& done) {
-        return clock_->advanceUntil([&] { return done() && (finished_.load() || manager_->isInputArmed()); });
+        return clock_->advanceUntil([&] { return editorWaits() && done(); });
     }
-    void key(int code) { pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, static_cast<pf::WPARAM>(code), 0); }
+    void key(int code) {
+        inputSent();
+        pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, static_cast<pf::WPARAM>(code), 0);
+    }
     // An input posted until its sign shows. One that comes while the
     // editor goes round between two waits is lost, and one posted again
     // after it was taken would do its work twice: it goes again only when
@@ -243,18 +247,21 @@ protected:
     void mouse(pf::UINT message, int x, int y) {
         pf::POINT point{x, y};
         pf::ClientToScreen(viewport().getHwnd(), &point);
+        inputSent();
         pf::routeMouse(message, point);
+    }
+    // The editor has taken every pointer record, and its wait's pointer is
+    // at (x, y).
+    bool pointerTaken(int x, int y) {
+        if (!editorWaits()) return false;
+        const FCPoint seen = viewport().getPointerPoint();
+        return viewport().isMouseInputEmpty() && seen.x == x && seen.y == y;
     }
     // A press at from, the pointer moved to to in two steps, a release.
     // Each taken by the editor before the next comes: the button's state
     // is the window's, not the queued record's.
     void drag(FCPoint from, FCPoint to) {
-        const auto at = [&](FCPoint p) {
-            return settle([&] {
-                const FCPoint seen = viewport().getPointerPoint();
-                return viewport().isMouseInputEmpty() && seen.x == p.x && seen.y == p.y;
-            });
-        };
+        const auto at = [&](FCPoint p) { return settle([&] { return pointerTaken(p.x, p.y); }); };
         mouse(pf::WM_LBUTTONDOWN, from.x, from.y);
         ASSERT_TRUE(settle([&] { return viewport().isLeftHeld() && viewport().isMouseInputEmpty(); }));
         const FCPoint middle(from.x + (to.x - from.x) / 2, from.y + (to.y - from.y) / 2);
@@ -272,18 +279,32 @@ protected:
     // host's 640 x 480, so the click is posted).
     void button(int x, int y) {
         const pf::LPARAM at = pf::MAKELPARAM(800 - 140 + x + 4, y + 4);
+        inputSent();
         pf::PostMessageA(viewport().getHwnd(), pf::WM_LBUTTONDOWN, pf::MK_LBUTTON, at);
         pf::PostMessageA(viewport().getHwnd(), pf::WM_LBUTTONUP, 0, at);
     }
     void dropFiles(const std::vector<std::string>& hostPaths) {
         pf::POINT point{300, 300};
         pf::ClientToScreen(viewport().getHwnd(), &point);
+        inputSent();
         pf::routeDrop(hostPaths, point);
     }
+    // Whether the editor waits with its input armed and has armed it again
+    // since the last input sent to it (which may still be on its way until
+    // then), or is done. It changes its state (the clip rectangle, the
+    // characters) on its thread, without a lock, while it works on an input
+    // or a time-out, and arms its input again afterwards: what it wrote is
+    // then read safely.
+    bool editorWaits() const {
+        return finished_.load() ||
+               (FCUlvex::waitForArmedInput(0) && manager_->getInputArmings() != armingsAtInput_);
+    }
+    // Called before each input sent to the editor.
+    void inputSent() { armingsAtInput_ = manager_->getInputArmings(); }
+    // The clip rectangle; an empty one while the editor works.
     FCRect clip() {
-        FCRect rect;
-        onScenario([&] { rect = owner_->getClipRect(); });
-        return rect;
+        if (!editorWaits()) return FCRect();
+        return owner_->getClipRect();
     }
     FCRect layerRect(int lid) {
         FCLock hold(viewport().getViewportLock());
@@ -303,11 +324,13 @@ protected:
     // The base picture against the clip rectangle resampled smoothly: the
     // clip committed.
     bool clipCommitted() {
+        const FCRect rect = clip();
+        if (rect.isEmpty()) return false;
         FCLock hold(viewport().getViewportLock());
         FCVSurface24* base = viewport().getBasePicture();
         if (base == nullptr) return false;
         FCVSurface24 smooth(base->getWidth(), base->getHeight());
-        owner_->workSurface().resampleInto(smooth, owner_->getClipRect());
+        owner_->workSurface().resampleInto(smooth, rect);
         for (int y = 0; y < base->getHeight(); y += 7)
             for (int x = 0; x < base->getWidth(); x += 7)
                 if ((base->getPixel(x, y) & 0xFFFFFF) != (smooth.getPixel(x, y) & 0xFFFFFF)) return false;
@@ -326,6 +349,7 @@ protected:
     // The clips committed so far (each draws one resampled frame).
     static unsigned long commits() { return TmAsyncMagnify::hqResizeFrames(); }
     int undoCount() {
+        EXPECT_TRUE(editorWaits()) << "the editor at work";
         return static_cast<int>(static_cast<EdUndoHistory*>(owner_->edHistoryStore())->undoCount());
     }
 
@@ -340,6 +364,7 @@ protected:
     std::atomic<int> positionTexts{0};
     std::atomic<int> popupMenus{0};
     std::string lastPositionText;
+    unsigned armingsAtInput_ = 0;
 };
 
 TEST_F(EdPositionLoop, KeyMovesTakeThePictureAndAnIdleSecondCommitsTheClip) {
@@ -348,6 +373,7 @@ TEST_F(EdPositionLoop, KeyMovesTakeThePictureAndAnIdleSecondCommitsTheClip) {
     EXPECT_EQ(positionEditor([&] {
                   dropPicture();
                   // A smaller clip than the screen, so that a commit shows.
+                  inputSent();
                   pf::routeMouse(pf::WM_MOUSEWHEEL, pf::POINT{300, 300}, -120);
                   ASSERT_TRUE(settle([&] { return clip().getWidth() == 784; })) << clip().getWidth();
                   const unsigned long afterWheel = commits();
@@ -423,6 +449,7 @@ TEST_F(EdPositionLoop, DroppedFilesEnterACharacterAndForeignFilesWarnOnce) {
         dropFiles({drive_.hostPath("game/res/g/ch/00120003.gyu")});
         ASSERT_TRUE(settle([&] {
             bool entered = false;
+            if (!editorWaits()) return false;
             onScenario([&] {
                 PelorinAdvCharacter* c = PelorinCharacterManager::of(owner_.get())->chara(kChara);
                 entered = c->isEnter() && c->getBid() == 3;
@@ -463,6 +490,7 @@ TEST_F(EdPositionLoop, GuidesZoomSnapCorrectionLineAndF11) {
         ASSERT_TRUE(keyUntil(122, [&] { return layerRect(kCentreLine).getLeft() == 400 - 16; })) << "F11 centres it";
         ASSERT_TRUE(keyUntil('L', [&] { return !layerInUse(kCentreLine); }));
         // The wheel shrinks the clip; F11 shows the picture at 1:1 again.
+        inputSent();
         pf::routeMouse(pf::WM_MOUSEWHEEL, pf::POINT{300, 300}, -120);
         ASSERT_TRUE(settle([&] { return clip().getWidth() == 784; }));
         ASSERT_TRUE(keyUntil(122, [&] { return clip().getWidth() == 800 && clip().getHeight() == 600; }));
@@ -470,12 +498,14 @@ TEST_F(EdPositionLoop, GuidesZoomSnapCorrectionLineAndF11) {
 }
 
 TEST_F(EdPositionLoop, ACharacterMovesByKeyChangesBodyByWheelAndGoes) {
+    // The character as last read while the editor waited.
+    struct State {
+        bool entered;
+        int body;
+        int position;
+    } state{};
     const auto chara = [&] {
-        struct State {
-            bool entered;
-            int body;
-            int position;
-        } state{};
+        if (!editorWaits()) return state;
         onScenario([&] {
             PelorinAdvCharacter* c = PelorinCharacterManager::of(owner_.get())->chara(kChara);
             state = {c->isEnter(), c->getBid(), c->nowPosition()};
@@ -489,6 +519,7 @@ TEST_F(EdPositionLoop, ACharacterMovesByKeyChangesBodyByWheelAndGoes) {
         ASSERT_TRUE(keyUntil(pf::VK_RIGHT, [&] { return chara().position != position; }))
             << "the key moves the character";
         EXPECT_EQ(chara().position, 0x40D0000 + ((position - 0x40D0000 + 1) & 0xFFFF)) << "one 64th to the right";
+        inputSent();
         pf::routeMouse(pf::WM_MOUSEWHEEL, pf::POINT{300, 300}, -120);
         ASSERT_TRUE(settle([&] { return chara().body == 2; })) << "the wheel down: the body before";
         ASSERT_TRUE(keyUntil(pf::VK_DELETE, [&] { return !chara().entered; })) << "Delete takes the character away";
@@ -498,7 +529,9 @@ TEST_F(EdPositionLoop, ACharacterMovesByKeyChangesBodyByWheelAndGoes) {
 TEST_F(EdPositionLoop, AClickOnACharacterMakesItTheTargetAndADragMovesIt) {
     int layer = -1;
     int position = 0;
+    // Read while the editor waits; the values before kept while it works.
     const auto read = [&] {
+        if (!editorWaits()) return;
         onScenario([&] {
             PelorinAdvCharacter* c = PelorinCharacterManager::of(owner_.get())->chara(kChara);
             layer = c->layer();
@@ -520,6 +553,7 @@ TEST_F(EdPositionLoop, AClickOnACharacterMakesItTheTargetAndADragMovesIt) {
         // character the target.
         const FCRect body = layerRect(layer);
         const pf::LPARAM at = pf::MAKELPARAM(body.getLeft() + 20, body.getTop() + body.getHeight() / 2);
+        inputSent();
         pf::PostMessageA(viewport().getHwnd(), pf::WM_LBUTTONDOWN, pf::MK_LBUTTON, at);
         pf::PostMessageA(viewport().getHwnd(), pf::WM_LBUTTONUP, 0, at);
         ASSERT_TRUE(settle([&] { return layerRect(211) == body; })) << "the attention frame goes round it";
@@ -549,6 +583,7 @@ TEST_F(EdPositionLoop, SpaceAndARightClickToggleThePanelsAndShiftAsksForThePopup
     const auto right = [&] {
         pf::POINT point{300, 300};
         pf::ClientToScreen(viewport().getHwnd(), &point);
+        inputSent();
         pf::routeMouse(pf::WM_RBUTTONDOWN, point);
         pf::routeMouse(pf::WM_RBUTTONUP, point);
     };
@@ -569,10 +604,7 @@ TEST_F(EdPositionLoop, SpaceAndARightClickToggleThePanelsAndShiftAsksForThePopup
 TEST_F(EdPositionLoop, AClickedGuideFollowsThePointerUntilTheNextClick) {
     const auto moveTo = [&](int x, int y) {
         mouse(pf::WM_MOUSEMOVE, x, y);
-        return settle([&] {
-            const FCPoint seen = viewport().getPointerPoint();
-            return viewport().isMouseInputEmpty() && seen.x == x && seen.y == y;
-        });
+        return settle([&] { return pointerTaken(x, y); });
     };
     const auto click = [&](int x, int y) {
         mouse(pf::WM_LBUTTONDOWN, x, y);
@@ -639,6 +671,7 @@ TEST_F(EdPositionLoop, TheEditorsPositionTextAndTheThumbnailDraggedOut) {
         // The editor program's text, kept by the engine manager, and the
         // viewport told.
         manager_->setEditorText(FCString("4,0;300,100,50,800,600;0;0;0;0"));
+        inputSent();
         pf::SendMessageA(viewport().getHwnd(), FCLayerViewport::kEditorExchange, FCLayerViewport::kExchangeWithoutText,
                          0);
         ASSERT_TRUE(settle([&] { return clip() == FCRect(100, 50, 900, 650); })) << "the text applied";
@@ -653,6 +686,7 @@ TEST_F(EdPositionLoop, TheEditorsPositionTextAndTheThumbnailDraggedOut) {
         EXPECT_EQ(pf::IsWindowVisible(top), 0) << "the game's window steps aside";
         pf::RECT game{};
         pf::GetWindowRect(top, &game);
+        inputSent();
         pf::routeMouse(pf::WM_MOUSEMOVE, pf::POINT{game.right + 20, game.top + 30});
         pf::PostMessageA(viewport().getHwnd(), pf::WM_LBUTTONUP, 0, 0);
         ASSERT_TRUE(settle([&] { return !position.empty(); })) << "no position text for the editor";
@@ -681,6 +715,7 @@ TEST_F(EdPositionLoop, ThroughTheBridgeAPython3EditorSendsATextAndTakesTheDragOu
                                            if (message != platform::EditorBridge::kEditorLink || wParam != 17)
                                                return std::nullopt;
                                            manager_->setEditorText(FCString(clipboardText("SketchLayoutText").c_str()));
+                                           inputSent();
                                            return pf::SendMessageA(viewport().getHwnd(), 0x8018, 17, lParam);
                                        });
     auto bridge = platform::EditorBridge::startIfEditorMode(game.handle(), 1);
@@ -743,6 +778,7 @@ TEST_F(EdPositionLoop, ThroughTheBridgeAPython3EditorSendsATextAndTakesTheDragOu
         ASSERT_TRUE(settle([&] { return viewport().isDragging(); })) << "no thumbnail window";
         pf::RECT area{};
         pf::GetWindowRect(pf::GetAncestor(viewport().getHwnd(), pf::GA_ROOT), &area);
+        inputSent();
         pf::routeMouse(pf::WM_MOUSEMOVE, pf::POINT{area.right + 20, area.top + 30});
         pf::PostMessageA(viewport().getHwnd(), pf::WM_LBUTTONUP, 0, 0);
         ASSERT_TRUE(host::test::serveUntil([&] { return done.load(); }));
@@ -802,6 +838,7 @@ TEST_F(EdPositionLoop, AQuitInTheMiddleLeavesNothingBehind) {
             button(1, 165);
             ASSERT_TRUE(settle([&] {
                 bool clipper = false;
+                if (!editorWaits()) return false;
                 onScenario([&] { clipper = owner_->action352_isValidClipper(); });
                 return clipper;
             }));

@@ -55,6 +55,17 @@ def oauth_check(method, url, query, form, header, token_secret):
 root = sys.argv[1]
 tls = len(sys.argv) > 2
 
+# Only the test program holds the other end of standard input: when it
+# ends, however it ends, the read comes to the end and the server ends too.
+def end_with_the_test():
+    try:
+        while sys.stdin.buffer.read(4096):
+            pass
+    finally:
+        os._exit(0)
+
+threading.Thread(target=end_with_the_test, daemon=True).start()
+
 keep_lock = threading.Lock()
 
 def keep(name, data):
@@ -256,13 +267,28 @@ WebTestServer::WebTestServer(bool tls) : tls_(tls) {
     std::string tlsWord = "tls";
     if (tls) argv.push_back(tlsWord.data());
     argv.push_back(nullptr);
-    // The server's own complaints (a client that hung up) go to a file.
+    // The server reads its standard input from a pipe whose other end only
+    // this process holds (closed on exec, so no other child keeps it), and
+    // ends when that end closes. Its output and its own complaints (a
+    // client that hung up) go to a file, and it inherits no other
+    // descriptor: whatever holds this program's output waits for this
+    // program only.
+    int lifeline[2] = {-1, -1};
+    if (::pipe2(lifeline, O_CLOEXEC) != 0) {
+        error_ = "no pipe for the server";
+        return;
+    }
+    lifeline_ = lifeline[1];
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     const std::string log = folder_ + "/server.log";
-    ::posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::posix_spawn_file_actions_adddup2(&actions, lifeline[0], 0);
+    ::posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     const int spawned = ::posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ);
     ::posix_spawn_file_actions_destroy(&actions);
+    ::close(lifeline[0]);
     if (spawned != 0) {
         pid_ = -1;
         error_ = "python3 did not start";
@@ -289,6 +315,7 @@ WebTestServer::WebTestServer(bool tls) : tls_(tls) {
 }
 
 WebTestServer::~WebTestServer() {
+    if (lifeline_ >= 0) ::close(lifeline_);
     if (pid_ > 0) {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);

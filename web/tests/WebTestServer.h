@@ -39,6 +39,8 @@
 // HEAD gets the head that GET would. With tls it serves https with a
 // certificate for 127.0.0.1 signed by a throw-away authority made for the
 // run (authority()).
+// The server holds none of the test program's descriptors and ends with
+// the program, also when the program is killed or stops at a fault.
 // python3 takes seconds to start here, so a suite shares one server
 // (SetUpTestSuite) and each test forgets the requests before it.
 #pragma once
@@ -83,6 +85,9 @@ private:
     std::string folder_;
     std::string error_;
     pid_t pid_ = -1;
+    // The write end of the server's standard input: the server ends when
+    // it closes, with this object or with the program.
+    int lifeline_ = -1;
     int port_ = 0;
     bool tls_ = false;
 };

@@ -4,10 +4,13 @@
 // frame and the filled and empty track of FCLSIHSlider3.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "foundation/FCLock.h"
 #include "foundation/FCString.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/windows/Keyboard.h"
@@ -136,6 +139,41 @@ TEST(FCLSIHSlider, TheKnobFollowsValuesClicksAndDrags) {
     // A press below the knob's rows moves it but ends the wait.
     EXPECT_EQ(rig.click(slider, 150, 30), 1);
     EXPECT_FALSE(slider.isDragging());
+    rig.viewport.removeSelectItem(3, 7);
+}
+
+// Presses and drags, which the input wait forwards without the layer's
+// lock, move the knob under the viewport lock while another thread reads
+// the value and the layer under it (without the lock, ThreadSanitizer
+// reports the overlap).
+TEST(FCLSIHSlider, PressesAndDragsMoveTheKnobUnderTheViewportLock) {
+    HSliderRig rig;
+    FCLSIHSlider slider;
+    rig.create(slider, 50, 0, 100);
+    rig.attach(slider);
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            FCLock hold(rig.viewport.getViewportLock());
+            volatile unsigned seen = static_cast<unsigned>(slider.getValue()) ^ rig.at(100, 5);
+            (void)seen;
+            ++reads;
+        }
+    });
+    while (reads.load() == 0) std::this_thread::yield();
+    std::thread pointer([&] {
+        for (int round = 0; round < 8; ++round) {
+            rig.click(slider, 64, 10);
+            rig.drag(slider, 90, 10);
+            slider.onRelease(&rig.layer());
+        }
+    });
+    pointer.join();
+    done = true;
+    reader.join();
+    EXPECT_EQ(slider.getValue(), 24) << "the press puts it at (0 + 54 - 10) x 100 / 180";
+    EXPECT_EQ(rig.at(slider.getKnobRect().getLeft(), 5), 100u) << "the knob drawn at its place";
     rig.viewport.removeSelectItem(3, 7);
 }
 

@@ -4,11 +4,14 @@
 // layer.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 
+#include "foundation/FCLock.h"
 #include "foundation/FCString.h"
 #include "platform/testing/TempDrive.h"
 #include "surface/FCVSurface.h"
@@ -252,6 +255,44 @@ TEST(FCLSIPanel, EachWidgetSendsItsCodesFromAttachToDetach) {
         EXPECT_EQ(c.recorder.heard, c.expected);
     }
     EXPECT_EQ(check.getState(), 1) << "the click flipped it";
+}
+
+// Focus and unfocus, which the input wait forwards without the layer's
+// lock, draw their columns under the viewport lock while a composition
+// reads the layer under it on another thread (without the lock,
+// ThreadSanitizer reports the overlap).
+TEST(FCLSIPanel, FocusDrawsUnderTheViewportLockWhileTheLayerIsComposed) {
+    PanelPictures pictures;
+    PanelLayer layer(true, true, nullptr);
+    FCLSIPanel2 panel;
+    ASSERT_TRUE(panel.loadImage("P:\\alpha.png", 0, -2));
+    layer.viewport.setSelectItem(3, 9, &panel, 30, 12, 0);
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
+    std::thread composer([&] {
+        while (!done.load()) {
+            FCLock hold(layer.viewport.getViewportLock());
+            UxLayerSurface& picture = layer.surface();
+            volatile pf::DWORD seen = picture.getPixel(40, 20) ^ picture.alphaSurface()->getPixel(40, 20);
+            (void)seen;
+            ++reads;
+        }
+    });
+    while (reads.load() == 0) std::this_thread::yield();
+    std::thread pointer([&] {
+        for (int round = 0; round < 8; ++round) {
+            layer.layer().enterSelectItem(9);
+            layer.layer().leaveSelectItem(9);
+        }
+        layer.layer().enterSelectItem(9);
+    });
+    pointer.join();
+    done = true;
+    composer.join();
+    FCLock hold(layer.viewport.getViewportLock());
+    EXPECT_EQ(layer.surface().alphaSurface()->getPixel(40, 20),
+              panel.getImage().alphaSurface()->getPixel(100 + 10, 8))
+        << "the focus column's alpha";
 }
 
 TEST(FCLSIPanel, ACheckBoxTakesOnlyAChangeOfState) {
