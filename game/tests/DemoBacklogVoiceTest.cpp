@@ -2,8 +2,9 @@
 // her voice played out, B opens the backlog of the three messages before
 // it, each block showing its text, and a click on the
 // second block's voice button plays that message's voice once more, which
-// the capture back-end hears (python3 matches the capture after the click
-// against the voice file as oggdec decodes it); Esc closes the backlog and
+// the capture back-end hears (python3 matches the capture after the click,
+// a tenth of a second at a time, against the voice file as oggdec decodes
+// it); Esc closes the backlog and
 // the offer's "おわる" ends the game with 0.
 #include <gtest/gtest.h>
 
@@ -32,18 +33,12 @@ constexpr int kSecondBlockMessage = 2;
 // 140 pixels apart from (90, 110).
 constexpr int kVoiceButtonX = 90 + 16 + 24;
 constexpr int kVoiceButtonY = 110 + 140 * kSecondBlock + 40 + 24;
-// The sound after the click before the player goes on: a second and a
-// half (44100 Hz, stereo), more than the screen's own short sounds.
-constexpr std::size_t kVoiceHeard = 3 * 44100;
+// The capture after the click before the player goes on: four seconds of
+// the clock (44100 Hz, 16-bit stereo), enough for the voice to start and
+// play on. The music plays all along, so the sound itself tells nothing.
+constexpr std::size_t kAfterClickBytes = 4 * 44100 * 4;
 
-// The samples of the capture from `from` (bytes) on that are not silent.
-std::size_t soundingAfter(std::size_t from) {
-    const std::vector<pf::BYTE> sound = pf::capturedSound(pf::SoundStream::WaveOut);
-    std::size_t sounding = 0;
-    for (std::size_t at = from; at + 1 < sound.size(); at += 2)
-        if (sound[at] != 0 || sound[at + 1] != 0) ++sounding;
-    return sounding;
-}
+std::size_t capturedBytes() { return pf::capturedSound(pf::SoundStream::WaveOut).size(); }
 
 std::string voiceFile(int message) {
     char name[32];
@@ -51,12 +46,14 @@ std::string voiceFile(int message) {
     return std::string(GAME_DIR) + name;
 }
 
-// Which voice each stretch of the capture is: the capture cut into its
-// runs of sound (the mixer leaves silence where it fell behind the clock),
-// and each run of 50 ms or more matched by normalized cross-correlation
-// against every voice as oggdec decodes it; prints a line a run, its
-// length in samples and its best match with each voice.
-constexpr char kVoiceRunsScript[] = R"PY(
+// Which voice each tenth of a second of the capture is: every window of
+// 4410 samples that sounds, matched by normalized cross-correlation
+// against every voice as oggdec decodes it; prints a line a window, its
+// length in samples and its best match with each voice. Windows, not the
+// capture's runs of sound: the music under the voice changes how well a
+// long stretch matches, and the mixer may leave a gap of silence where it
+// fell behind the clock, which shifts the voice within a run.
+constexpr char kVoiceWindowsScript[] = R"PY(
 import sys
 import numpy as np
 def left(path):
@@ -74,14 +71,11 @@ def best(piece, ref):
     return np.max(corr / (segment * np.sqrt(np.sum(piece * piece)) + 1e-9))
 cap = left(sys.argv[1])
 refs = [left(path) for path in sys.argv[2:]]
-sounding = np.nonzero(cap)[0]
-if len(sounding):
-    breaks = np.nonzero(np.diff(sounding) > 50)[0]
-    starts = np.concatenate(([sounding[0]], sounding[breaks + 1]))
-    ends = np.concatenate((sounding[breaks], [sounding[-1]])) + 1
-    for a, b in zip(starts, ends):
-        if b - a >= 2205:
-            print(b - a, ' '.join('%.3f' % best(cap[a:b], ref) for ref in refs))
+window = 4410
+for a in range(0, len(cap) - window + 1, window):
+    piece = cap[a:a + window]
+    if np.count_nonzero(piece) >= window // 2:
+        print(window, ' '.join('%.3f' % best(piece, ref) for ref in refs))
 )PY";
 
 TEST_F(DemoGame, TheBacklogsVoiceButtonPlaysItsMessagesVoiceAgain) {
@@ -111,18 +105,11 @@ TEST_F(DemoGame, TheBacklogsVoiceButtonPlaysItsMessagesVoiceAgain) {
         {"the second block's voice button",
          [&](DemoPlayer& p) {
              if (clicked) return;
-             heardFrom = pf::capturedSound(pf::SoundStream::WaveOut).size();
+             heardFrom = capturedBytes();
              clicked = true;
-             // The sound goes to the capture as fast as it is mixed: the
-             // player's clock would run ahead of the mixer.
-             pf::setCaptureFast(true);
              p.click(kVoiceButtonX, kVoiceButtonY);
          },
-         [&] {
-             if (!clicked || soundingAfter(heardFrom) < kVoiceHeard) return false;
-             pf::setCaptureFast(false);
-             return true;
-         }},
+         [&] { return clicked && capturedBytes() - heardFrom >= kAfterClickBytes; }},
         {"Esc", [](DemoPlayer& p) { p.key(kDemoKeyEscape); },
          [] { return !demoLayerShown(kDemoBacklogLayer) && DemoPlayer::waiting(); }},
         {"the offer's \"no\"", demoKeyAndClicks('2'), [] { return false; }},
@@ -146,7 +133,7 @@ TEST_F(DemoGame, TheBacklogsVoiceButtonPlaysItsMessagesVoiceAgain) {
         out.write(reinterpret_cast<const char*>(sound.data() + heardFrom.load()),
                   static_cast<std::streamsize>(sound.size() - heardFrom.load()));
         std::ofstream script(host + "voices.py");
-        script << kVoiceRunsScript;
+        script << kVoiceWindowsScript;
     }
     const int voices[] = {kSecondBlockMessage, 1, 4, 5};
     std::string files;
@@ -155,13 +142,13 @@ TEST_F(DemoGame, TheBacklogsVoiceButtonPlaysItsMessagesVoiceAgain) {
         ASSERT_EQ(std::system(("oggdec -Q -R -b 16 -e 0 -s 1 -o '" + raw + "' '" + voiceFile(message) + "'").c_str()), 0);
         files += " '" + raw + "'";
     }
-    // After the click: stretches of her second line's voice (it comes
-    // first in the list), each matching it closely and no other voice as
-    // well, a quarter of a second of them at least.
-    std::istringstream runs(commandOutput("/usr/bin/python3 '" + host + "voices.py' '" + host + "after.raw'" + files));
+    // After the click: windows of her second line's voice (it comes first
+    // in the list), each matching it closely and no other voice as well, a
+    // quarter of a second of them at least.
+    std::istringstream windows(commandOutput("/usr/bin/python3 '" + host + "voices.py' '" + host + "after.raw'" + files));
     std::string all;
     long heard = 0;
-    for (std::string line; std::getline(runs, line);) {
+    for (std::string line; std::getline(windows, line);) {
         all += line + "\n";
         std::istringstream fields(line);
         long length = 0;
