@@ -683,6 +683,7 @@ public:
     void present(FCLayerViewport& viewport, FCVSurface24& back, const FCRect* rect, int last) override {
         {
             std::unique_lock<std::mutex> guard(lock_);
+            ++presenting_;
             log_.push_back("paint");
             changed_.notify_all();
             changed_.wait_for(guard, std::chrono::seconds(10), [&] { return open_; });
@@ -690,6 +691,8 @@ public:
         HostStartup::ViewportHost::present(viewport, back, rect, last);
         std::lock_guard<std::mutex> guard(lock_);
         log_.push_back("painted");
+        --presenting_;
+        changed_.notify_all();
     }
     void note(const std::string& entry) {
         std::lock_guard<std::mutex> guard(lock_);
@@ -707,9 +710,11 @@ public:
         open_ = true;
         changed_.notify_all();
     }
-    // Closes the gate and forgets the log.
+    // Closes the gate and forgets the log, once no paint is under way (a
+    // paint that began before would log its end after the close).
     void close() {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::unique_lock<std::mutex> guard(lock_);
+        changed_.wait_for(guard, std::chrono::seconds(10), [&] { return presenting_ == 0; });
         open_ = false;
         log_.clear();
     }
@@ -723,6 +728,7 @@ private:
     std::condition_variable changed_;
     std::vector<std::string> log_;
     bool open_ = false;
+    int presenting_ = 0;
 };
 
 TEST(FCLayerViewportScreenMode, ARunningPaintEndsBeforeTheSwitch) {
