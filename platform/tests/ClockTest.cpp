@@ -191,6 +191,7 @@ TEST(Clock, WaitTimeOutsFollowTheSteppedClock) {
     pf::installFakeClock(0);
     pf::setFakeSleepWaits(true);
     pf::HANDLE event = pf::CreateEventA(true, false);
+    pf::HANDLE release = pf::CreateEventA(true, false);
     struct Case {
         const char* what;
         pf::DWORD timeOut;
@@ -206,6 +207,7 @@ TEST(Clock, WaitTimeOutsFollowTheSteppedClock) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         pf::ResetEvent(event);
+        pf::ResetEvent(release);
         std::atomic<bool> started{false};
         std::atomic<bool> ended{false};
         std::atomic<pf::DWORD> result{0};
@@ -217,11 +219,12 @@ TEST(Clock, WaitTimeOutsFollowTheSteppedClock) {
             result = pf::WaitForSingleObject(event, c.timeOut);
             endedAt = pf::timeGetTime() - start;
             ended = true;
-            pf::Sleep(1000);  // paced: settled again in its sleep
+            pf::WaitForSingleObject(release, pf::INFINITE);  // paced: settled again in its wait
         });
         while (!started.load()) std::this_thread::yield();
         ASSERT_TRUE(pf::settleFakeSleepers());
-        // The real clock passes the time-out: the wait goes on.
+        // The real clock passes the time-out: the wait goes on. (A longer
+        // pause on a loaded machine only makes the check stricter.)
         std::this_thread::sleep_for(std::chrono::milliseconds(c.timeOut + 20));
         ASSERT_TRUE(pf::settleFakeSleepers());
         EXPECT_FALSE(ended.load()) << "timed out on the real clock";
@@ -236,7 +239,7 @@ TEST(Clock, WaitTimeOutsFollowTheSteppedClock) {
         }
         EXPECT_EQ(result.load(), c.result);
         EXPECT_EQ(endedAt.load(), c.endsAt);
-        pf::advanceFakeClock(1000);
+        pf::SetEvent(release);
         waiter.join();
     }
     EXPECT_EQ(pf::WaitForSingleObject(event, 0), pf::WAIT_OBJECT_0);
@@ -254,6 +257,7 @@ TEST(Clock, WaitTimeOutsFollowTheSteppedClock) {
     pf::setFakeSleepWaits(false);
     last.join();
     EXPECT_EQ(result.load(), pf::WAIT_TIMEOUT);
+    pf::CloseHandle(release);
     pf::CloseHandle(event);
     pf::removeFakeClock();
 }
@@ -298,7 +302,8 @@ TEST(Clock, SettlingWaitsForAPacedThreadsSentMessage) {
     const auto answer = [](pf::LRESULT value) {
         return [value](pf::HWND, pf::UINT message, pf::WPARAM, pf::LPARAM) -> std::optional<pf::LRESULT> {
             if (message != pf::WM_USER) return std::nullopt;
-            // Slower than settling, were it not to wait.
+            // Slower than settling, were it not to wait (a longer pause on
+            // a loaded machine only makes the check stricter).
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
             return value;
         };
@@ -315,27 +320,30 @@ TEST(Clock, SettlingWaitsForAPacedThreadsSentMessage) {
     while (other.load() == nullptr) std::this_thread::yield();
     platform::testing::TestWindow own(0, pf::RECT{0, 0, 10, 10}, nullptr, answer(2));
 
+    // Each send goes when the test lets the sender on.
+    pf::HANDLE go = pf::CreateEventA(false, false);
     std::atomic<bool> started{false};
     std::array<std::atomic<pf::LRESULT>, 2> answers{};
     std::thread sender([&] {
         const pf::PacedThreadScope paced;
         started = true;
-        pf::Sleep(10);
+        pf::WaitForSingleObject(go, pf::INFINITE);
         answers[0] = pf::SendMessageA(other.load(), pf::WM_USER, 0, 0);
-        pf::Sleep(10);
+        pf::WaitForSingleObject(go, pf::INFINITE);
         answers[1] = pf::SendMessageA(own.handle(), pf::WM_USER, 0, 0);
-        pf::Sleep(1000);
+        pf::WaitForSingleObject(go, pf::INFINITE);
     });
     while (!started.load()) std::this_thread::yield();
     ASSERT_TRUE(pf::settleFakeSleepers());
-    pf::advanceFakeClock(10);
+    pf::SetEvent(go);
     ASSERT_TRUE(pf::settleFakeSleepers());
     EXPECT_EQ(answers[0].load(), 1) << "served by the other thread";
-    pf::advanceFakeClock(10);
+    pf::SetEvent(go);
     ASSERT_TRUE(pf::settleFakeSleepers());
     EXPECT_EQ(answers[1].load(), 2) << "served by the settling thread";
-    pf::advanceFakeClock(1000);
+    pf::SetEvent(go);
     sender.join();
+    pf::CloseHandle(go);
     pf::PostThreadMessageA(otherThread.load(), pf::WM_QUIT, 0, 0);
     receiver.join();
     pf::removeFakeClock();
