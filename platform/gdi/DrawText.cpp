@@ -164,6 +164,7 @@ int DrawTextA(HDC dc, const char* text, int count, RECT* rect, UINT format) {
     std::vector<std::pair<font::TextRun, font::TextPlacement>> pieces;
     for (const ShownLine& line : lines) {
         font::TextRun piece;
+        piece.codePage = line.run->codePage;
         const int x0 = line.end > line.first ? line.run->chars[line.first].x : 0;
         font::TextPlacement placement;
         for (std::size_t i = line.first; i < line.end; ++i) {

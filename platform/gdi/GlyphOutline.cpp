@@ -47,7 +47,10 @@ DWORD GetGlyphOutlineA(HDC dc, UINT code, UINT format, GLYPHMETRICS* metrics, DW
     }
     font::ScaledFont* face = gdi::fontOf(*context)->scaled();
     if (face == nullptr) return failWith(ERROR_INVALID_HANDLE, GDI_ERROR);
-    const auto glyph = face->glyph(CP_ACP, code);
+    // GGO_BITMAP draws in black and white with its own hinting; the metrics
+    // and the grey levels come from the anti-aliased glyph.
+    const auto glyph =
+        face->glyph(CP_ACP, code, format == GGO_BITMAP ? font::Rendering::Mono : font::Rendering::Smooth);
     GLYPHMETRICS gm{};
     gm.gmCellIncX = static_cast<short>(glyph->advance);
     gm.gmCellIncY = 0;

@@ -18,15 +18,17 @@ std::string fontFileOf(const std::string& family) {
     return out;
 }
 
-ReferenceGlyph renderWithFreeType(const std::string& fontFile, int pixelSize, unsigned long character) {
+ReferenceGlyph renderWithFreeType(const std::string& fontFile, int pixelSize, unsigned long character,
+                                  bool blackAndWhite) {
     ReferenceGlyph glyph;
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) return glyph;
     FT_Face face = nullptr;
     if (FT_New_Face(library, fontFile.c_str(), 0, &face) == 0) {
         if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) == 0 &&
-            FT_Load_Char(face, character, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) == 0 &&
-            FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+            FT_Load_Char(face, character,
+                         FT_LOAD_NO_BITMAP | (blackAndWhite ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT)) == 0 &&
+            FT_Render_Glyph(face->glyph, blackAndWhite ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0) {
             const FT_GlyphSlot slot = face->glyph;
             const FT_Bitmap& bitmap = slot->bitmap;
             glyph.left = slot->bitmap_left;
@@ -37,7 +39,12 @@ ReferenceGlyph renderWithFreeType(const std::string& fontFile, int pixelSize, un
             glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * glyph.height);
             for (int y = 0; y < glyph.height; ++y) {
                 const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
-                for (int x = 0; x < glyph.width; ++x) glyph.coverage[static_cast<std::size_t>(y) * glyph.width + x] = row[x];
+                for (int x = 0; x < glyph.width; ++x) {
+                    // Black and white: one bit a pixel, the first in the high bit.
+                    const unsigned char value =
+                        blackAndWhite ? ((row[x >> 3] & (0x80 >> (x & 7))) != 0 ? 255 : 0) : row[x];
+                    glyph.coverage[static_cast<std::size_t>(y) * glyph.width + x] = value;
+                }
             }
         }
         FT_Done_Face(face);

@@ -25,8 +25,10 @@ struct ReferenceGlyph {
 std::string fontFileOf(const std::string& family);
 
 // The glyph of a Unicode character at a pixel size (em), light hinting,
-// 8-bit anti-aliased. An empty glyph (width 0) when it cannot be rendered.
-ReferenceGlyph renderWithFreeType(const std::string& fontFile, int pixelSize, unsigned long character);
+// 8-bit anti-aliased; or, black and white, with the hinting for it and the
+// coverage 0 or 255. An empty glyph (width 0) when it cannot be rendered.
+ReferenceGlyph renderWithFreeType(const std::string& fontFile, int pixelSize, unsigned long character,
+                                  bool blackAndWhite = false);
 
 // The font's widest advance at a pixel size (em), in whole pixels as
 // FreeType scales it; 0 when the font cannot be read.

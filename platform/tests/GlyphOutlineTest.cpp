@@ -2,8 +2,10 @@
 // the end-user-defined characters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,40 +46,41 @@ Bitmaps bothBitmaps(HDC dc, UINT code) {
     return b;
 }
 
-// Levels 0-16 only, the pitches of both formats, and the same pixels in both
-// up to the threshold of level 8.
+// Levels 0-16 only, the pitches of both formats (each after its own black
+// box), zero padding and ink in both.
 void checkLayout(HDC dc, UINT code) {
     const Bitmaps b = bothBitmaps(dc, code);
-    const UINT w = b.gray.gmBlackBoxX;
-    const UINT h = b.gray.gmBlackBoxY;
+    const UINT grayPitch = (b.gray.gmBlackBoxX + 3) & ~3u;
+    const UINT monoPitch = (b.mono.gmBlackBoxX + 31) / 32 * 4;
     ASSERT_GT(b.grayBits.size(), 0u);
-    EXPECT_EQ(b.mono.gmBlackBoxX, w);
-    EXPECT_EQ(b.mono.gmBlackBoxY, h);
-    const UINT grayPitch = (w + 3) & ~3u;
-    const UINT monoPitch = (w + 31) / 32 * 4;
-    ASSERT_EQ(b.grayBits.size(), grayPitch * h);
-    ASSERT_EQ(b.monoBits.size(), monoPitch * h);
-    int inked = 0;
-    for (UINT y = 0; y < h; ++y) {
+    ASSERT_EQ(b.grayBits.size(), grayPitch * b.gray.gmBlackBoxY);
+    ASSERT_EQ(b.monoBits.size(), monoPitch * b.mono.gmBlackBoxY);
+    int grayInk = 0;
+    for (UINT y = 0; y < b.gray.gmBlackBoxY; ++y) {
         for (UINT x = 0; x < grayPitch; ++x) {
             const int level = b.grayBits[y * grayPitch + x];
             ASSERT_LE(level, 16);
-            if (x >= w) {
+            if (x >= b.gray.gmBlackBoxX) {
                 EXPECT_EQ(level, 0) << "padding";
-                continue;
             }
-            inked += level >= 8;
-            const bool bit = (b.monoBits[y * monoPitch + x / 8] >> (7 - x % 8)) & 1;
-            EXPECT_EQ(bit, level >= 8) << x << "," << y;
-        }
-        for (UINT x = w; x < monoPitch * 8; ++x) {
-            EXPECT_EQ((b.monoBits[y * monoPitch + x / 8] >> (7 - x % 8)) & 1, 0) << "padding";
+            grayInk += level >= 8;
         }
     }
-    EXPECT_GT(inked, 0);
+    int monoInk = 0;
+    for (UINT y = 0; y < b.mono.gmBlackBoxY; ++y) {
+        for (UINT x = 0; x < monoPitch * 8; ++x) {
+            const bool bit = (b.monoBits[y * monoPitch + x / 8] >> (7 - x % 8)) & 1;
+            if (x >= b.mono.gmBlackBoxX) {
+                EXPECT_FALSE(bit) << "padding";
+            }
+            monoInk += bit;
+        }
+    }
+    EXPECT_GT(grayInk, 0);
+    EXPECT_GT(monoInk, 0);
 }
 
-TEST(GlyphOutline, LevelsPitchesAndThresholdInEachCodePage) {
+TEST(GlyphOutline, LevelsAndPitchesInEachCodePage) {
     TestSurface s(4, 4, 32);
     struct Case {
         UINT codePage;
@@ -101,6 +104,106 @@ TEST(GlyphOutline, LevelsPitchesAndThresholdInEachCodePage) {
                                                   << _mbsnextc(c.codePage, p));
                 checkLayout(s.dc(), _mbsnextc(c.codePage, p));
             }
+        }
+    }
+}
+
+// A black-and-white glyph as rows of '#' and ' ', cut to its ink.
+using InkRows = std::vector<std::string>;
+
+InkRows trimmedInk(InkRows rows) {
+    auto blank = [](const std::string& row) { return row.find('#') == std::string::npos; };
+    while (!rows.empty() && blank(rows.back())) rows.pop_back();
+    while (!rows.empty() && blank(rows.front())) rows.erase(rows.begin());
+    if (rows.empty()) return rows;
+    std::size_t first = std::string::npos;
+    std::size_t end = 0;
+    for (const std::string& row : rows) {
+        first = std::min(first, row.find('#'));
+        end = std::max(end, row.rfind('#') + 1);
+    }
+    for (std::string& row : rows) row = row.substr(first, end - first);
+    return rows;
+}
+
+// The GGO_BITMAP image of a code in the context's font.
+InkRows oneBitInk(HDC dc, UINT code) {
+    GLYPHMETRICS gm{};
+    const DWORD size = GetGlyphOutlineA(dc, code, GGO_BITMAP, &gm, 0, nullptr, &identity());
+    if (size == GDI_ERROR || size == 0) return {};
+    std::vector<BYTE> bits(size);
+    if (GetGlyphOutlineA(dc, code, GGO_BITMAP, &gm, size, bits.data(), &identity()) != size) return {};
+    const UINT pitch = (gm.gmBlackBoxX + 31) / 32 * 4;
+    InkRows rows(gm.gmBlackBoxY, std::string(gm.gmBlackBoxX, ' '));
+    for (UINT y = 0; y < gm.gmBlackBoxY; ++y) {
+        for (UINT x = 0; x < gm.gmBlackBoxX; ++x) {
+            if ((bits[y * pitch + x / 8] >> (7 - x % 8)) & 1) rows[y][x] = '#';
+        }
+    }
+    return trimmedInk(rows);
+}
+
+// ImageMagick's black-and-white rendering of one character (UTF-8) of a font
+// file at a size in pixels (72 dpi), read back as a plain PBM.
+InkRows imageMagickInk(const char* file, int size, const std::string& character) {
+    int status = -1;
+    const std::string pbm = test::commandOutput(std::string("/usr/bin/convert +antialias -background white -fill black") +
+                                                    " -font " + file + " -density 72 -pointsize " +
+                                                    std::to_string(size) + " 'label:" + character +
+                                                    "' -compress none pbm:- 2>/dev/null",
+                                                &status);
+    std::istringstream in(pbm);
+    std::string magic;
+    int width = 0;
+    int height = 0;
+    if (status != 0 || !(in >> magic >> width >> height) || magic != "P1") return {};
+    InkRows rows(static_cast<std::size_t>(height), std::string(static_cast<std::size_t>(width), ' '));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            int bit = 0;
+            if (!(in >> bit)) return {};
+            if (bit == 1) rows[y][x] = '#';
+        }
+    }
+    return trimmedInk(rows);
+}
+
+std::string pictureOf(const InkRows& rows) {
+    std::string out = "\n";
+    for (const std::string& row : rows) out += "|" + row + "|\n";
+    return out;
+}
+
+// GGO_BITMAP draws with the font's black-and-white hinting, as ImageMagick
+// draws without anti-aliasing: at small sizes cutting the grey image at half
+// coverage loses strokes (the left of an 8's lower bowl, where the 8 reads
+// as an S). The 1-bit box stays within a pixel of the grey one.
+TEST(GlyphOutline, OneBitGlyphsAreTheFontsBlackAndWhiteRendering) {
+    TestSurface s(4, 4, 32);
+    struct Case {
+        const char* face;
+        const char* file;
+        int size;
+        std::vector<std::string> characters;  // UTF-8
+    };
+    const Case cases[] = {
+        {"ＭＳ ゴシック", test::kIpaGothic, 12, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "S", "#", "i", "あ"}},
+        {"ＭＳ ゴシック", test::kIpaGothic, 16, {"8", "g", "漢"}},
+        {"ＭＳ 明朝", test::kIpaMincho, 12, {"8", "a", "字"}},
+    };
+    for (const Case& c : cases) {
+        SelectedFont f(s.dc(), logFont(c.face, -c.size));
+        for (const std::string& character : c.characters) {
+            SCOPED_TRACE(::testing::Message() << c.file << " " << c.size << " " << character);
+            const std::string bytes = test::inCodePage(CP_JAPANESE, character);
+            const UINT code = _mbsnextc(CP_JAPANESE, bytes.c_str());
+            const InkRows theirs = imageMagickInk(c.file, c.size, character);
+            ASSERT_FALSE(theirs.empty()) << "ImageMagick's convert ran";
+            EXPECT_EQ(pictureOf(oneBitInk(s.dc(), code)), pictureOf(theirs));
+            const Bitmaps b = bothBitmaps(s.dc(), code);
+            EXPECT_NEAR(b.mono.gmptGlyphOrigin.x, b.gray.gmptGlyphOrigin.x, 1);
+            EXPECT_NEAR(b.mono.gmptGlyphOrigin.y, b.gray.gmptGlyphOrigin.y, 1);
+            EXPECT_EQ(b.mono.gmCellIncX, b.gray.gmCellIncX);
         }
     }
 }

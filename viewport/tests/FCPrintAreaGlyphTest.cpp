@@ -332,38 +332,50 @@ TEST(UxPrintableChar, GreyImagesAgreeWithFreeTypeInBothWritings) {
     }
 }
 
-TEST(UxPrintableChar, OneBitImagesMarkThePixelsAboveHalfCoverageInBothWritings) {
+// One-bit images are FreeType's black-and-white rendering (its own hinting),
+// not a cut of the grey image: at 12 pixels the cut loses the left of an 8's
+// lower bowl.
+TEST(UxPrintableChar, OneBitImagesAreTheBlackAndWhiteRenderingInBothWritings) {
     GlyphFixture f;
     const auto margins = UxPrintableChar::cellMargins();
-    for (const int direction : {1, 8}) {
-        const Sample s = kSamples[1];
-        SCOPED_TRACE(direction);
-        const ReferenceGlyph ref = pf::testing::renderWithFreeType(f.ipaGothic, 16, s.unicode);
-        UxPrintableChar c;
-        ASSERT_TRUE(c.build(f.area, s.code, direction, pf::GGO_BITMAP, f.metrics));
-        const int pitch = c.getPitch();
-        int checked = 0;
-        for (int r = 0; r < ref.height; ++r) {
-            for (int col = 0; col < ref.width; ++col) {
-                int x = margins.left + ref.left + col;
-                int y = margins.top + f.metrics.ascent() - ref.top + r;
-                if (direction == 8) {
-                    x = margins.left + f.metrics.height() - f.metrics.ascent() + ref.top - 1 - r;
-                    y = margins.top + ref.left + col;
+    struct Case {
+        int size;
+        int code;  // code page 932
+        unsigned long unicode;
+    };
+    const Case cases[] = {{16, 0x8ABF, 0x6F22}, {12, '8', '8'}, {12, 0x82A0, 0x3042}};
+    for (const Case& k : cases) {
+        f.area.setFont(k.size, -1, -1, -1, -1, nullptr);
+        FCPrintArea::DrawScope scope(f.area);
+        FCOutlineTextMetrics metrics;
+        metrics.get(scope.dc());
+        for (const int direction : {1, 8}) {
+            SCOPED_TRACE(::testing::Message() << k.size << " px, code " << k.code << ", direction " << direction);
+            const ReferenceGlyph ref = pf::testing::renderWithFreeType(f.ipaGothic, k.size, k.unicode, true);
+            ASSERT_GT(ref.width, 0);
+            UxPrintableChar c;
+            ASSERT_TRUE(c.build(f.area, k.code, direction, pf::GGO_BITMAP, metrics));
+            const int pitch = c.getPitch();
+            std::vector<int> expected(static_cast<std::size_t>(pitch) * c.getRows(), 0);
+            for (int r = 0; r < ref.height; ++r) {
+                for (int col = 0; col < ref.width; ++col) {
+                    int x = margins.left + ref.left + col;
+                    int y = margins.top + metrics.ascent() - ref.top + r;
+                    if (direction == 8) {
+                        x = margins.left + metrics.height() - metrics.ascent() + ref.top - 1 - r;
+                        y = margins.top + ref.left + col;
+                    }
+                    ASSERT_TRUE(x >= 0 && x < pitch && y >= 0 && y < c.getRows());
+                    expected[static_cast<std::size_t>(y) * pitch + x] = ref.at(col, r) != 0 ? 16 : 0;
                 }
-                const int got = c.getImage()[static_cast<std::size_t>(y) * pitch + x];
-                EXPECT_TRUE(got == 0 || got == 16);
-                const int level = ref.level(col, r);
-                if (level >= 9) {
-                    EXPECT_EQ(got, 16) << col << "," << r;
-                }
-                if (level <= 7) {
-                    EXPECT_EQ(got, 0) << col << "," << r;
-                }
-                ++checked;
             }
+            int inked = 0;
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                EXPECT_EQ(c.getImage()[i], expected[i]) << "pixel " << i % pitch << "," << i / pitch;
+                inked += expected[i] != 0;
+            }
+            EXPECT_GT(inked, 10);
         }
-        EXPECT_GT(checked, 50);
     }
 }
 

@@ -60,6 +60,16 @@ char32_t unicodeOf(UINT codePage, UINT code) {
 
 LONG scaled(double units, double scale) { return static_cast<LONG>(std::lround(units * scale)); }
 
+// One row of a FreeType bitmap as coverage: grey bytes as they are, the
+// bits of a black-and-white row (the first pixel in the high bit) as 0 or 255.
+void copyCoverageRow(const unsigned char* source, bool mono, int width, BYTE* to) {
+    if (!mono) {
+        std::memcpy(to, source, static_cast<std::size_t>(width));
+        return;
+    }
+    for (int x = 0; x < width; ++x) to[x] = (source[x >> 3] & (0x80 >> (x & 7))) != 0 ? 255 : 0;
+}
+
 }  // namespace
 
 std::shared_ptr<ScaledFont> ScaledFont::get(const FaceFile& face, const LOGFONTA& font) {
@@ -241,10 +251,14 @@ FT_Face ScaledFont::eudcFace(unsigned generation, const std::string& path) {
     return eudcFace_;
 }
 
-std::shared_ptr<const Glyph> ScaledFont::glyph(UINT codePage, UINT code) {
+std::shared_ptr<const Glyph> ScaledFont::glyph(UINT codePage, UINT code, Rendering rendering) {
     codePage = resolveCodePage(codePage);
+    // Bits 0-15: the code; 16-31: the code page; 32: black and white; 33: a
+    // code above 0xFFFF (the missing-glyph box in every code page); from 40
+    // on: the generation of the end-user-character font.
     std::uint64_t key = (static_cast<std::uint64_t>(codePage) << 16) | (code & 0xFFFF);
-    if (code > 0xFFFF) key = 0xFFFFFFFFull << 32;
+    if (code > 0xFFFF) key = 1ull << 33;
+    if (rendering == Rendering::Mono) key |= 1ull << 32;
     EudcSetting eudc;
     const bool fromEudc = isEudcCode(codePage, code) && !(eudc = eudcSetting()).path.empty();
     if (fromEudc) key |= static_cast<std::uint64_t>(eudc.generation) << 40;
@@ -258,13 +272,14 @@ std::shared_ptr<const Glyph> ScaledFont::glyph(UINT codePage, UINT code) {
     if (fromEudc) {
         FT_Face eudcFace = this->eudcFace(eudc.generation, eudc.path);
         const FT_UInt index = eudcFace != nullptr ? FT_Get_Char_Index(eudcFace, unicode) : 0;
-        if (index != 0) made = std::make_shared<const Glyph>(render(eudcFace, index));
+        if (index != 0) made = std::make_shared<const Glyph>(render(eudcFace, index, rendering));
     }
     if (made == nullptr) {
         // The shared face draws at this font's size.
         std::lock_guard faceLock(face_->mutex());
         FT_Activate_Size(ftSize_);
-        made = std::make_shared<const Glyph>(render(face_->face(), FT_Get_Char_Index(face_->face(), unicode)));
+        made = std::make_shared<const Glyph>(
+            render(face_->face(), FT_Get_Char_Index(face_->face(), unicode), rendering));
     }
     cacheBytes_ += made->coverage.size() + sizeof(Glyph);
     if (cacheBytes_ > kCacheLimit) {
@@ -275,13 +290,30 @@ std::shared_ptr<const Glyph> ScaledFont::glyph(UINT codePage, UINT code) {
     return made;
 }
 
-Glyph ScaledFont::render(FT_Face face, FT_UInt index) {
+Glyph ScaledFont::render(FT_Face face, FT_UInt index, Rendering rendering) {
     Glyph glyph;
     // Light hinting (vertical only) keeps shapes and ink boxes as other
-    // FreeType renderers (ImageMagick's among them) draw them.
-    if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0) return glyph;
+    // FreeType renderers (ImageMagick's among them) draw them. Its advance
+    // is the cell increment in both renderings.
+    if (!loadOutline(face, index, FT_LOAD_TARGET_LIGHT)) return glyph;
+    glyph.advance = static_cast<int>((face->glyph->advance.x + 32) >> 6) + boldStrength_;
+    // Black and white draws with the hinting made for it, which keeps thin
+    // strokes whole: cutting the grey image at half coverage loses those
+    // that fall between two pixel columns (the left of an 8's lower bowl).
+    const bool mono = rendering == Rendering::Mono;
+    if (mono && !loadOutline(face, index, FT_LOAD_TARGET_MONO)) return glyph;
+    // A glyph without contours (a space) has no pixels; the black-and-white
+    // rasteriser would hand back an empty 1 x 1 bitmap for it.
+    const FT_GlyphSlot slot = face->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_contours == 0) return glyph;
+    if (FT_Render_Glyph(slot, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) return glyph;
+    clipToCell(slot->bitmap, slot->bitmap_left, slot->bitmap_top, glyph);
+    return glyph;
+}
+
+bool ScaledFont::loadOutline(FT_Face face, FT_UInt index, FT_Int32 target) {
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | target) != 0) return false;
     FT_GlyphSlot slot = face->glyph;
-    glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6) + boldStrength_;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         if (boldStrength_ > 0) FT_Outline_EmboldenXY(&slot->outline, boldStrength_ * 64, 0);
         if (file_.oblique) {
@@ -289,13 +321,12 @@ Glyph ScaledFont::render(FT_Face face, FT_UInt index) {
             FT_Outline_Transform(&slot->outline, &shear);
         }
     }
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return glyph;
-    clipToCell(slot->bitmap, slot->bitmap_left, slot->bitmap_top, glyph);
-    return glyph;
+    return true;
 }
 
 void ScaledFont::clipToCell(const FT_Bitmap& bitmap, int left, int top, Glyph& out) const {
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.buffer == nullptr) return;
+    const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+    if ((!mono && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) || bitmap.buffer == nullptr) return;
     const int rows = static_cast<int>(bitmap.rows);
     // Row r covers the pixel top - r - 1 .. top - r above the base line.
     const int first = std::max(0, top - size_.ascent);
@@ -309,8 +340,7 @@ void ScaledFont::clipToCell(const FT_Bitmap& bitmap, int left, int top, Glyph& o
     out.coverage.resize(static_cast<std::size_t>(out.width) * out.height);
     for (int r = first; r < end; ++r) {
         const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(r) * bitmap.pitch;
-        std::memcpy(out.coverage.data() + static_cast<std::size_t>(r - first) * width, source,
-                    static_cast<std::size_t>(width));
+        copyCoverageRow(source, mono, width, out.coverage.data() + static_cast<std::size_t>(r - first) * width);
     }
 }
 

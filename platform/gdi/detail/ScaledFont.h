@@ -33,9 +33,15 @@ struct Glyph {
     BYTE at(int x, int y) const { return coverage[static_cast<std::size_t>(y) * width + x]; }
 };
 
+// How a glyph is drawn: anti-aliased (light hinting, 8-bit coverage), or in
+// black and white with the hinting meant for it (coverage 0 or 255), as
+// GGO_BITMAP draws it. Both keep the anti-aliased glyph's cell increment,
+// so that text lays out alike in either.
+enum class Rendering { Smooth, Mono };
+
 // A coverage value as a level 0-16 of GGO_GRAY4_BITMAP.
 inline int grayLevel(BYTE coverage) { return (coverage * 16 + 127) / 255; }
-// Whether a pixel is set in GGO_BITMAP and in unsmoothed text.
+// Whether a pixel of a black-and-white glyph is set (GGO_BITMAP, unsmoothed text).
 inline bool isInked(BYTE coverage) { return grayLevel(coverage) >= 8; }
 
 // Lines drawn across text, in rows below the base line (negative: above).
@@ -65,7 +71,7 @@ public:
 
     // The glyph of a character code of a code page; codes above 0xFFFF and
     // characters the code page lacks draw the font's missing-glyph box.
-    std::shared_ptr<const Glyph> glyph(UINT codePage, UINT code);
+    std::shared_ptr<const Glyph> glyph(UINT codePage, UINT code, Rendering rendering = Rendering::Smooth);
     // Only the cell increment of a character.
     int advance(UINT codePage, UINT code) { return glyph(codePage, code)->advance; }
 
@@ -82,7 +88,8 @@ private:
     void measure(const LOGFONTA& font);
     void fillOutlineMetrics(const LOGFONTA& font);
     FT_Face eudcFace(unsigned generation, const std::string& path);
-    Glyph render(FT_Face face, FT_UInt index);
+    Glyph render(FT_Face face, FT_UInt index, Rendering rendering);
+    bool loadOutline(FT_Face face, FT_UInt index, FT_Int32 target);
     void clipToCell(const FT_Bitmap& bitmap, int left, int top, Glyph& out) const;
 
     std::shared_ptr<OpenFace> face_;  // the file's face, shared with its other sizes

@@ -111,9 +111,14 @@ void paintRun(const DrawTarget& target, gdi::Font& font, const TextRun& run,
     if (colors.opaque) {
         Painter(target, area, colors.background, false).fill(left, top, left + run.width, top + tm.tmHeight);
     }
-    const Painter ink(target, area, colors.text, font.logFont.lfQuality != NONANTIALIASED_QUALITY);
+    const bool smooth = font.logFont.lfQuality != NONANTIALIASED_QUALITY && target.image.bitCount == 32;
+    const Painter ink(target, area, colors.text, smooth);
     for (const RunChar& c : run.chars) {
-        const Glyph& g = *c.glyph;
+        // Text without smoothing draws the black-and-white glyphs, the
+        // pixels of GGO_BITMAP.
+        const std::shared_ptr<const Glyph> sharp =
+            smooth ? nullptr : face->glyph(run.codePage, c.code, Rendering::Mono);
+        const Glyph& g = smooth ? *c.glyph : *sharp;
         if (g.width > 0) ink.glyph(g, left + c.x + g.left, baseline - g.top);
     }
     auto line = [&](const TextLine& l, std::int64_t from, std::int64_t to) {

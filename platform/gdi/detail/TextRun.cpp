@@ -6,6 +6,7 @@ namespace platform::font {
 
 TextRun layOutRun(ScaledFont& font, UINT codePage, const char* text, int count) {
     TextRun run;
+    run.codePage = codePage;
     if (text == nullptr || count <= 0) return run;
     run.chars.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count;) {

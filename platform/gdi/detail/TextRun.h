@@ -19,7 +19,8 @@ struct RunChar {
 
 struct TextRun {
     std::vector<RunChar> chars;
-    int width = 0;  // the sum of the cell increments
+    int width = 0;     // the sum of the cell increments
+    UINT codePage = 0;  // the code page of the characters' codes
 };
 
 // Splits count bytes into characters of the code page (a lead byte with the
