@@ -270,6 +270,57 @@ TEST_P(FCLSIPointerLock, PointerInputChangesTheItemUnderTheViewportLockWhileTheL
     rig.viewport.removeSelectItem(kPointerLockLayer, kPointerLockSlot);
 }
 
+// The focus billboard of a panel: the pointer's arrival draws its frame
+// into another layer's picture, which it moves and shows, and the leave
+// clears the frame and hides the layer, while the reader reads that layer
+// under the viewport lock.
+TEST(FCLSIPointerLockBillboard, TheFocusBillboardDrawsUnderTheViewportLockWhileItsLayerIsRead) {
+    constexpr int kBoardLayer = 6;
+    PointerLockRig rig;
+    rig.viewport.createLayer(kBoardLayer, 20, 20, 0, 0, 20, 20, 0, 0, 20, 20, 0, 0, -2, 16, -1, 0);
+    FCLayerSurface& board = *rig.viewport.getLayer(kBoardLayer);
+    FCLSITogglePanel panel;
+    panel.setImage(pointerLockColumns(20, 20, FCLSITogglePanel::kColumns), -2);
+    panel.FCLSIBillboard::setImage(0, "K:\\knob.bmp", 0, 0, 1, nullptr, false);
+    panel.FCLSIBillboard::setPosition(0, &board.getSurface(), 0, 0, kBoardLayer, 50, 60, false);
+    rig.viewport.setSelectItem(kPointerLockLayer, kPointerLockSlot, &panel, kPointerLockItemX, kPointerLockItemY, 0);
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            FCLock hold(rig.viewport.getViewportLock());
+            unsigned seen = 0;
+            for (int y = 0; y < 20; ++y) {
+                for (int x = 0; x < 20; ++x) seen ^= board.getSurface().getPixel(x, y);
+            }
+            volatile unsigned kept = seen;
+            (void)kept;
+            ++reads;
+        }
+    });
+    while (reads.load() == 0) std::this_thread::yield();
+    std::thread pointer([&] {
+        for (int round = 0; round < kPointerLockRounds; ++round) {
+            rig.enter();
+            rig.leave();
+        }
+    });
+    pointer.join();
+    done = true;
+    reader.join();
+    rig.enter();
+    FCRect screen;
+    board.getRects(nullptr, &screen);
+    EXPECT_EQ(board.getSurface().getPixel(5, 5), 100u) << "the frame drawn";
+    EXPECT_TRUE(board.isVisible());
+    EXPECT_EQ(screen.getLeft(), 50);
+    EXPECT_EQ(screen.getTop(), 60);
+    rig.leave();
+    EXPECT_EQ(board.getSurface().getPixel(5, 5), 0u) << "the frame cleared";
+    EXPECT_FALSE(board.isVisible());
+    rig.viewport.removeSelectItem(kPointerLockLayer, kPointerLockSlot);
+}
+
 INSTANTIATE_TEST_SUITE_P(Items, FCLSIPointerLock, ::testing::ValuesIn(kPointerLockCases),
                          [](const ::testing::TestParamInfo<PointerLockCase>& info) {
                              std::string name;
