@@ -3,8 +3,9 @@
 // level and shared-picture panels, the check box): the input wait forwards
 // focus, leave, press, drag and release without the layer's lock, so each
 // item draws and changes its state under the owner's viewport lock, which a
-// composition and a reader of the item's state hold on the render thread.
-// Without that lock ThreadSanitizer reports the overlap of the pointer's
+// composition and a reader of the item's state hold on the render thread;
+// so does a panel's focus billboard in its target layer's picture. Without
+// that lock ThreadSanitizer reports the overlap of the pointer's
 // thread and the reader's.
 #include <gtest/gtest.h>
 
