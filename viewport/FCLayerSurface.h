@@ -524,6 +524,11 @@ public:
     void setPriority(int priority) { priority_ = priority; }
 
     FCLayerViewport* getOwner() const { return owner_; }
+    // The owner's viewport lock, or null for a layer without an owner. The
+    // items take it for what the input wait forwards without the layer's
+    // lock: a press, a drag or a focus change that redraws an item or
+    // changes its state.
+    FCCriticalSection* getOwnerLock() const;
     int getIndex() const { return index_; }
     int getPriority() const { return priority_; }
     int getViewWidth() const { return viewWidth_; }

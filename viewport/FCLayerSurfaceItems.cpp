@@ -19,8 +19,11 @@ constexpr const char* kCmCreateCaption = "FCLayerSurface - cmCreate()";
 
 // ---- The layer lock ----
 
-FCLayerSurface::LayerLock::LayerLock(FCLayerSurface& layer)
-    : viewport_(layer.owner_ != nullptr ? &layer.owner_->getViewportLock() : nullptr), layer_(layer.layerLock_) {}
+FCCriticalSection* FCLayerSurface::getOwnerLock() const {
+    return owner_ != nullptr ? &owner_->getViewportLock() : nullptr;
+}
+
+FCLayerSurface::LayerLock::LayerLock(FCLayerSurface& layer) : viewport_(layer.getOwnerLock()), layer_(layer.layerLock_) {}
 
 // ---- Hit map ----
 

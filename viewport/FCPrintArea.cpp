@@ -8,7 +8,6 @@
 #include "platform/kernel/Thread.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSurface.h"
-#include "viewport/FCLayerViewport.h"
 #include "viewport/FCVWin.h"
 
 namespace {
@@ -112,8 +111,7 @@ FCPrintArea::WaitUnlock::~WaitUnlock() {
 }
 
 FCCriticalSection* FCPrintArea::ownerLock() const {
-    FCLayerViewport* owner = layer_ != nullptr ? layer_->getOwner() : nullptr;
-    return owner != nullptr ? &owner->getViewportLock() : nullptr;
+    return layer_ != nullptr ? layer_->getOwnerLock() : nullptr;
 }
 
 bool FCPrintArea::holdsDrawLock() const { return drawLockOwner_.load() == pf::GetCurrentThreadId(); }

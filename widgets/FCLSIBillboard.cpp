@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/FCLock.h"
 #include "surface/FCVSurface.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSurface.h"
@@ -10,6 +11,11 @@
 namespace {
 
 bool billboardIndex(int index) { return index >= 0 && index < FCLSIBillboard::kBillboards; }
+
+// The viewport's lock, or null without a viewport.
+FCCriticalSection* billboardLock(FCLayerViewport* viewport) {
+    return viewport != nullptr ? &viewport->getViewportLock() : nullptr;
+}
 
 }  // namespace
 
@@ -130,7 +136,14 @@ int FCLSIBillboard::show(int index, FCLayerViewport* viewport, int itemX, int it
     Record& record = billboards_[index];
     if (record.picture == nullptr || record.target == nullptr) return 0;
     const FCPoint corner = record.frames[std::clamp(frame, 0, record.frameCount - 1)];
-    drawFrame(record, corner.x, corner.y);
+    {
+        // A focus shows the billboard from the input wait, without the
+        // layer's lock: the viewport lock keeps a composition from reading
+        // the target while the frame goes down. The layer moves and shows
+        // after it, as those take the lock themselves and redraw outside it.
+        FCLockPtr hold(billboardLock(viewport));
+        drawFrame(record, corner.x, corner.y);
+    }
 
     if ((record.flags & kMoveLayer) != 0 && viewport != nullptr && record.layer >= 0 &&
         viewport->isLayerInUse(record.layer)) {
@@ -160,8 +173,12 @@ void FCLSIBillboard::hide(int index, FCLayerViewport* viewport) {
     Record& record = billboards_[index];
     if (record.picture == nullptr || record.target == nullptr) return;
     const FCRect frame(record.x, record.y, record.x + record.frameWidth, record.y + record.frameHeight);
-    record.target->fill(0, &frame, nullptr);
-    record.target->fillAlpha(0, &frame);
+    {
+        // Under the viewport lock, as a show.
+        FCLockPtr hold(billboardLock(viewport));
+        record.target->fill(0, &frame, nullptr);
+        record.target->fillAlpha(0, &frame);
+    }
     if (viewport != nullptr && record.layer >= 0 && record.layer < FCLayerViewport::kLayerCount && viewport->isLayerInUse(record.layer) &&
         viewport->getLayer(record.layer)->isVisible()) {
         viewport->hideLayer(record.layer, 1);

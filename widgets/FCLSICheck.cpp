@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "foundation/FCLock.h"
 #include "viewport/FCLSINotify.h"
 #include "viewport/FCLayerSurface.h"
 
@@ -69,6 +70,10 @@ void FCLSICheck::onUnfocus(FCLayerSurface*) {
 
 int FCLSICheck::onClick(FCLayerSurface* layer, int, int) {
     if (isEnabled()) {
+        // The input wait forwards the press without the layer's lock: the
+        // owner's viewport lock keeps a composition, or a reader of the
+        // state, out while the box flips and its cell goes down.
+        FCLockPtr hold(layer->getOwnerLock());
         checked_ ^= 1;
         onShow(layer, true);
     }

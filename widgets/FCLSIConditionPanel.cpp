@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/FCLock.h"
 #include "surface/FCVSurface.h"
 #include "viewport/FCLSINotify.h"
 #include "viewport/FCLayerSurface.h"
@@ -76,6 +77,10 @@ bool FCLSIConditionPanel::setState(int state, bool redraw) {
 }
 
 void FCLSIConditionPanel::drawLook(FCLayerSurface* layer, int look) {
+    // Focus and unfocus come from the input wait without the layer's lock:
+    // the owner's viewport lock keeps a composition from reading the
+    // picture while the look goes down.
+    FCLockPtr hold(layer->getOwnerLock());
     if (transparentColour_ != -2) eraseArea(nullptr);
     const int w = getRect().getWidth();
     FCLSIPanel2::drawStrip(image_, layer->getSurface(), getRect().getLeft(), getRect().getTop(),
@@ -147,18 +152,23 @@ int FCLSIConditionPanel::onClick(FCLayerSurface* layer, int, int) {
     if (!isClickInert()) play(kClickSound);
     FCLSIBillboard::hide(0, layer->getOwner());
     clearMessage();
-    switch (clickMode_ & kClickModeMask) {
-        case kClickNext:
-            next(false);
-            break;
-        case kClickPrevious:
-            previous(false);
-            break;
-        default:
-            break;
+    {
+        // The press steps the state that readers take under the viewport
+        // lock: the step and its look under it too.
+        FCLockPtr hold(layer->getOwnerLock());
+        switch (clickMode_ & kClickModeMask) {
+            case kClickNext:
+                next(false);
+                break;
+            case kClickPrevious:
+                previous(false);
+                break;
+            default:
+                break;
+        }
+        drawLook(layer, kFocusLook);
+        invalidateArea();
     }
-    drawLook(layer, kFocusLook);
-    invalidateArea();
     notify(FCLSINotify::kClicked, 0);
     return isClickInert() ? 0 : 1;
 }

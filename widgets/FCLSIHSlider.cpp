@@ -9,16 +9,9 @@
 #include "surface/FCVSurface.h"
 #include "surface/FCVSurface24.h"
 #include "viewport/FCLayerSurface.h"
-#include "viewport/FCLayerViewport.h"
 #include "widgets/FCLSISliderDraw.h"
 
 namespace {
-
-// The viewport lock of the layer's owner (none for a layer without one).
-FCCriticalSection* viewportLockOf(FCLayerSurface* layer) {
-    FCLayerViewport* owner = layer != nullptr ? layer->getOwner() : nullptr;
-    return owner != nullptr ? &owner->getViewportLock() : nullptr;
-}
 
 constexpr const char* kHSliderBackgroundCaption = "FCLSIHSlider - background()";
 
@@ -329,7 +322,7 @@ int FCLSIHSlider::onClick(FCLayerSurface* layer, int x, int y) {
         // The knob jumps to put its hot spot on the pointer. The input wait
         // forwards the press without the layer's lock: the owner's viewport
         // lock keeps a composition, or a reader of the value, out meanwhile.
-        FCLockPtr hold(viewportLockOf(layer));
+        FCLockPtr hold(layer->getOwnerLock());
         const FCRect old = knobRect_;
         int lead = knobRect_.getLeft();
         bool held = false;
@@ -358,7 +351,7 @@ int FCLSIHSlider::onMove(FCLayerSurface* layer, int x, int y) {
     if (position == oldPosition) return 0;
     {
         // Under the owner's viewport lock, as a press (onClick).
-        FCLockPtr hold(viewportLockOf(layer));
+        FCLockPtr hold(layer->getOwnerLock());
         placeKnob(position);
         // The next step is measured from the knob's snapped place.
         lastPointer_ = FCPoint(knobRect_.getLeft() + hotX_, knobRect_.getTop());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "foundation/FCLock.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSurface.h"
 
@@ -76,7 +77,12 @@ bool FCLSILevelPanel::setState(int state, bool redraw) {
     return true;
 }
 
-void FCLSILevelPanel::drawColumn(UxLayerSurface& target, int column) {
+void FCLSILevelPanel::drawColumn(FCLayerSurface* layer, int column) {
+    // Focus and unfocus come from the input wait without the layer's lock:
+    // the owner's viewport lock keeps a composition from reading the
+    // picture while the column goes down.
+    FCLockPtr hold(layer->getOwnerLock());
+    UxLayerSurface& target = layer->getSurface();
     const int w = getRect().getWidth();
     const int h = getRect().getHeight();
     const int x = getRect().getLeft();
@@ -90,7 +96,7 @@ void FCLSILevelPanel::drawColumn(UxLayerSurface& target, int column) {
 }
 
 int FCLSILevelPanel::onShow(FCLayerSurface* layer, bool enabled) {
-    drawColumn(layer->getSurface(), enabled ? kNormalColumn : kDisabledColumn);
+    drawColumn(layer, enabled ? kNormalColumn : kDisabledColumn);
     invalidateArea();
     return 1;
 }
@@ -125,7 +131,7 @@ int FCLSILevelPanel::onDisable(FCLayerSurface* layer, bool shown) {
 int FCLSILevelPanel::onFocus(FCLayerSurface* layer) {
     play(kFocusSound);
     applyFocusLevel();
-    drawColumn(layer->getSurface(), kFocusColumn);
+    drawColumn(layer, kFocusColumn);
     invalidateArea();
     showMessage(false);
     setFocused();
@@ -144,9 +150,14 @@ int FCLSILevelPanel::onClick(FCLayerSurface* layer, int x, int y) {
     if (!isClickInert()) play(kClickSound);
     toLocal(x, y);
     const int width = getRect().getWidth();
-    if (width > 0 && setLevel(static_cast<int>(static_cast<long long>(levelCount_) * x / width))) {
-        drawColumn(layer->getSurface(), kFocusColumn);
-        invalidateArea();
+    if (width > 0) {
+        // The press sets the level that readers take under the viewport
+        // lock: the level and its column under it too.
+        FCLockPtr hold(layer->getOwnerLock());
+        if (setLevel(static_cast<int>(static_cast<long long>(levelCount_) * x / width))) {
+            drawColumn(layer, kFocusColumn);
+            invalidateArea();
+        }
     }
     return isClickInert() ? 0 : 1;
 }

@@ -76,9 +76,10 @@ public:
 
 private:
     void setUp(int levelCount, int firstLevel, int min, int max);
-    // The column of the current level at the item's place, opaquely, with
-    // the image's alpha block when both have active alpha planes.
-    void drawColumn(UxLayerSurface& target, int column);
+    // The column of the current level at the item's place in the layer's
+    // picture, opaquely, with the image's alpha block when both have active
+    // alpha planes; under the owner's viewport lock.
+    void drawColumn(FCLayerSurface* layer, int column);
 
     FCVSurface image_;
     int levelCount_ = 1;

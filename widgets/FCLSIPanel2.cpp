@@ -7,7 +7,6 @@
 #include "surface/FCVSurface24.h"
 #include "viewport/FCLSINotify.h"
 #include "viewport/FCLayerSurface.h"
-#include "viewport/FCLayerViewport.h"
 
 FCLSIPanel2::~FCLSIPanel2() { releaseFromLayer(); }
 
@@ -85,8 +84,7 @@ void FCLSIPanel2::drawColumn(FCLayerSurface* layer, int column) {
     // Focus and unfocus come from the input wait without the layer's lock:
     // the owner's viewport lock keeps a composition from reading the
     // picture while the column goes down.
-    FCLayerViewport* owner = layer->getOwner();
-    FCLockPtr hold(owner != nullptr ? &owner->getViewportLock() : nullptr);
+    FCLockPtr hold(layer->getOwnerLock());
     if (transparentColour_ != -2) eraseArea(nullptr);
     drawState(layer->getSurface(), getRect().getLeft(), getRect().getTop(), column);
 }

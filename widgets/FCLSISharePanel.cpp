@@ -1,5 +1,6 @@
 #include "widgets/FCLSISharePanel.h"
 
+#include "foundation/FCLock.h"
 #include "surface/FCVSurface.h"
 #include "viewport/FCLayerSurface.h"
 
@@ -18,6 +19,10 @@ void FCLSISharePanel::create(FCVSurface* shared, int nx, int ny, int nw, int nh,
 }
 
 void FCLSISharePanel::drawLook(FCLayerSurface* layer, const FCRect& look) {
+    // Focus and unfocus come from the input wait without the layer's lock:
+    // the owner's viewport lock keeps a composition from reading the
+    // picture while the look goes down.
+    FCLockPtr hold(layer->getOwnerLock());
     if (transparentColour_ != -2) eraseArea(nullptr);
     if (shared_ == nullptr) return;
     shared_->blt(layer->getSurface(), getRect().getLeft(), getRect().getTop(), look.getLeft(), look.getTop(),

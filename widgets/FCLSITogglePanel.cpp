@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/FCLock.h"
 #include "surface/FCVSurface.h"
 #include "viewport/FCLSINotify.h"
 #include "viewport/FCLayerSurface.h"
@@ -62,6 +63,10 @@ bool FCLSITogglePanel::setState(int state, bool redraw) {
 }
 
 void FCLSITogglePanel::drawLook(FCLayerSurface* layer, int look) {
+    // Focus and unfocus come from the input wait without the layer's lock:
+    // the owner's viewport lock keeps a composition from reading the
+    // picture while the look goes down.
+    FCLockPtr hold(layer->getOwnerLock());
     if (transparentColour_ != -2) eraseArea(nullptr);
     UxLayerSurface& target = layer->getSurface();
     const int w = getRect().getWidth();
@@ -137,9 +142,14 @@ int FCLSITogglePanel::onClick(FCLayerSurface* layer, int, int) {
     if (!isClickInert()) play(kClickSound);
     FCLSIBillboard::hide(0, layer->getOwner());
     clearMessage();
-    toggle(false);
-    drawLook(layer, kFocusLook);
-    invalidateArea();
+    {
+        // The press flips the state that readers take under the viewport
+        // lock: the flip and its look under it too.
+        FCLockPtr hold(layer->getOwnerLock());
+        toggle(false);
+        drawLook(layer, kFocusLook);
+        invalidateArea();
+    }
     notify(FCLSINotify::kClicked, 0);
     return isClickInert() ? 0 : 1;
 }

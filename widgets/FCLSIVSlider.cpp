@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "foundation/Diagnostic.h"
+#include "foundation/FCLock.h"
 #include "platform/windows/Keyboard.h"
 #include "surface/FCVSurface24.h"
 #include "surface/UxLayerSurface.h"
@@ -262,7 +263,11 @@ void FCLSIVSlider::onUnfocus(FCLayerSurface* /*layer*/) {}
 void FCLSIVSlider::onAttach(FCLayerSurface* /*layer*/) { composeTrack(); }
 void FCLSIVSlider::onDetach(FCLayerSurface* /*layer*/) {}
 
-void FCLSIVSlider::jumpTo(FCLayerSurface* /*layer*/, int y) {
+void FCLSIVSlider::jumpTo(FCLayerSurface* layer, int y) {
+    // The input wait forwards the press without the layer's lock: the
+    // owner's viewport lock keeps a composition, or a reader of the value,
+    // out while the knob moves.
+    FCLockPtr hold(layer->getOwnerLock());
     int lead = knobRect_.getTop();
     bool held = false;
     const int position = track_.pointerToPosition(lead, y - hotY_ - knobRect_.getTop(), held);
@@ -293,14 +298,18 @@ int FCLSIVSlider::onMove(FCLayerSurface* layer, int x, int y) {
     bool held = false;
     const int position = track_.pointerToPosition(lead, y - lastPointer_.y, held);
     if (position == oldPosition) return 0;
-    placeKnob(position);
-    // The next step is measured from the knob's snapped place.
-    lastPointer_ = FCPoint(knobRect_.getLeft(), knobRect_.getTop() + hotY_);
-    restoreBackground(layer, oldKnob);
-    drawKnob(layer);
-    FCRect changed = toLayer(oldKnob);
-    changed.unite(toLayer(knobRect_));
-    layer->invalidate(&changed);
+    {
+        // Under the owner's viewport lock, as a press (jumpTo).
+        FCLockPtr hold(layer->getOwnerLock());
+        placeKnob(position);
+        // The next step is measured from the knob's snapped place.
+        lastPointer_ = FCPoint(knobRect_.getLeft(), knobRect_.getTop() + hotY_);
+        restoreBackground(layer, oldKnob);
+        drawKnob(layer);
+        FCRect changed = toLayer(oldKnob);
+        changed.unite(toLayer(knobRect_));
+        layer->invalidate(&changed);
+    }
     FCLSIMoveCallback::call(0, track_.getRange(), track_.getPosition(), oldPosition);
     return 1;
 }
