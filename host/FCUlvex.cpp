@@ -125,11 +125,16 @@ int FCUlvex::requestPopupMenu(int menuId, pf::HWND owner, int x, int y) {
     return chosen;
 }
 
-pf::HANDLE FCUlvex::armInput(int mode) {
+pf::HANDLE FCUlvex::armInput(int mode, bool keepTaken) {
     while (dragging_.load() != 0) pf::Sleep(100);
     inputEvent_.wait(pf::INFINITE);
-    inputEvent_.reset();
-    inputMode_.store(mode);
+    {
+        std::lock_guard<std::mutex> hold(inputLock_);
+        if (keepTaken && inputTaken_) return inputEvent_.getHandle();
+        inputTaken_ = false;
+        inputEvent_.reset();
+        inputMode_.store(mode);
+    }
     markInputArmed();
     return inputEvent_.getHandle();
 }
@@ -160,9 +165,21 @@ bool FCUlvex::waitForArmingsPast(unsigned seen, unsigned rounds, pf::DWORD ms) {
 }
 
 int FCUlvex::cancelInput() {
-    inputArmed_.store(0);
+    {
+        std::lock_guard<std::mutex> hold(inputLock_);
+        inputArmed_.store(0);
+        inputTaken_ = false;
+    }
     inputEvent_.set();
     return lastInput_.load();
+}
+
+void FCUlvex::releaseInput() {
+    {
+        std::lock_guard<std::mutex> hold(inputLock_);
+        inputArmed_.store(0);
+    }
+    inputEvent_.set();
 }
 
 void FCUlvex::renewInput() {
@@ -192,7 +209,11 @@ int FCUlvex::wait(int time, int mode, bool inMilliseconds) {
         result = pf::WaitForMultipleObjects(3, handles, pf::FALSE, left);
         if (result != pf::WAIT_OBJECT_0 + 2) break;
     }
-    inputArmed_.store(0);
+    {
+        std::lock_guard<std::mutex> hold(inputLock_);
+        inputArmed_.store(0);
+        inputTaken_ = false;
+    }
     if (result == pf::WAIT_OBJECT_0) {
         inputEvent_.set();
         throw ExitScenarioException();

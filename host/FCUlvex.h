@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "foundation/FCCriticalSection.h"
 #include "foundation/FCDll.h"
@@ -198,10 +199,18 @@ public:
     // when none, or when the UI thread does not run).
     int requestPopupMenu(int menuId, pf::HWND owner, int x, int y);
     // Waits for the end of the previous input wait, then arms input in the
-    // mode; the handle of inputEvent.
-    pf::HANDLE armInput(int mode);
-    // Disarms input, lets the next wait arm; the last input.
+    // mode; the handle of inputEvent. With keepTaken, an input taken in a
+    // wait that let its input go unread (releaseInput) is kept instead: the
+    // input stays disarmed and its event set, so the wait reads it at once.
+    // Without, such an input is dropped.
+    pf::HANDLE armInput(int mode, bool keepTaken = false);
+    // Disarms input, lets the next wait arm; the last input, which counts
+    // as read.
     int cancelInput();
+    // A wait that ends without reading the input: disarms it and lets the
+    // next wait arm, as cancelInput does, but an input taken meanwhile is
+    // kept for the next wait that arms keeping it.
+    void releaseInput();
     // A wait that goes on with its input armed: counted as an arming while
     // the input is still armed, the input left as it is.
     void renewInput();
@@ -376,6 +385,10 @@ private:
     FCEvent menuDone_;
     FCEvent quitEvent_;
     std::atomic<int> inputArmed_{0};
+    // An input taken (the input disarmed by it) that no wait has read yet.
+    bool inputTaken_ = false;
+    // Guards inputTaken_ with the disarming and arming that go with it.
+    std::mutex inputLock_;
     std::atomic<unsigned> inputArmings_{0};
     std::atomic<int> inputMode_{0};
     std::atomic<int> lastInput_{0};

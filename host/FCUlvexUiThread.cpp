@@ -193,9 +193,15 @@ void FCUlvex::acceptInput(int code, pf::LPARAM param) {
         ends = code != pf::VK_SHIFT && code != pf::VK_CONTROL;
     }
     lastInput_.store(stored);
+    if (!ends) return;
     // Only the one who disarms wakes the waiter, so an input that comes
     // after a wait timed out cannot end the next one.
-    if (ends && inputArmed_.exchange(0) != 0) inputEvent_.set();
+    {
+        std::lock_guard<std::mutex> hold(inputLock_);
+        if (inputArmed_.exchange(0) == 0) return;
+        inputTaken_ = true;
+    }
+    inputEvent_.set();
 }
 
 // ---- Messages to windows ----

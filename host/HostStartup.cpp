@@ -123,14 +123,18 @@ void HostStartup::ViewportHost::closeJoystick(FCLayerViewport& viewport) {
 
 pf::HANDLE HostStartup::ViewportHost::quitEvent(FCLayerViewport& /*viewport*/) { return managerQuitEvent(); }
 
-pf::HANDLE HostStartup::ViewportHost::armInput(FCLayerViewport& /*viewport*/, int mode) {
+pf::HANDLE HostStartup::ViewportHost::armInput(FCLayerViewport& /*viewport*/, int mode, bool keepTaken) {
     FCUlvex* manager = FCUlvex::instance();
-    return manager != nullptr ? manager->armInput(mode) : nullptr;
+    return manager != nullptr ? manager->armInput(mode, keepTaken) : nullptr;
 }
 
 int HostStartup::ViewportHost::cancelInput(FCLayerViewport& /*viewport*/) {
     FCUlvex* manager = FCUlvex::instance();
     return manager != nullptr ? manager->cancelInput() : 0;
+}
+
+void HostStartup::ViewportHost::releaseInput(FCLayerViewport& /*viewport*/) {
+    if (FCUlvex* manager = FCUlvex::instance()) manager->releaseInput();
 }
 
 void HostStartup::ViewportHost::renewInput(FCLayerViewport& /*viewport*/) {

@@ -40,8 +40,9 @@ public:
         std::int32_t joystickCancelMask(FCLayerViewport& viewport) override;
         void closeJoystick(FCLayerViewport& viewport) override;
         pf::HANDLE quitEvent(FCLayerViewport& viewport) override;
-        pf::HANDLE armInput(FCLayerViewport& viewport, int mode) override;
+        pf::HANDLE armInput(FCLayerViewport& viewport, int mode, bool keepTaken) override;
         int cancelInput(FCLayerViewport& viewport) override;
+        void releaseInput(FCLayerViewport& viewport) override;
         void renewInput(FCLayerViewport& viewport) override;
         int lastInput(FCLayerViewport& viewport) override;
         int inputModifiers(FCLayerViewport& viewport) override;

@@ -40,12 +40,16 @@ enum WaitSource { kSourceInput = 0, kSourceQuit = 1, kSourceEngine = 2, kSourceJ
 // The engine manager's input as one wait holds it: armed when the wait
 // starts and kept armed from slice to slice, so that a key or a click that
 // comes between two slices is taken; armed anew after the manager took an
-// input, and disarmed when the wait ends, however it ends.
+// input, and disarmed when the wait ends, however it ends. An input the
+// manager took that the wait did not read (another source ended it first)
+// stays with the manager: the next wait that keeps the queue reads it, one
+// that empties the queue drops it with the records.
 class HeldInput {
 public:
-    HeldInput(LayerViewportHost& host, FCLayerViewport& viewport) : host_(host), viewport_(viewport) {}
+    HeldInput(LayerViewportHost& host, FCLayerViewport& viewport, bool keepTaken)
+        : host_(host), viewport_(viewport), keepTaken_(keepTaken) {}
     ~HeldInput() {
-        if (armed_) host_.cancelInput(viewport_);
+        if (armed_) host_.releaseInput(viewport_);
     }
     HeldInput(const HeldInput&) = delete;
     HeldInput& operator=(const HeldInput&) = delete;
@@ -53,7 +57,7 @@ public:
     // Arms the input; the handle of the manager's input event.
     pf::HANDLE arm() {
         armed_ = true;
-        return host_.armInput(viewport_, 0);
+        return host_.armInput(viewport_, 0, keepTaken_);
     }
     // Each round of the wait: arms after a taken input, else goes on armed.
     void round() {
@@ -74,6 +78,7 @@ public:
 private:
     LayerViewportHost& host_;
     FCLayerViewport& viewport_;
+    bool keepTaken_;
     bool armed_ = false;
 };
 
@@ -405,7 +410,7 @@ int FCLayerViewport::waitInputEngine(int timeout, int flags, int gridColumns, in
     std::optional<HeldInput> engineInput;
     if (host != nullptr) {
         add(quit, kSourceQuit);
-        engineInput.emplace(*host, *this);
+        engineInput.emplace(*host, *this, (flags & kWaitKeepQueue) != 0);
         add(engineInput->arm(), kSourceEngine);
     }
     if (joystick_.isOpen() && joystick_.isWaitEnabled()) add(joystick_.getEvent().getHandle(), kSourceJoystick);

@@ -2,7 +2,9 @@
 
 pf::HANDLE LayerViewportHost::quitEvent(FCLayerViewport& /*viewport*/) { return nullptr; }
 
-pf::HANDLE LayerViewportHost::armInput(FCLayerViewport& /*viewport*/, int /*mode*/) { return nullptr; }
+pf::HANDLE LayerViewportHost::armInput(FCLayerViewport& /*viewport*/, int /*mode*/, bool /*keepTaken*/) {
+    return nullptr;
+}
 
 int LayerViewportHost::cancelInput(FCLayerViewport& /*viewport*/) { return 0; }
 

@@ -50,9 +50,16 @@ public:
     // The manager's quit event (never reset once set).
     virtual pf::HANDLE quitEvent(FCLayerViewport& viewport);
     // Arms the manager's input in the mode; the handle of its input event.
-    virtual pf::HANDLE armInput(FCLayerViewport& viewport, int mode);
-    // Disarms the manager's input; the last input it accepted.
+    // With keepTaken, an input the manager took in a wait that ended
+    // without reading it (releaseInput) is kept: its event stays set and
+    // the wait reads it at once. Without, it is dropped.
+    virtual pf::HANDLE armInput(FCLayerViewport& viewport, int mode, bool keepTaken);
+    // Disarms the manager's input; the last input it accepted, now read.
     virtual int cancelInput(FCLayerViewport& viewport);
+    // The wait ends without reading the manager's input: disarms it, and
+    // an input the manager took meanwhile stays for the next wait that
+    // keeps it. Here as cancelInput.
+    virtual void releaseInput(FCLayerViewport& viewport) { cancelInput(viewport); }
     // The wait goes on for another slice with the input it armed: the
     // manager counts the round as an arming (its watchers see the wait go
     // round) and leaves its input as it is, so that nothing that comes

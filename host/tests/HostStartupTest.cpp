@@ -171,7 +171,7 @@ TEST_F(HostStartupTest, AudioAndTheLayerViewportReachTheEngineManagerOfTheRun) {
 
     // The viewport's input wait arms the manager's input and hears its
     // answer through the input event.
-    const pf::HANDLE input = host->armInput(viewport, FCUlvex::kModeDecideCancel);
+    const pf::HANDLE input = host->armInput(viewport, FCUlvex::kModeDecideCancel, false);
     EXPECT_EQ(input, manager->getInputEvent().getHandle());
     EXPECT_TRUE(manager->isInputArmed());
     EXPECT_EQ(manager->getInputMode(), FCUlvex::kModeDecideCancel);
@@ -188,7 +188,7 @@ TEST_F(HostStartupTest, AudioAndTheLayerViewportReachTheEngineManagerOfTheRun) {
     manager.reset();
     EXPECT_EQ(AudioServices::quitEvent(), nullptr);
     EXPECT_EQ(host->quitEvent(viewport), nullptr);
-    EXPECT_EQ(host->armInput(viewport, 0), nullptr);
+    EXPECT_EQ(host->armInput(viewport, 0, false), nullptr);
     EXPECT_EQ(host->cancelInput(viewport), 0);
 }
 

@@ -77,15 +77,16 @@ public:
     pf::HANDLE quitEvent(FCLayerViewport& viewport) override {
         return HostStartup::viewportHost().quitEvent(viewport);
     }
-    pf::HANDLE armInput(FCLayerViewport& viewport, int mode) override {
+    pf::HANDLE armInput(FCLayerViewport& viewport, int mode, bool keepTaken) override {
         newRound();
-        return HostStartup::viewportHost().armInput(viewport, mode);
+        return HostStartup::viewportHost().armInput(viewport, mode, keepTaken);
     }
     void renewInput(FCLayerViewport& viewport) override {
         newRound();
         HostStartup::viewportHost().renewInput(viewport);
     }
     int cancelInput(FCLayerViewport& viewport) override { return HostStartup::viewportHost().cancelInput(viewport); }
+    void releaseInput(FCLayerViewport& viewport) override { HostStartup::viewportHost().releaseInput(viewport); }
     int lastInput(FCLayerViewport& viewport) override { return HostStartup::viewportHost().lastInput(viewport); }
     FCWindow* makeDragPopup(FCLayerViewport& viewport, pf::HWND parent, const char* name, int x, int y, int width,
                             int height) override {
@@ -459,6 +460,59 @@ TEST(LayerViewportWait, AKeyBetweenTwoSlicesIsTaken) {
     scenarioThread.join();
     EXPECT_TRUE(posted.load());
     EXPECT_EQ(result, FCLayerViewport::kResultKey + 'Q');
+}
+
+// The pointer moves onto the item and a key goes down at once, both before
+// the wait's first slice starts: the move's record wakes the wait first and
+// ends it, while the manager has already taken the key. The key stays with
+// the manager: the next wait that keeps the queue returns it, one that
+// empties the queue drops it with the records and takes the next key.
+TEST(LayerViewportWait, AKeyTakenWhileARecordEndsTheWaitIsKeptForTheNextWait) {
+    struct Case {
+        const char* what;
+        int nextFlags;
+        int expected;
+    };
+    const Case cases[] = {
+        {"the next wait keeps the queue", FCLayerViewport::kWaitKeepQueue, FCLayerViewport::kResultKey + 'Q'},
+        {"the next wait empties the queue", 0, FCLayerViewport::kResultKey + 'R'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        ASSERT_NE(rig.view, nullptr);
+        // Round 1 arms the first wait, round 2 starts its first slice: the
+        // move and the key go in before it, and the slice starts once the
+        // manager has taken the key.
+        rig.host.beforeRound = [&](int round) {
+            if (round != 2) return;
+            rig.post(pf::WM_MOUSEMOVE, 0, at(110, 60));
+            rig.post(pf::WM_KEYDOWN, 'Q', 0);
+            rig.manager->getInputEvent().wait(5000);
+        };
+        std::atomic<bool> done{false};
+        int first = 0;
+        int second = 0;
+        std::thread scenarioThread([&] {
+            try {
+                first = rig.view->waitInputEngine(-1, 0, 0, 0, nullptr, nullptr, nullptr, 0);
+                second = rig.view->waitInputEngine(-1, c.nextFlags, 0, 0, nullptr, nullptr, nullptr, 0);
+            } catch (const ExitScenarioException&) {
+                second = -12345;
+            }
+            done = true;
+        });
+        // A second wait that has armed the manager's input waits for a key:
+        // it gets another one.
+        EXPECT_TRUE(serveFor([&] { return done.load() || (rig.host.arms.load() >= 4 && rig.manager->isInputArmed()); },
+                             10s));
+        if (!done.load()) rig.post(pf::WM_KEYDOWN, 'R', 0);
+        EXPECT_TRUE(serveFor([&] { return done.load(); }, 10s)) << "the second wait did not end";
+        if (!done.load()) rig.manager->requestQuit();
+        scenarioThread.join();
+        EXPECT_EQ(first, FCLayerViewport::kResultHover + 0x103);
+        EXPECT_EQ(second, c.expected);
+    }
 }
 
 TEST(LayerViewportWait, TheDragPopupFollowsThePointerAndAsksTheWindowUnderIt) {
