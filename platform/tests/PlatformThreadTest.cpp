@@ -325,6 +325,31 @@ TEST_P(PlatformThread, WhileNothingChangesTheThreadNeitherPresentsNorRefreshesEv
     EXPECT_EQ(pf::detail::presentCount(window.handle()), presents + 1);
 }
 
+// The condition of a wait for the paced refreshes may ask the platform
+// thread something, also across one of its refreshes (a present count, a
+// picture read back): the thread notes each refresh for the waiters and
+// must not wait for a waiter that waits for it.
+TEST_P(PlatformThread, AWaitsConditionMayAskThePlatformThreadAcrossARefresh) {
+    TestWindow window(kThreadPopup, {10, 20, 170, 140});
+    settle();
+    const pf::DWORD refreshes = pf::detail::refreshCount();
+    int asked = 0;
+    EXPECT_TRUE(pf::detail::waitForRefresh(
+        [&] {
+            const pf::DWORD at = pf::detail::refreshCount();
+            // Each question wakes the thread, which refreshes at its full
+            // rate meanwhile; the last one comes after a refresh.
+            while (pf::detail::refreshCount() == at) {
+                EXPECT_NE(pf::detail::realWindowId(window.handle()), 0u);
+                ++asked;
+            }
+            EXPECT_NE(pf::detail::presentCount(window.handle()), 0u);
+            return pf::detail::refreshCount() - refreshes >= 3;
+        },
+        30000));
+    EXPECT_GT(asked, 0);
+}
+
 // An expose shows the whole picture again, also to a quiet thread; a
 // window held minimised that is exposed (mapped again without a restore)
 // is restored and shows its picture.
