@@ -137,6 +137,19 @@ topmost_window() {
     fi
   done
 }
+# Waits (at most a minute, a bound for a slow instrumented program on a
+# loaded machine) until the window given is the topmost one: a box maps
+# while the windows below it may still be coming up and being stacked.
+# Sets top, the topmost window last seen; fails when the window never is.
+wait_topmost() {
+  local _
+  for _ in $(seq 300); do
+    top=$(topmost_window)
+    [ "$top" = "$1" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
 # Expects status 1 and the line in the log.
 expect_failed_start() {
   local what=$1 status=$2 log=$3 line=$4
@@ -174,8 +187,7 @@ frame=$(x_again xdotool search --onlyvisible --name '^Start Missing$' | head -n 
 if [ -z "$box" ] || [ -z "$frame" ]; then
   fail "the box of the missing module (${box:-none}) or the game window (${frame:-none}) did not show"
 else
-  top=$(topmost_window)
-  [ "$top" = "$box" ] || fail "the box ($box) is not the topmost window ($top)"
+  wait_topmost "$box" || fail "the box ($box) is not the topmost window ($top)"
   owner=$(x_again xprop -id "$box" WM_TRANSIENT_FOR | awk '$NF ~ /^0x/ { print $NF }')
   if [ -z "$owner" ] || [ "$((owner))" != "$frame" ]; then
     fail "the box is owned by ${owner:-nothing}, not the game window $frame"
@@ -202,8 +214,7 @@ box=$shown_window
 if [ -z "$box" ]; then
   fail "the sound-device notice did not show; the program said:"; cat "$work/sound.log"
 else
-  top=$(topmost_window)
-  [ "$top" = "$box" ] || fail "the sound-device notice ($box) is not the topmost window ($top)"
+  wait_topmost "$box" || fail "the sound-device notice ($box) is not the topmost window ($top)"
   x_again xdotool key Return
   for _ in $(seq 150); do
     xdotool search --onlyvisible --name '^FCWaveDevice::getDeviceCpas\(\)$' >/dev/null 2>&1 || break

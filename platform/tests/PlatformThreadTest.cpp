@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "platform/windows/DragDrop.h"
 #include "platform/windows/GpuSurface.h"
 #include "platform/controls/Dialog.h"
+#include "platform/kernel/Kernel.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/sound/Joystick.h"
 #include "platform/windows/Keyboard.h"
@@ -323,6 +325,31 @@ TEST_P(PlatformThread, WhileNothingChangesTheThreadNeitherPresentsNorRefreshesEv
     pf::ReleaseDC(window.handle(), dc);
     pf::detail::waitForRefresh([&] { return pf::detail::presentCount(window.handle()) != presents; }, 30000);
     EXPECT_EQ(pf::detail::presentCount(window.handle()), presents + 1);
+}
+
+// The condition of a wait for the paced refreshes may ask the platform
+// thread something, also across one of its refreshes (a present count, a
+// picture read back): the thread notes each refresh for the waiters and
+// must not wait for a waiter that waits for it.
+TEST_P(PlatformThread, AWaitsConditionMayAskThePlatformThreadAcrossARefresh) {
+    TestWindow window(kThreadPopup, {10, 20, 170, 140});
+    settle();
+    const pf::DWORD refreshes = pf::detail::refreshCount();
+    int asked = 0;
+    EXPECT_TRUE(pf::detail::waitForRefresh(
+        [&] {
+            const pf::DWORD at = pf::detail::refreshCount();
+            // Each question wakes the thread, which refreshes at its full
+            // rate meanwhile; the last one comes after a refresh.
+            while (pf::detail::refreshCount() == at) {
+                EXPECT_NE(pf::detail::realWindowId(window.handle()), 0u);
+                ++asked;
+            }
+            EXPECT_NE(pf::detail::presentCount(window.handle()), 0u);
+            return pf::detail::refreshCount() - refreshes >= 3;
+        },
+        30000));
+    EXPECT_GT(asked, 0);
 }
 
 // An expose shows the whole picture again, also to a quiet thread; a
@@ -666,6 +693,68 @@ TEST_P(PlatformThread, TheDesktopClosesAndActivates) {
     settle();
     EXPECT_EQ(order, (std::vector<pf::UINT>{pf::WM_SYSCOMMAND}));
     EXPECT_TRUE(pf::IsWindow(window.handle()));
+}
+
+// The desktop gives the focus to a window of another thread, and before
+// that thread takes its messages the focus moves on to a window of this
+// thread, or this thread activates one itself (a box that comes up over the
+// game window while the game's thread is busy): the late activation of the
+// first window takes neither the activation nor the focus back.
+TEST_P(PlatformThread, ALateActivationDoesNotUndoALaterOne) {
+    for (const bool desktopMovesOn : {true, false}) {
+        SCOPED_TRACE(desktopMovesOn ? "the desktop's focus moves on" : "this thread activates a window");
+        // Both windows show without being activated, so that neither thread
+        // sends the other anything while the other one is busy.
+        pf::SetActiveWindow(nullptr);
+        TestWindow second(pf::WS_POPUP, {50, 50, 150, 150});
+        pf::ShowWindow(second.handle(), pf::SW_SHOWNA);
+        std::promise<pf::HWND> made;
+        std::promise<void> takeMessages;
+        std::promise<void> finish;
+        const pf::HANDLE taken = pf::CreateEventA(pf::TRUE, pf::FALSE);
+        const pf::HANDLE gone = pf::CreateEventA(pf::TRUE, pf::FALSE);
+        std::thread busy([&] {
+            {
+                TestWindow first(pf::WS_POPUP, {0, 0, 100, 100});
+                pf::ShowWindow(first.handle(), pf::SW_SHOWNA);
+                made.set_value(first.handle());
+                // Busy until the test says: the desktop's calls wait meanwhile.
+                takeMessages.get_future().wait();
+                pump();
+                pf::SetEvent(taken);
+                finish.get_future().wait();
+            }
+            pf::SetEvent(gone);
+        });
+        const pf::HWND first = made.get_future().get();
+        settle();
+        const Uint32 firstId = pf::detail::realWindowId(first);
+        const Uint32 secondId = pf::detail::realWindowId(second.handle());
+        EXPECT_NE(firstId, 0u);
+        EXPECT_NE(secondId, 0u);
+
+        push(windowEvent(firstId, SDL_WINDOWEVENT_FOCUS_GAINED));
+        if (desktopMovesOn) {
+            push(windowEvent(firstId, SDL_WINDOWEVENT_FOCUS_LOST));
+            push(windowEvent(secondId, SDL_WINDOWEVENT_FOCUS_GAINED));
+            settle();
+        } else {
+            settle();
+            pf::SetActiveWindow(second.handle());
+        }
+        EXPECT_EQ(pf::GetActiveWindow(), second.handle());
+        // Waiting in the layer, this thread answers what the other one sends it.
+        takeMessages.set_value();
+        EXPECT_EQ(pf::WaitForSingleObject(taken, 30000), pf::WAIT_OBJECT_0);
+        settle();
+        EXPECT_EQ(pf::GetActiveWindow(), second.handle());
+        EXPECT_EQ(pf::GetFocus(), second.handle());
+        finish.set_value();
+        EXPECT_EQ(pf::WaitForSingleObject(gone, 30000), pf::WAIT_OBJECT_0);
+        busy.join();
+        pf::CloseHandle(taken);
+        pf::CloseHandle(gone);
+    }
 }
 
 TEST_P(PlatformThread, GpuSurfacesAreScaledUnderWhatLiesAbove) {

@@ -157,9 +157,10 @@ HWND enabledPopupOf(HWND window) {
 
 }  // namespace
 
-void activateFromDesktop(HWND window, bool processComesIn) {
+void activateFromDesktop(HWND window, bool processComesIn, bool current) {
     if (!IsWindow(window)) return;
     if (processComesIn) sendActivateApp(TRUE);
+    if (!current) return;
     const HWND target = IsWindowEnabled(window) ? window : enabledPopupOf(window);
     if (target != nullptr && GetActiveWindow() != target) SetActiveWindow(target);
 }

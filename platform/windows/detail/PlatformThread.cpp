@@ -76,12 +76,10 @@ public:
     void noteRefreshed(bool quiet) {
         std::lock_guard<std::mutex> hold(refreshedMutex_);
         quiet_.store(quiet);
+        ++pacedRefreshes_;
         refreshed_.notify_all();
     }
-    bool waitForRefresh(const std::function<bool()>& done, DWORD ms) {
-        std::unique_lock<std::mutex> hold(refreshedMutex_);
-        return refreshed_.wait_for(hold, std::chrono::milliseconds(ms), done);
-    }
+    bool waitForRefresh(const std::function<bool()>& done, DWORD ms);
 
 private:
     void run(std::promise<bool>& started);
@@ -100,6 +98,7 @@ private:
     std::atomic<bool> quiet_{false};
     std::mutex refreshedMutex_;
     std::condition_variable refreshed_;
+    std::uint64_t pacedRefreshes_ = 0;  // under refreshedMutex_
     // SDL blocks in its event wait only with a display; without one the
     // thread waits on wakeSignal_ for wakeNoted_ (under mutex_) instead.
     bool blockingWait_ = true;
@@ -147,6 +146,24 @@ bool PlatformThread::post(std::function<void()> command) {
     }
     wake();
     return true;
+}
+
+bool PlatformThread::waitForRefresh(const std::function<bool()>& done, DWORD ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    std::unique_lock<std::mutex> hold(refreshedMutex_);
+    for (;;) {
+        const std::uint64_t seen = pacedRefreshes_;
+        // The condition is looked at without the lock: it may ask the
+        // platform thread something, and that thread takes the lock to note
+        // its next refresh. A refresh noted meanwhile ends the wait below.
+        hold.unlock();
+        if (done()) return true;
+        hold.lock();
+        if (!refreshed_.wait_until(hold, deadline, [&] { return pacedRefreshes_ != seen; })) {
+            hold.unlock();
+            return done();
+        }
+    }
 }
 
 void PlatformThread::wake() {

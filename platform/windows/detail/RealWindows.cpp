@@ -167,8 +167,11 @@ void RealWindows::sync() {
     }
     if (snapshot.active != appliedActive_) {
         appliedActive_ = snapshot.active;
+        // Also a window that has the focus already: a desktop without a
+        // window manager gives the focus to each window it maps and leaves
+        // it below the window raised last.
         RealWindow* active = find(snapshot.active);
-        if (active != nullptr && appActive_ && active->id() != focusedId_) SDL_RaiseWindow(active->window());
+        if (active != nullptr && appActive_) SDL_RaiseWindow(active->window());
     }
     const bool capture = snapshot.capture != nullptr;
     if (capture != captureApplied_) {
@@ -433,15 +436,27 @@ void RealWindows::handleWindowEvent(const SDL_WindowEvent& event) {
 
 void RealWindows::focusGained(RealWindow& window) {
     focusedId_ = window.id();
+    const std::uint64_t turn = focusTurn_->fetch_add(1) + 1;
     focusLeftPending_ = false;
     const bool comesIn = !std::exchange(appActive_, true);
     const HWND handle = window.handle();
-    runOnOwner(window.thread(), [handle, comesIn] { activateFromDesktop(handle, comesIn); });
+    HWND activeBefore = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(treeMutex());
+        activeBefore = inputState().active;
+    }
+    // The owner thread may come to this late, while another thread has
+    // activated a window of its own since (a box that came up over this
+    // window) or the focus has moved on to it: that later activation stands.
+    runOnOwner(window.thread(), [handle, comesIn, turn, activeBefore, focusTurn = focusTurn_] {
+        activateFromDesktop(handle, comesIn, focusTurn->load() == turn && GetActiveWindow() == activeBefore);
+    });
 }
 
 void RealWindows::focusLost(Uint32 id) {
     if (focusedId_ != id) return;
     focusedId_ = 0;
+    focusTurn_->fetch_add(1);
     focusLeftPending_ = true;
     focusLeftAt_ = SDL_GetTicks();
 }

@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,6 +75,9 @@ private:
     HWND appliedActive_ = nullptr;
     bool captureApplied_ = false;
     Uint32 focusedId_ = 0;
+    // Counts the desktop's focus changes, so that an activation the owner
+    // thread runs late can tell that the focus has moved on since.
+    std::shared_ptr<std::atomic<std::uint64_t>> focusTurn_ = std::make_shared<std::atomic<std::uint64_t>>(0);
     bool appActive_ = false;
     bool focusLeftPending_ = false;
     Uint32 focusLeftAt_ = 0;

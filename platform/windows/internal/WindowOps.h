@@ -53,8 +53,11 @@ WPARAM buttonsDown();
 // The desktop gave the window the keyboard focus: WM_ACTIVATEAPP to every
 // top-level window when the process comes in from another one, then the
 // window (or, while it is disabled, the enabled window it owns) becomes the
-// active one, which sends WM_ACTIVATE and gives it the focus.
-void activateFromDesktop(HWND window, bool processComesIn);
+// active one, which sends WM_ACTIVATE and gives it the focus. When the
+// desktop has moved its focus on, or another window was activated, before
+// the owner thread came to this (`current` false), the window is not
+// activated: the later activation stands; the process still comes in.
+void activateFromDesktop(HWND window, bool processComesIn, bool current);
 // The focus went to another program: no window is active any more and
 // every top-level window gets WM_ACTIVATEAPP with FALSE.
 void deactivateFromDesktop();
