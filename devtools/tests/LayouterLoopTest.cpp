@@ -311,8 +311,13 @@ TEST_F(LayouterLoop, APaletteLayoutThePropertyDialogAndAQuit) {
         EXPECT_TRUE(layerInUse(kToolbar));
         EXPECT_TRUE(acceptsFiles());
         EXPECT_FALSE(toolbarItemEnabled(205)) << "nothing to undo";
+        // Page Up read by the loop before the palette's layout comes: a key
+        // the manager took while the layout's notice ended the wait would
+        // be read after the layout, and undo it.
+        const unsigned seen = armings();
         key(33);
-        ASSERT_TRUE(waitRunning());
+        ASSERT_TRUE(host::test::serveUntil([&] { return manager_->getLastInput() == 33; }));
+        ASSERT_TRUE(stillWaiting(seen));
         EXPECT_FALSE(toolbarItemEnabled(205)) << "Page Up with nothing to undo changes nothing";
         paletteLayout("1" + colourItem(610, 100, 100, 160, 120));
         EXPECT_TRUE(host::test::serveUntil([&] { return layerInUse(lid); })) << "the palette's layout applied";
