@@ -2,7 +2,7 @@
 // Each test starts with empty message box and dialog scripts and ends with
 // the global test state put back: unused box answers and dialogs fail the
 // test, and the heap and file failure hooks, the fake clock, the keyboard's
-// state and the active code page are reset.
+// and the pointer's state and the active code page are reset.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,6 +19,7 @@
 #include "platform/kernel/detail/AllocationFaults.h"
 #include "platform/system/DesktopOpener.h"
 #include "platform/windows/Keyboard.h"
+#include "platform/windows/internal/WindowOps.h"
 
 namespace {
 
@@ -41,6 +42,10 @@ class PlatformStateReset : public ::testing::EmptyTestEventListener {
         // A press that no query took (a routed right click, say) would else
         // end the next test's first wait for the button.
         platform::clearKeyStates();
+        // Nor may the pointer rest where the test left it: the next test's
+        // move onto an item there would be a move within the item, which a
+        // wait that reports moves takes in place of the press behind it.
+        platform::detail::resetPointer();
         platform::setActiveCodePage(platform::CP_JAPANESE);
         resetSound();
     }

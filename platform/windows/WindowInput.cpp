@@ -130,6 +130,11 @@ WPARAM buttonsDown() {
     return pointer().buttons;
 }
 
+void resetPointer() {
+    std::lock_guard<std::mutex> guard(treeMutex());
+    pointer() = PointerState{};
+}
+
 namespace {
 
 void sendActivateApp(BOOL active) {

@@ -48,6 +48,11 @@ POINT cursorPosition();
 bool pointerRestsAt(POINT point);
 // Mouse buttons the router reports down (MK_ bits).
 WPARAM buttonsDown();
+// The router's pointer as a process starts with it: at (0, 0), no button
+// down, no window told to set the cursor. Between tests, so that where one
+// test left the pointer does not decide what the next one's first move
+// reports.
+void resetPointer();
 
 // What the desktop did to a real window, run on the window's owner thread.
 // The desktop gave the window the keyboard focus: WM_ACTIVATEAPP to every
