@@ -400,8 +400,17 @@ TEST_F(HelpScreenRun, ABookSlidesItsPagesInByTheirTabs) {
 
         turn(6, kPage2, kPage);
         EXPECT_EQ(pageOn(kPage2), 6);
-        key(pf::VK_ESCAPE);
-        ASSERT_TRUE(ticksUntil([&] { return finished_.load() || level(kPage2) < 16; }));
+        // The screen's waits empty the queue, so an Escape that comes while
+        // the loop goes round after the turn (the pointer's hover on the tab)
+        // is flushed, as a player's would be: it goes again while the screen
+        // waits on. One that comes while the page fades finds no wait armed.
+        const auto fading = [&] { return finished_.load() || level(kPage2) < 16; };
+        for (int tries = 0; tries < 5 && !fading(); ++tries) {
+            const unsigned seen = armings();
+            key(pf::VK_ESCAPE);
+            ASSERT_TRUE(ticksUntil([&] { return fading() || waiting(seen, 1); }));
+        }
+        ASSERT_TRUE(fading());
         std::vector<int> falling;
         const unsigned out = levelsWhile(kPage2, [&] { return level(kPage2) > 0; }, falling);
         EXPECT_TRUE(faded(falling)) << "the layer of page 6 fades out";
