@@ -18,6 +18,7 @@
 #include "foundation/FCLock.h"
 #include "foundation/FCRect.h"
 #include "host/FCUlvex.h"
+#include "platform/kernel/Clock.h"
 #include "platform/testing/FakeClockSteps.h"
 #include "platform/testing/TestWindow.h"
 #include "platform/windows/InputRouter.h"
@@ -110,12 +111,18 @@ protected:
     }
 
     // The gallery run on a scenario thread while this thread plays; true
-    // when the end of the game passed out of it.
-    bool gallery(int entry, const std::function<void()>& player, int snapshot = -1) {
+    // when the end of the game passed out of it. With `paced` (a player
+    // that steps the clock) the clock moves on only while the gallery
+    // waits: its work between two waits (the system registers written
+    // to disk on the way out, a request to the frame window) takes no
+    // time of it, however slow the machine.
+    bool gallery(int entry, const std::function<void()>& player, int snapshot = -1, bool paced = false) {
         bool threw = false;
         playWhile(
             finished_,
             [&] {
+                std::optional<pf::PacedThreadScope> pacing;
+                if (paced) pacing.emplace();
                 CgModeManager::StartRecord start;
                 start.start = entry;
                 start.layer = snapshot;
@@ -223,21 +230,30 @@ protected:
     // for while its layers fade out on the way out (the fade on the test's
     // clock): true when the end of the game passed out of it. The level of
     // the loop's second layer when the quit came goes to levelAtQuit.
+    // Whatever fails on the way, the quit is asked for and the clock
+    // stepped (the frame window served) until the loop has ended.
     bool quitInTheClosingFade(int entry, int& levelAtQuit) {
         bool threw = false;
         delta_ticks::gWatch = {d_ + 1, d_ + 1};
         delta_ticks::ticksWhile(viewport(), owner_->asyncSubsystem(), [&](pf::testing::FakeClockSteps& clock) {
-            threw = gallery(entry, [&] {
-                ASSERT_TRUE(waitRunning(clock));
-                key(27);
-                ASSERT_TRUE(clock.advanceUntil([&] {
-                    const int shown = level(d_ + 1);
-                    return finished_.load() || (shown > 0 && shown < 16);
-                })) << "the closing fade runs";
-                levelAtQuit = level(d_ + 1);
-                manager_->requestQuit();
-                EXPECT_TRUE(clock.advanceUntil([&] { return finished_.load(); }));
-            });
+            threw = gallery(
+                entry,
+                [&] {
+                    if (waitRunning(clock)) {
+                        key(27);
+                        EXPECT_TRUE(clock.advanceUntil([&] {
+                            const int shown = level(d_ + 1);
+                            return finished_.load() || (shown > 0 && shown < 16);
+                        })) << "the closing fade runs";
+                        levelAtQuit = level(d_ + 1);
+                    } else {
+                        ADD_FAILURE() << "the loop waits for its input";
+                    }
+                    manager_->requestQuit();
+                    EXPECT_TRUE(clock.advanceUntil([&] { return finished_.load(); }));
+                    while (!finished_.load()) clock.advance(pf::testing::FakeClockSteps::kDefaultStep);
+                },
+                -1, true);
         });
         return threw;
     }
@@ -383,16 +399,24 @@ TEST_F(CgModeGalleryLoops, RingOpeningAnimationEndsOnTheRingPicture) {
     pf::COLORREF waiting = 0;
     const std::vector<delta_ticks::Tick> ticks =
         delta_ticks::ticksWhile(viewport(), owner_->asyncSubsystem(), [&](pf::testing::FakeClockSteps& clock) {
-            EXPECT_FALSE(gallery(kGalleryRingEntry, [&] {
-                ASSERT_TRUE(waitRunning(clock)) << "the ring comes to its input";
-                {
-                    FCLock hold(viewport().getViewportLock());
-                    waiting = delta_ticks::pixelOf(viewport().getLayer(d_ + 1));
-                }
-                EXPECT_TRUE(enabled(d_ + 1, 110)) << "the buttons are attached";
-                key(27);
-                EXPECT_TRUE(clock.advanceUntil([&] { return finished_.load(); })) << "Esc closes the ring";
-            }));
+            EXPECT_FALSE(gallery(
+                kGalleryRingEntry,
+                [&] {
+                    if (waitRunning(clock)) {
+                        {
+                            FCLock hold(viewport().getViewportLock());
+                            waiting = delta_ticks::pixelOf(viewport().getLayer(d_ + 1));
+                        }
+                        EXPECT_TRUE(enabled(d_ + 1, 110)) << "the buttons are attached";
+                        key(27);
+                        EXPECT_TRUE(clock.advanceUntil([&] { return finished_.load(); })) << "Esc closes the ring";
+                    } else {
+                        ADD_FAILURE() << "the ring comes to its input";
+                    }
+                    if (!finished_.load()) manager_->requestQuit();
+                    while (!finished_.load()) clock.advance(pf::testing::FakeClockSteps::kDefaultStep);
+                },
+                -1, true));
         });
     EXPECT_EQ(delta_ticks::framesShown(ticks, frames), (std::vector<int>{1, 2, 3, 4})) << "every frame, in order";
     EXPECT_EQ(waiting, kRing) << "the loop waits on the ring picture";
