@@ -20,6 +20,7 @@
 #include "viewport/FCLayerViewport.h"
 #include "widgets/FCLSIHSlider.h"
 #include "widgets/FCLSIHSlider3.h"
+#include "widgets/tests/FramePictures.h"
 
 namespace {
 
@@ -38,16 +39,6 @@ std::string hsliderPython(const std::string& script) {
     return output;
 }
 
-// A knob of count frames of w × h, frame f filled with index 100 + f.
-FCVSurface hsliderKnob(int w, int h, int count) {
-    FCVSurface knob(w * count, h, 0);
-    for (int f = 0; f < count; ++f) {
-        const FCRect frame(f * w, 0, f * w + w, h);
-        knob.fill(100 + f, &frame);
-    }
-    return knob;
-}
-
 struct HSliderMoves {
     static int record(int low, int range, int position, int previous, const FCLSIMoveCallbackParams& params) {
         auto* self = static_cast<HSliderMoves*>(params.owner);
@@ -62,8 +53,8 @@ struct HSliderMoves {
 // (two frames, 100 and 101).
 struct HSliderRig {
     explicit HSliderRig(int layerFlags = 0) {
-        hsliderKnob(20, 20, 1).saveBmp("T:\\knob.bmp");
-        hsliderKnob(20, 20, 2).saveBmp("T:\\knob2.bmp");
+        framesPicture(20, 20, 1).saveBmp("T:\\knob.bmp");
+        framesPicture(20, 20, 2).saveBmp("T:\\knob2.bmp");
         viewport.createLayer(3, 240, 40, 0, 0, 240, 40, 0, 0, 240, 40, 0, 0, -2, 16, -1, layerFlags);
         surface().fill(kHSliderLayerFill, nullptr, nullptr);
     }

@@ -31,6 +31,7 @@
 #include "widgets/FCLSITogglePanel.h"
 #include "widgets/FCLSIVScrollBar.h"
 #include "widgets/FCLSIVSlider.h"
+#include "widgets/tests/FramePictures.h"
 
 namespace {
 
@@ -41,25 +42,15 @@ constexpr int kPointerLockItemY = 10;
 constexpr unsigned kPointerLockFill = 200;
 constexpr int kPointerLockRounds = 8;
 
-// A picture of count columns of w × h, column c filled with index 100 + c.
-FCVSurface pointerLockColumns(int w, int h, int count) {
-    FCVSurface picture(w * count, h, 0);
-    for (int c = 0; c < count; ++c) {
-        const FCRect column(c * w, 0, c * w + w, h);
-        picture.fill(100 + c, &column);
-    }
-    return picture;
-}
-
 // An 8-bit layer of 240 × 240 filled with 200 in a viewport, and on drive
 // K: the knob "knob.bmp" (one 20 × 20 frame, 100), the scroll bar
 // "bar.bmp" (3 × 9, 100) and the check box's four 16 × 16 cells
 // "check.bmp" (100 .. 103).
 struct PointerLockRig {
     PointerLockRig() {
-        pointerLockColumns(20, 20, 1).saveBmp("K:\\knob.bmp");
-        pointerLockColumns(3, 9, 1).saveBmp("K:\\bar.bmp");
-        pointerLockColumns(16, 16, FCLSICheck::kCells).saveBmp("K:\\check.bmp");
+        framesPicture(20, 20, 1).saveBmp("K:\\knob.bmp");
+        framesPicture(3, 9, 1).saveBmp("K:\\bar.bmp");
+        framesPicture(16, 16, FCLSICheck::kCells).saveBmp("K:\\check.bmp");
         viewport.createLayer(kPointerLockLayer, 240, 240, 0, 0, 240, 240, 0, 0, 240, 240, 0, 0, -2, 16, -1, 0);
         layer().getSurface().fill(kPointerLockFill, nullptr, nullptr);
     }
@@ -150,7 +141,7 @@ const PointerLockCase kPointerLockCases[] = {
     {"toggle panel",
      [] {
          auto panel = std::make_unique<FCLSITogglePanel>();
-         panel->setImage(pointerLockColumns(20, 20, FCLSITogglePanel::kColumns), -2);
+         panel->setImage(framesPicture(20, 20, FCLSITogglePanel::kColumns), -2);
          return panel;
      },
      pointerLockClickAndLeave,
@@ -161,7 +152,7 @@ const PointerLockCase kPointerLockCases[] = {
     {"condition panel",
      [] {
          auto panel = std::make_unique<FCLSIConditionPanel>();
-         panel->createFromSurface(pointerLockColumns(20, 20, 3 * FCLSIConditionPanel::kLooks), 3, -2);
+         panel->createFromSurface(framesPicture(20, 20, 3 * FCLSIConditionPanel::kLooks), 3, -2);
          panel->setClickMode(FCLSIConditionPanel::kClickNext);
          return panel;
      },
@@ -200,7 +191,7 @@ const PointerLockCase kPointerLockCases[] = {
      }},
     {"shared-picture panel",
      [] {
-         static FCVSurface shared = pointerLockColumns(20, 20, 3);
+         static FCVSurface shared = framesPicture(20, 20, 3);
          auto panel = std::make_unique<FCLSISharePanel>();
          panel->create(&shared, 0, 0, 20, 20, 20, 0, 20, 20, 40, 0, 20, 20);
          return panel;
@@ -281,7 +272,7 @@ TEST(FCLSIPointerLockBillboard, TheFocusBillboardDrawsUnderTheViewportLockWhileI
     rig.viewport.createLayer(kBoardLayer, 20, 20, 0, 0, 20, 20, 0, 0, 20, 20, 0, 0, -2, 16, -1, 0);
     FCLayerSurface& board = *rig.viewport.getLayer(kBoardLayer);
     FCLSITogglePanel panel;
-    panel.setImage(pointerLockColumns(20, 20, FCLSITogglePanel::kColumns), -2);
+    panel.setImage(framesPicture(20, 20, FCLSITogglePanel::kColumns), -2);
     panel.FCLSIBillboard::setImage(0, "K:\\knob.bmp", 0, 0, 1, nullptr, false);
     panel.FCLSIBillboard::setPosition(0, &board.getSurface(), 0, 0, kBoardLayer, 50, 60, false);
     rig.viewport.setSelectItem(kPointerLockLayer, kPointerLockSlot, &panel, kPointerLockItemX, kPointerLockItemY, 0);

@@ -15,21 +15,12 @@
 #include "viewport/FCLayerViewport.h"
 #include "widgets/FCLSIVScrollBar.h"
 #include "widgets/FCLSIVSlider.h"
+#include "widgets/tests/FramePictures.h"
 
 namespace {
 
 constexpr int kVSliderItemX = 6;
 constexpr int kVSliderItemY = 3;
-
-// A picture of count frames of w × h, frame f filled with index 100 + f.
-FCVSurface vsliderFrames(int w, int h, int count) {
-    FCVSurface picture(w * count, h, 0);
-    for (int f = 0; f < count; ++f) {
-        const FCRect frame(f * w, 0, f * w + w, h);
-        picture.fill(100 + f, &frame);
-    }
-    return picture;
-}
 
 // A bar picture 3 wide and rows high, row r holding 10 + r.
 FCVSurface vsliderBar(int rows) {
@@ -54,8 +45,8 @@ struct VSliderMoves {
 // "T:\bar9.bmp" (9 rows).
 struct VSliderRig {
     VSliderRig() {
-        vsliderFrames(20, 20, 1).saveBmp("T:\\knob.bmp");
-        vsliderFrames(20, 20, 2).saveBmp("T:\\knob2.bmp");
+        framesPicture(20, 20, 1).saveBmp("T:\\knob.bmp");
+        framesPicture(20, 20, 2).saveBmp("T:\\knob2.bmp");
         vsliderBar(9).saveBmp("T:\\bar9.bmp");
         viewport.createLayer(2, 60, 320, 0, 0, 60, 320, 0, 0, 60, 320, 0, 0, -2, 16, -1, 0);
         layer().getSurface().fill(200, nullptr, nullptr);
