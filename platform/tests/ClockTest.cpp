@@ -299,12 +299,14 @@ TEST(Clock, SettlingWaitsForAWokenWaiterToTakeItsEvent) {
 TEST(Clock, SettlingWaitsForAPacedThreadsSentMessage) {
     pf::installFakeClock(0);
     pf::setFakeSleepWaits(true);
-    const auto answer = [](pf::LRESULT value) {
-        return [value](pf::HWND, pf::UINT message, pf::WPARAM, pf::LPARAM) -> std::optional<pf::LRESULT> {
+    // The test's settling for each send: the answer value comes only once
+    // the test has gone into it, so a settling that did not wait for the
+    // answer would be back before it.
+    std::atomic<pf::LRESULT> settling{0};
+    const auto answer = [&settling](pf::LRESULT value) {
+        return [value, &settling](pf::HWND, pf::UINT message, pf::WPARAM, pf::LPARAM) -> std::optional<pf::LRESULT> {
             if (message != pf::WM_USER) return std::nullopt;
-            // Slower than settling, were it not to wait (a longer pause on
-            // a loaded machine only makes the check stricter).
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            while (settling.load() < value) std::this_thread::yield();
             return value;
         };
     };
@@ -336,9 +338,11 @@ TEST(Clock, SettlingWaitsForAPacedThreadsSentMessage) {
     while (!started.load()) std::this_thread::yield();
     ASSERT_TRUE(pf::settleFakeSleepers());
     pf::SetEvent(go);
+    settling = 1;
     ASSERT_TRUE(pf::settleFakeSleepers());
     EXPECT_EQ(answers[0].load(), 1) << "served by the other thread";
     pf::SetEvent(go);
+    settling = 2;
     ASSERT_TRUE(pf::settleFakeSleepers());
     EXPECT_EQ(answers[1].load(), 2) << "served by the settling thread";
     pf::SetEvent(go);

@@ -156,14 +156,29 @@ TEST_F(WaveOut, TheNullOutputIsPacedByTheClock) {
 // however long its callback takes: a test that moved the clock then sees
 // the WOM_DONE of each header the move played, and no later one.
 TEST_F(WaveOut, SettlingWaitsForTheOwnersNotices) {
+    // Each done notice is told only once the test has gone into the
+    // settling of the move that played its header, so a settling that did
+    // not wait for the owner would be back before it.
     struct SlowOwner {
+        static std::atomic<int>& settling() {
+            static std::atomic<int> round{0};
+            return round;
+        }
+        static std::atomic<int>& notices() {
+            static std::atomic<int> count{0};
+            return count;
+        }
         static void callback(pf::HWAVEOUT, pf::UINT message, pf::DWORD_PTR instance, pf::DWORD_PTR param1,
                              pf::DWORD_PTR) {
-            // Slower than the settling, were it not to wait.
-            if (message == pf::WOM_DONE) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            if (message == pf::WOM_DONE) {
+                const int notice = ++notices();
+                while (settling().load() < notice) std::this_thread::yield();
+            }
             soundtest::CallbackRecorder::waveCallback(nullptr, message, instance, param1, 0);
         }
     };
+    SlowOwner::settling() = 0;
+    SlowOwner::notices() = 0;
     pf::installFakeClock(5000);
     pf::HWAVEOUT device = nullptr;
     ASSERT_EQ(pf::waveOutOpen(&device, pf::WAVE_MAPPER, &kCdFormat, reinterpret_cast<pf::DWORD_PTR>(&SlowOwner::callback),
@@ -174,6 +189,7 @@ TEST_F(WaveOut, SettlingWaitsForTheOwnersNotices) {
     const std::vector<pf::DWORD_PTR> all = buffers.addresses();
     for (std::size_t played = 1; played <= all.size(); ++played) {
         pf::advanceFakeClock(24);
+        SlowOwner::settling() = static_cast<int>(played);
         pf::settleSoundOutputs();
         EXPECT_EQ(recorder.params(pf::WOM_DONE), std::vector<pf::DWORD_PTR>(all.begin(), all.begin() + played));
     }

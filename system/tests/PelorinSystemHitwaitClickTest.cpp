@@ -5,18 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
+#include "host/tests/ScenarioFixture.h"
 #include "platform/kernel/MessageQueue.h"
 #include "platform/testing/TestWindow.h"
 #include "platform/windows/WindowMessages.h"
 #include "system/tests/PelorinExecTestSupport.h"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 // The message window: 400 x 100 at (200, 450) of the 800 x 600 view, and
 // the point of it the player uses.
@@ -46,9 +45,10 @@ protected:
     // The wait for the reader runs on a scenario thread while this thread
     // serves the windows as the player: once the wait takes input it moves
     // the pointer over the message window; once `clickNow` is set it
-    // presses and releases the button there. A wait that never ends is
-    // ended by a quit after 10 s; whether it ended by itself.
-    bool playHitwait(std::atomic<bool>& clickNow, std::atomic<bool>& clicked) {
+    // presses and releases the button there, notes it in `clicked` and sets
+    // `clickSent`. A wait that never ends is ended by a quit; whether it
+    // ended by itself.
+    bool playHitwait(const std::atomic<bool>& clickNow, std::promise<void>& clickSent, bool& clicked) {
         std::atomic<bool> done{false};
         std::thread scenario([&] {
             try {
@@ -61,21 +61,22 @@ protected:
         const pf::HWND window = viewport().getHwnd();
         const pf::LPARAM at = pf::MAKELPARAM(static_cast<pf::WORD>(kClickX), static_cast<pf::WORD>(kClickY));
         bool moved = false;
-        const auto until = std::chrono::steady_clock::now() + 10s;
-        while (!done.load() && std::chrono::steady_clock::now() < until) {
+        clicked = false;
+        const bool ended = host::test::serveUntil([&] {
             if (!moved && manager_->isInputArmed() && viewport().acceptingInput().load()) {
                 pf::SendMessageA(window, pf::WM_MOUSEMOVE, 0, at);
                 moved = true;
             }
-            if (clickNow.load() && !clicked.load()) {
+            if (clickNow.load() && !clicked) {
                 pf::SendMessageA(window, pf::WM_LBUTTONDOWN, pf::MK_LBUTTON, at);
                 pf::SendMessageA(window, pf::WM_LBUTTONUP, 0, at);
                 clicked = true;
+                clickSent.set_value();
             }
-            platform::testing::pumpMessages();
-            std::this_thread::sleep_for(1ms);
-        }
-        const bool ended = done.load();
+            return done.load();
+        });
+        // A scenario thread still held for the click goes on to the quit.
+        if (!clicked) clickSent.set_value();
         if (!ended) manager_->requestQuit();
         scenario.join();
         return ended;
@@ -84,7 +85,8 @@ protected:
 
 TEST_F(HitwaitClick, AClickBetweenTwoWaitsIsTaken) {
     std::atomic<bool> clickNow{false};
-    std::atomic<bool> clicked{false};
+    std::promise<void> clickSent;
+    std::future<void> clickDone = clickSent.get_future();
     std::vector<int> results;
     // The click comes while the message wait handles the pointer's arrival:
     // after the wait that saw it, before the next one starts.
@@ -93,12 +95,13 @@ TEST_F(HitwaitClick, AClickBetweenTwoWaitsIsTaken) {
         results.push_back(input);
         if (input == kHoverOnWindow && !clickNow.load()) {
             clickNow = true;
-            for (int n = 0; n < 10000 && !clicked.load(); ++n) std::this_thread::sleep_for(1ms);
+            clickDone.wait();
         }
         return input;
     };
-    EXPECT_TRUE(playHitwait(clickNow, clicked)) << "the click between the waits was lost";
-    EXPECT_TRUE(clicked.load());
+    bool clicked = false;
+    EXPECT_TRUE(playHitwait(clickNow, clickSent, clicked)) << "the click between the waits was lost";
+    EXPECT_TRUE(clicked);
     EXPECT_EQ(results, (std::vector<int>{kHoverOnWindow, kClickOnWindow}));
 }
 
