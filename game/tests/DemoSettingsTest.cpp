@@ -7,7 +7,8 @@
 // values read back from the system data file, and the screen's sliders
 // show them. The system data file is replaced through a new file renamed
 // over it: a hard link to the first run's file keeps that file's bytes,
-// and no new file is left beside it.
+// and no new file is left beside it. The screen's close button closes it
+// as Esc does.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -46,6 +47,9 @@ struct SettingsSlider {
     int max;
 };
 constexpr SettingsSlider kSpeedSlider{20, 380, 116, 100};
+// The close button's middle.
+constexpr int kSettingsCloseX = 590 + 60;
+constexpr int kSettingsCloseY = 506 + 22;
 constexpr SettingsSlider kMusicSlider{22, 380, 236, 256};
 
 // The values the first run sets. A click puts the knob's hot spot on the
@@ -226,6 +230,21 @@ TEST_F(DemoSettings, TheSlidersChangeTheSettingsAndASecondRunReadsThemBack) {
     EXPECT_FALSE(std::filesystem::equivalent(data, witness));
     EXPECT_EQ(settingsFileBytes(witness), firstBytes);
     EXPECT_TRUE(leftovers().empty());
+}
+
+// The close button ("とじる", 120 x 44 at (590, 506)) closes the screen as
+// Esc does; it is clicked only while the screen shows (once it has closed,
+// the click would go on from the message).
+TEST_F(DemoSettings, TheCloseButtonClosesTheScreen) {
+    std::vector<DemoPlayer::Step> steps = demoToFirstMessage();
+    steps.push_back({"C", demoKeyOnce('C'), settingsScreenWaiting});
+    steps.push_back({"the close button",
+                     [](DemoPlayer& p) {
+                         if (settingsScreenWaiting()) p.click(kSettingsCloseX, kSettingsCloseY);
+                     },
+                     demoClosed(kSettingsLayer)});
+    demoAppendQuit(steps);
+    demoPlayToQuit(steps);
 }
 
 }  // namespace
