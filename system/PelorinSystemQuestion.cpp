@@ -347,6 +347,10 @@ int PelorinSystem::execQuestion(const QuestionParams& params, LocalHolder& holde
         }
     }
 
+    // The answers take clicks from the moment they are up: a click while
+    // they still fade in is queued for the wait, which keeps the queue.
+    viewport->acceptInputNow();
+
     const bool companionFirst = params.fadeLayer >= 0 && (params.flags & kQuestionCompanionOut) != 0;
     const int fadeIn = correctSkipInt(companionFirst ? 0 : kQuestionFadeIn, 0);
     const FCString delta = questionDeltaName(frame);

@@ -262,6 +262,68 @@ TEST_F(DemoGame, TheMouseAloneTakesTheGameToItsEnd) {
     EXPECT_EQ(demoSavedBlock(demoAutosaveTitles(drive_), kDemoNoBlock), 1);
 }
 
+// A click on the title's answer while the answer still fades in, before
+// the question waits, is kept for the wait: the question takes it, with no
+// second click. The clock is stepped here, one step at a time, and the
+// click goes once the answer's layer shows (below its full level) while
+// the game does not wait yet.
+TEST_F(DemoGame, AClickOnTheTitlesAnswerWhileItFadesInIsTaken) {
+    constexpr int kQuestionLayer = PelorinSystem::kLayerQuestionFrame;
+    constexpr int kAnswerX = 400;
+    constexpr int kAnswerY = 428;
+    std::atomic<bool> finished{false};
+    std::atomic<bool> clicked{false};
+    std::atomic<bool> clickedWhileWaiting{false};
+    std::atomic<bool> answered{false};
+    std::thread player([&] {
+        pf::setFakeSleepWaits(true);
+        bool ended = false;
+        unsigned armings = 0;
+        bool waitingSeen = false;
+        while (!finished) {
+            FCUlvex* owner = FCUlvex::instance();
+            if (!ended && owner != nullptr) {
+                if (!clicked && demoLayerShown(kQuestionLayer) && !demoLayerOpaque(kQuestionLayer)) {
+                    clickedWhileWaiting = DemoPlayer::waiting();
+                    pf::POINT point{kAnswerX, kAnswerY};
+                    pf::ClientToScreen(DemoPlayer::viewWindow(), &point);
+                    pf::routeMouse(pf::WM_MOUSEMOVE, point);
+                    pf::routeMouse(pf::WM_LBUTTONDOWN, point);
+                    pf::routeMouse(pf::WM_LBUTTONUP, point);
+                    clicked = true;
+                }
+                if (clicked && demoRegister(kDemoTitleRegister) == 1) {
+                    answered = true;
+                    ended = true;
+                    owner->requestQuit();
+                } else if (clicked && DemoPlayer::waiting()) {
+                    // The question waits on with its queue empty: the click
+                    // was lost.
+                    FCLayerViewport* view = owner->getHostBlock().mainViewport.load();
+                    if (!waitingSeen || (view != nullptr && !view->isMouseInputEmpty())) {
+                        armings = owner->getInputArmings();
+                        waitingSeen = true;
+                    } else if (owner->getInputArmings() - armings >= 2) {
+                        ended = true;
+                        owner->requestQuit();
+                    }
+                }
+            }
+            pf::advanceFakeClock(20);
+            pf::settleTimers();
+            pf::settleSoundOutputs();
+            FCUlvex::waitForArmedInput(5);
+        }
+        pf::setFakeSleepWaits(false);
+    });
+    runDemoGame();
+    finished = true;
+    player.join();
+    ASSERT_TRUE(clicked.load()) << "the answer never showed fading in";
+    EXPECT_FALSE(clickedWhileWaiting.load()) << "the click came only once the question waited";
+    EXPECT_TRUE(answered.load()) << "the click on the answer was lost";
+}
+
 // The load screen's automatic save of the answer's block (on its third
 // page), taken on the first offer: the game goes on in the saved block
 // with the registers and the message it had there (the offer's answer not
