@@ -15,7 +15,9 @@ const char* lineTemplate(StartReport::Line line) {
         return "Usage: game [/E mode] [/P kind] [/C title] [/U folder] [title]\n"
                "Runs the game of the current folder (its Vantrel.ini), or the demo game beside the\n"
                "program when the folder has no Vantrel.ini.\n"
-               "  /E mode     editor mode: 0 the game, 1 the position editor, 2 the layouter\n"
+               "  /E mode     editor mode: 0 the game, 1 the position editor, 2 the layouter; an\n"
+               "              editor starts at a scene of the game's scenario module (\"_posit\",\n"
+               "              \"layouter\"): the demo has the position editor's, not the layouter's\n"
                "  /P kind     the partner editor: 1 pelorinEditor, 2 sumbraxEd\n"
                "  /C title    the partner editor's window title\n"
                "  /U folder   the user folder, in place of [setting] USER_FOLDER\n"
@@ -46,6 +48,12 @@ const char* lineTemplate(StartReport::Line line) {
         return "game: the scenario module \"%1\" cannot be loaded ([release] scenario of Vantrel.ini)";
     case StartReport::Line::kUnknownEntry:
         return "game: the scenario module \"%1\" has no scene \"%2\" ([release] entry of Vantrel.ini)";
+    case StartReport::Line::kNoPositionEditor:
+        return "game: the scenario module \"%1\" has no scene \"_posit\", where the position editor (/E 1) "
+               "starts: this game does not offer it";
+    case StartReport::Line::kNoLayouter:
+        return "game: the scenario module \"%1\" has no scene \"layouter\", where the layouter (/E 2) starts: "
+               "this game does not offer it";
     }
     return "";
 }

@@ -23,6 +23,8 @@ public:
         kManagerWindowNotMade,
         kModuleNotLoaded,       // %1: the module
         kUnknownEntry,          // %1: the module, %2: the entry
+        kNoPositionEditor,      // %1: the module (its scene "_posit" is missing)
+        kNoLayouter,            // %1: the module (its scene "layouter" is missing)
     };
 
     StartReport() = delete;

@@ -149,7 +149,12 @@ void UxGameHostWindow::startEngine() {
     // A scene the module does not have would end the scenario thread at
     // once, as if the game had been played.
     if (manager->getScenarioModule().getProcAddress(entry) == nullptr) {
-        failStart(StartReport::Line::kUnknownEntry, scenario, entry);
+        // An editor's scene is the game's to offer, not a setting's.
+        const StartReport::Line line = !LaunchFlags::isEditorMode() ? StartReport::Line::kUnknownEntry
+                                       : LaunchFlags::editorMode() == kLayouterMode
+                                           ? StartReport::Line::kNoLayouter
+                                           : StartReport::Line::kNoPositionEditor;
+        failStart(line, scenario, entry);
         return;
     }
     describeFrame(*manager);

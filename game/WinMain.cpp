@@ -20,6 +20,7 @@
 #include "platform/kernel/Kernel.h"
 #include "platform/windows/Clipboard.h"
 #include "platform/windows/WindowMessages.h"
+#include "widgets/DialogItemText.h"
 
 namespace {
 
@@ -96,6 +97,9 @@ int runManager(UxTolmaqWindow& manager, const LanguageChoice& choice, pf::UINT p
     LaunchSettings& settings = LaunchSettings::current();
     manager.selectLanguage(choice.language.getText(), choice.module.getText());
     if (static_cast<pf::UINT>(manager.codePage()) != previousCodePage) FCString::setCodePage(manager.codePage());
+    // The message dialogs read their texts, and find their tags, in the
+    // language's code page.
+    setMessageDialogCodePage(manager.codePage());
     applyCodePage(false);
     manager.setDefaultScreenMode(settings.defaultScreenMode);
     dropOldSceneName();
@@ -152,11 +156,13 @@ int WinMain(pf::HINSTANCE instance, pf::HINSTANCE, const char* commandLine, int 
     std::unique_ptr<pf::InstanceLock> lock;
     if (!takeInstance(lock)) return 0;
     const pf::UINT previousCodePage = FCString::getCodePage();
+    const int previousDialogCodePage = getMessageDialogCodePage();
     int exitCode = 0;
     {
         UxTolmaqWindow manager(instance, commandLine, showCommand, LaunchSettings::current().userFolder.getText());
         exitCode = runManager(manager, choice, previousCodePage);
         FCString::setCodePage(previousCodePage);
+        setMessageDialogCodePage(previousDialogCodePage);
     }
     return StartReport::failed() ? 1 : exitCode;
 }

@@ -1,7 +1,8 @@
 // Starts that fail, at level 0: a scenario module that does not load, an
 // entry the module does not have and a user folder the player declines
 // each end the program with 1 and one line on its standard error that
-// names the cause.
+// names the cause. While the game runs, the message dialogs take the
+// code page of its language.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "game/LaunchFlags.h"
 #include "game/StartReport.h"
 #include "game/UxGameHostWindow.h"
 #include "game/UxTolmaqWindow.h"
@@ -21,6 +23,7 @@
 #include "platform/testing/ScopedProgramPath.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/windows/WindowMessages.h"
+#include "widgets/DialogItemText.h"
 
 namespace {
 
@@ -44,7 +47,7 @@ protected:
           data_("XDG_DATA_HOME", (drive_.host() + "/data").c_str()) {}
 
     void SetUp() override {
-        for (const char* file : {"lang_jp.json", "Vantrel.JP"})
+        for (const char* file : {"lang_jp.json", "Vantrel.JP", "lang_en.json", "Vantrel.EN", "lang_cns.json", "Vantrel.CNS"})
             drive_.writeFile(std::string("prog/") + file, startFailureFile(std::string(BUNDLE_DIR) + "/" + file));
         std::filesystem::create_symlink(DEMO_MODULE, drive_.host() + "/prog/demo.so");
         ASSERT_TRUE(pf::CreateDirectoryA((drive_.root() + "game").c_str()));
@@ -98,6 +101,49 @@ TEST_F(StartFailureTest, EachFailedStartEndsWithOneAndSaysWhy) {
         EXPECT_TRUE(StartReport::failed()) << c.name;
     }
     EXPECT_FALSE(drive_.exists("data/vantrel/StartFailure/declined")) << "the declined folder was not made";
+}
+
+// The layouter (/E 2) with the demo, which offers only the position
+// editor: the line names what the game lacks, not a setting.
+TEST_F(StartFailureTest, AnEditorTheGameDoesNotOfferEndsWithOneAndSaysWhatIsMissing) {
+    drive_.writeFile("game/Vantrel.ini",
+                     "[setting]\r\nCLASS=StartFailure\r\nQUIET=1\r\n[release]\r\nscenario=demo\r\nentry=opening\r\n");
+    DialogScript::instance().expect(UxTolmaqWindow::kD3dxWarningTemplate).press(pf::IDOK);
+    ::testing::internal::CaptureStderr();
+    const int exitCode = WinMain(nullptr, nullptr, "/E 2", pf::SW_SHOWNORMAL);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    LaunchFlags::reset();
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_NE(said.find("game: the scenario module \"demo\" has no scene \"layouter\", where the layouter (/E 2) "
+                        "starts: this game does not offer it\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("[release] entry"), std::string::npos) << said;
+}
+
+// The message dialogs take the code page of the language chosen ([setting]
+// I18N) while the game runs, as its first dialog (the warning without a
+// GPU) shows, and the one they had once it ends.
+TEST_F(StartFailureTest, TheMessageDialogsTakeTheCodePageOfTheLanguage) {
+    const struct {
+        const char* language;
+        int codePage;
+    } cases[] = {{"JP", 932}, {"EN", 1252}, {"CNS", 936}};
+    for (const auto& c : cases) {
+        drive_.writeFile("game/Vantrel.ini", std::string("[setting]\r\nCLASS=StartFailure\r\nQUIET=1\r\nI18N=") +
+                                                  c.language + "\r\n[release]\r\nscenario=missing\r\nentry=opening\r\n");
+        int shown = -1;
+        DialogScript::instance()
+            .expect(UxTolmaqWindow::kD3dxWarningTemplate)
+            .call([&shown](pf::HWND) { shown = getMessageDialogCodePage(); })
+            .press(pf::IDOK);
+        MessageBoxScript::instance().expect(pf::IDOK, "FCString class", "missing");
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(WinMain(nullptr, nullptr, "", pf::SW_SHOWNORMAL), 1) << c.language;
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(shown, c.codePage) << c.language;
+        EXPECT_EQ(getMessageDialogCodePage(), 0) << c.language << ": the code page before the run comes back";
+    }
 }
 
 }  // namespace
