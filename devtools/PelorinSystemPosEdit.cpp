@@ -122,9 +122,9 @@ constexpr ResizeButton kResizeButtons[] = {{11, 5, false}, {12, 6, false}, {13, 
 constexpr char kFaceChangeMissing[] = "\x8A\xE7\x95\xCF\x8D" "X\x82\xCD\x96\xA2\x8E\xC0\x91\x95";
 constexpr int kWarningColour = 2;
 // The input wait: the queue kept, drags reported with the pointer
-// captured; 1 s after a key move or a wheel resize commits the clip.
+// captured, a click on no layer (the CG's background) reported; 1 s after a key move or a wheel resize commits the clip.
 constexpr int kWaitFlags = FCLayerViewport::kWaitKeepQueue | FCLayerViewport::kWaitDrag |
-                           FCLayerViewport::kWaitCapture;
+                           FCLayerViewport::kWaitCapture | FCLayerViewport::kWaitClickOnNoLayer;
 constexpr int kWaitForever = -1;
 constexpr int kCommitWait = 1000;
 constexpr int kKindMask = 0xF0000;

@@ -658,8 +658,14 @@ public:
     static constexpr int kWaitSliced = 0x20;
     static constexpr int kWaitLongPress = 0x40;  // with kWaitDrag
     static constexpr int kWaitBreak = 0x80;
+    // With kWaitCapture: a click where no layer lies under the pointer ends
+    // the wait with kResultNoLayer (without it such a click goes unheard).
+    static constexpr int kWaitClickOnNoLayer = 0x100;
     // Results of the input wait beside the item ids (layer << 8 | item).
     static constexpr int kResultBreak = -99;
+    // A click on no layer (a layer's own hit is never 0: layer 0 without an
+    // item counts as no hit).
+    static constexpr int kResultNoLayer = 0;
     static constexpr int kResultTimeout = -2;
     static constexpr int kResultRightClick = -1;
     static constexpr int kResultHover = 0x10000;
@@ -700,6 +706,9 @@ public:
     int waitClick(int timeout, bool navigate, bool clearQueue);
     // Ends the input phase: no more pointer records are queued.
     void flushInput();
+    // Starts the input phase before the wait does: pointer records are
+    // queued from now on, for a wait that keeps the queue to read.
+    void acceptInputNow() { input_.accepting().store(true); }
     // The Shift and Ctrl of the key the wait reported last, as they were
     // when it went down (LayerViewportHost::kInputShift, kInputCtrl).
     int getKeyModifiers() const { return keyModifiers_; }

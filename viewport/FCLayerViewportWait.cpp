@@ -633,6 +633,11 @@ bool FCLayerViewport::onWaitRelease(WaitState& wait, const FCPoint& point, int& 
     switch (getDragPhase()) {
     case 0:
         if (!wait.longPressMode() || !isLongPress()) {
+            if (input_.getHoverItem() < 0 && (wait.flags & kWaitClickOnNoLayer) != 0) {
+                pointerPoint_ = point;
+                result = kResultNoLayer;
+                return true;
+            }
             if (itemPress(input_.getHoverItem(), point.x, point.y) == 0) return false;
             result = input_.getHoverItem();
             return true;

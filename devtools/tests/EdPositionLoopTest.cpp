@@ -575,6 +575,56 @@ TEST_F(EdPositionLoop, AClickOnACharacterMakesItTheTargetAndADragMovesIt) {
     });
 }
 
+// A click where no layer lies (the CG shows there as the view's base
+// picture) makes the CG the target again after a character was.
+TEST_F(EdPositionLoop, AClickOnNoLayerMakesTheCgTheTarget) {
+    int layer = -1;
+    int position = 0;
+    const auto read = [&] {
+        if (!editorWaits()) return;
+        onScenario([&] {
+            PelorinAdvCharacter* c = PelorinCharacterManager::of(owner_.get())->chara(kChara);
+            layer = c->layer();
+            position = c->nowPosition();
+        });
+    };
+    // A click posted at a point of the view (it may lie beyond the test
+    // host's window).
+    const auto click = [&](int x, int y) {
+        const pf::LPARAM at = pf::MAKELPARAM(x, y);
+        inputSent();
+        pf::PostMessageA(viewport().getHwnd(), pf::WM_MOUSEMOVE, 0, at);
+        pf::PostMessageA(viewport().getHwnd(), pf::WM_LBUTTONDOWN, pf::MK_LBUTTON, at);
+        pf::PostMessageA(viewport().getHwnd(), pf::WM_LBUTTONUP, 0, at);
+    };
+    positionEditor([&] {
+        dropFiles({drive_.hostPath("game/res/g/ch/00120003.gyu")});
+        ASSERT_TRUE(settle([&] {
+            read();
+            return layer >= 0;
+        }));
+        dropPicture();
+        const FCRect start = clip();
+        const FCRect body = layerRect(layer);
+        click(body.getLeft() + 20, body.getTop() + body.getHeight() / 2);
+        ASSERT_TRUE(settle([&] { return layerRect(211) == body; })) << "the character is the target";
+        // A point of the top-left corner away from the character, the
+        // guides and the panel: no layer there.
+        const int x = body.getLeft() > 60 ? 20 : body.getRight() + 20;
+        {
+            FCLock hold(viewport().getViewportLock());
+            ASSERT_EQ(viewport().hitTest(x, 20), -1) << "a layer lies under the point";
+        }
+        read();
+        const int before = position;
+        click(x, 20);
+        ASSERT_TRUE(keyUntil(pf::VK_RIGHT, [&] { return clip().getLeft() == start.getLeft() + 1; }))
+            << "the key moves the CG again";
+        read();
+        EXPECT_EQ(position, before) << "and not the character";
+    });
+}
+
 TEST_F(EdPositionLoop, SpaceAndARightClickToggleThePanelsAndShiftAsksForThePopupMenu) {
     const auto level = [&](int lid) {
         FCLock hold(viewport().getViewportLock());
