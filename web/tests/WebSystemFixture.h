@@ -19,11 +19,14 @@ protected:
     static void SetUpTestSuite() { systemServer = std::make_unique<WebTestServer>(); }
     static void TearDownTestSuite() { systemServer.reset(); }
 
+    // The run is started before the server is asked for: a server that did
+    // not come up fails the test, and the set-ups and take-downs of the
+    // fixtures built on this one still find the system object they work on.
     void SetUp() override {
-        ASSERT_TRUE(server_.started()) << server_.error();
-        server_.forgetRequests();
         WebStartup::install();
         startSmallRun();
+        ASSERT_TRUE(server_.started()) << server_.error();
+        server_.forgetRequests();
     }
 
     static inline std::unique_ptr<WebTestServer> systemServer;

@@ -328,10 +328,13 @@ std::string WebTestServer::url(const std::string& path) const {
     return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
 }
 
-void WebTestServer::setReply(const std::string& text) { webWriteFile(folder_ + "/reply", text); }
+// Without a folder (no server) there is nowhere to write.
+void WebTestServer::setReply(const std::string& text) {
+    if (!folder_.empty()) webWriteFile(folder_ + "/reply", text);
+}
 
 void WebTestServer::setFile(const std::string& name, const std::string& text) {
-    webWriteFile(folder_ + "/" + name, text);
+    if (!folder_.empty()) webWriteFile(folder_ + "/" + name, text);
 }
 
 int WebTestServer::requestCount() const {
