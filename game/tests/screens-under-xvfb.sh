@@ -3,6 +3,10 @@
 # keys and clicks through xdotool), each grab compared with the screen as
 # ImageMagick composes it from the PNGs its pictures were made from, at the
 # places its layout file gives (layout-picture.py reads them):
+# - the window's small menu button (its client area's top-left 16 x 16,
+#   there once the pointer rests on it): resting on it 1.5 s and clicking
+#   shows the window's menu, a window of its own; Escape (or a click
+#   beside it) takes it away;
 # - in Hana's first line, the right button shows the system menu over the
 #   room and Hana; Esc closes it;
 # - L shows the load screen's first page (its tab "1" shown, the mark
@@ -10,12 +14,14 @@
 # - C shows the configuration screen: a click on each slider's track at
 #   its left end puts the knob there, and the screen is then its
 #   background, the knobs at the left ends, the window mode chosen and the
-#   close button; Esc closes it;
+#   close button; a click on its close button ("とじる") closes it;
 # - played on to Hana's last line (the question answered "いいえ"), B
 #   shows the backlog of the three lines before it, ink in each block;
-#   Esc closes it;
+#   a click on its close button ("とじる") closes it;
 # - the menu's "ギャラリー" shows the gallery's page, the room's thumbnail
-#   open and Hana-at-the-window's locked.
+#   open and Hana-at-the-window's locked; a click on the room's thumbnail
+#   shows its picture over the whole screen, and a click on its return
+#   button ("もどる") closes the picture and shows the page again.
 # Outside the areas a screen prints into, no pixel may differ by more than
 # 2%. Every wait polls the grab with a generous bound. Exits 77 (skipped)
 # where Xvfb, xdotool or ImageMagick are missing.
@@ -27,7 +33,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb-display.sh"
 take_game_arguments "$@"
 pictures=$(cd "$pictures" && pwd)
-require_tools Xvfb xdotool import identify convert compare timeout
+require_tools Xvfb xdotool xwininfo import identify convert compare timeout
 # The layouts as the game reads them, and the script that lays out the
 # gallery's page.
 layouts=$(dirname "$game")/demo/res/c
@@ -84,6 +90,49 @@ start_game_window
 find_game_window
 rest_pointer
 
+# The viewable windows on the screen, one id a line.
+viewable_windows() {
+  local id
+  for id in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ { print $1 }'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
+  done
+}
+# The window's menu from its menu button: the pointer rests on the button,
+# then clicks; a window that was not there before shows (the menu).
+# Escape takes it away again.
+before_menu=$(viewable_windows | sort)
+menu=
+for _ in 1 2 3; do
+  xdotool mousemove --window "$window" 4 4 2>/dev/null
+  sleep 1.5
+  xdotool click 1 2>/dev/null
+  for _ in $(seq 50); do
+    menu=$(comm -13 <(echo "$before_menu") <(viewable_windows | sort) | head -n 1)
+    [ -n "$menu" ] && break 2
+    sleep 0.2
+  done
+done
+if [ -z "$menu" ]; then
+  echo "resting on the window's menu button and clicking showed no menu"
+  exit 1
+fi
+for round in $(seq 50); do
+  # Escape, and now and then a click beside the menu (on the title's
+  # picture, away from its answer), which ends a menu as well.
+  if [ $((round % 5)) = 0 ]; then
+    click_at 700 100
+  else
+    xdotool key Escape 2>/dev/null
+  fi
+  sleep 0.3
+  viewable_windows | grep -qx "$menu" || break
+done
+if viewable_windows | grep -qx "$menu"; then
+  echo "neither Escape nor a click beside it took the window's menu away"
+  exit 1
+fi
+rest_pointer
+
 answer_title
 
 # The scene under the menu: the room, and Hana where the story stands her,
@@ -133,7 +182,8 @@ click_left_ends() {
   done <<<"$layout_sliders"
 }
 show_screen "the configuration screen's knobs at their sliders' left ends" "$work/settings.png" "" click_left_ends
-close_screen "the configuration screen" "$work/settings.png" ""
+# The close button, 120 x 44 at (590, 506).
+close_screen_by_click "the configuration screen" "$work/settings.png" "" 650 528
 
 # On to Hana's last line by the keys: her second line, the question
 # answered "いいえ" (its key), the line of that answer, the last line.
@@ -147,7 +197,8 @@ play_on "Return in the answer's line" press Return
 compose_layout "$work/backlog.png" "$layouts/backlog.layout.zpw" --messages 3
 show_screen "B's backlog" "$work/backlog.png" "$texts" press B
 ink_in_every_group "$work/backlog.png" || exit 1
-close_screen "the backlog" "$work/backlog.png" "$texts"
+# The close button, 120 x 44 at (590, 546).
+close_screen_by_click "the backlog" "$work/backlog.png" "$texts" 650 568
 
 # The gallery from the menu's "ギャラリー" (the button that runs its
 # block): its page, the room's entry open and Hana-at-the-window's, not
@@ -171,4 +222,18 @@ click_gallery() {
   return 0
 }
 show_screen "the menu's gallery" "$work/gallery.png" "$gallery_texts" click_gallery
+# The room's entry (its thumbnail 240 x 180 at (120, 200)), clicked once:
+# its picture over the whole screen, the return button (100 x 44 at
+# (690, 546)) left out of the comparison; the button takes the page back.
+click_at 240 290
+if ! wait_for_picture "$pictures/room.png" "690,546 789,589" 150; then
+  echo "the room's entry did not show its picture ($differing pixels differ)"
+  exit 1
+fi
+cp "$pictures/room.png" "$work/entry.png"
+close_screen_by_click "the gallery's picture" "$work/entry.png" "690,546 789,589" 740 568
+if ! wait_for_picture "$work/gallery.png" "$gallery_texts" 150; then
+  echo "the gallery's page did not come back after the return button ($differing pixels differ)"
+  exit 1
+fi
 echo "1 passed, 0 failed"

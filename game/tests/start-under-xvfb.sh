@@ -15,7 +15,9 @@
 # - without a sound device, the notice the scenario thread shows comes up
 #   as the topmost window, Return closes it and the demo goes on;
 # - 20 starts of the demo in a row (every other one with a switch, which
-#   still finds the demo) each come to the demo's title picture.
+#   still finds the demo) each come to the demo's title picture, and one
+#   click on the title's answer, as soon as the answer shows (fading in),
+#   starts the story: no click is lost.
 # Exits 77 (skipped) where Xvfb, xdotool, xwininfo, xprop or ImageMagick
 # are missing.
 # Usage: start-under-xvfb.sh <game program> <folder of the demo's PNG pictures>
@@ -232,6 +234,7 @@ game_pid=
 # The title picture (the PNG the demo's title picture was made from), the
 # title's question (200,380 to 599,587) masked.
 convert "$pictures/title.png" -fill black -draw 'rectangle 200,380 599,587' "$work/expected-outside.png"
+convert "$pictures/title.png" -crop 400x208+200+380 +repage "$work/expected-question.png"
 for start in $(seq 20); do
   words=()
   [ $((start % 2)) = 0 ] && words=(/E 0)
@@ -250,6 +253,35 @@ for start in $(seq 20); do
         break
       fi
     done
+  fi
+  # The answer (its panel over 200,380 to 599,587, the answer at 400,428)
+  # clicked once as soon as something of it shows; the story then takes
+  # the picture away from the title.
+  if [ "$verdict" = picture ]; then
+    verdict="the answer never showed"
+    for _ in $(seq 300); do
+      timeout 30 import -window "$window" "$work/frame.png" 2>/dev/null || continue
+      shown=$(convert "$work/frame.png" -crop 400x208+200+380 +repage png:- |
+        compare -metric AE -fuzz 1% png:- "$work/expected-question.png" null: 2>&1)
+      if [[ "$shown" =~ ^[0-9]+$ ]] && [ "$shown" -gt 100 ]; then
+        xdotool mousemove --window "$window" 400 428 click 1 2>/dev/null
+        verdict="the click on the answer was lost"
+        break
+      fi
+      sleep 0.05
+    done
+    if [ "$verdict" = "the click on the answer was lost" ]; then
+      for _ in $(seq 300); do
+        timeout 30 import -window "$window" "$work/frame.png" 2>/dev/null || continue
+        convert "$work/frame.png" -fill black -draw 'rectangle 200,380 599,587' "$work/frame-outside.png"
+        outside=$(compare -metric AE -fuzz 1% "$work/frame-outside.png" "$work/expected-outside.png" null: 2>&1)
+        if [ "$outside" != 0 ]; then
+          verdict=picture
+          break
+        fi
+        sleep 0.2
+      done
+    fi
   fi
   kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null
   game_pid=

@@ -227,6 +227,24 @@ close_screen() {
   exit 1
 }
 
+# Clicks the point given of the game's window (a close button) and waits
+# until the grab no longer agrees with the screen; the click goes again
+# while the screen stays (a long while apart: on a loaded machine a click
+# that comes while the screen has just opened may go by).
+close_screen_by_click() {
+  local what=$1 expected=$2 rectangles=$3 x=$4 y=$5 round
+  mask_picture "$expected" "$rectangles" "$work/masked.png"
+  for round in $(seq 150); do
+    [ $((round % 30)) = 1 ] && click_at "$x" "$y"
+    if grab_window "$work/now.png"; then
+      [ "$(differing_outside "$work/now.png" "$work/masked.png" "$rectangles")" != 0 ] && return 0
+    fi
+    sleep 0.2
+  done
+  echo "the close button at ($x, $y) did not close $what"
+  exit 1
+}
+
 # Composes a system screen as its layout file lays it out: layout-picture.py
 # (given the layout, "$pictures" and its options) reads where each of the
 # screen's pictures lies, and ImageMagick draws those PNGs there, over
