@@ -90,24 +90,25 @@ start_game_window
 find_game_window
 rest_pointer
 
-# The viewable windows on the screen, one id a line.
-viewable_windows() {
-  local id
-  for id in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ { print $1 }'); do
-    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
+# The window's menu: a window without a name on the screen (the game's
+# windows and boxes have names); empty when there is none.
+menu_window() {
+  local _ listing
+  for _ in 1 2 3 4 5; do
+    listing=$(xwininfo -root -children 2>/dev/null) && break
+    sleep 0.2
   done
+  awk '/^ +0x/ && /\(has no name\)/ { print $1; exit }' <<<"$listing"
 }
 # The window's menu from its menu button: the pointer rests on the button,
-# then clicks; a window that was not there before shows (the menu).
-# Escape takes it away again.
-before_menu=$(viewable_windows | sort)
+# then clicks; the menu shows. Escape takes it away again.
 menu=
 for _ in 1 2 3; do
   xdotool mousemove --window "$window" 4 4 2>/dev/null
   sleep 1.5
   xdotool click 1 2>/dev/null
   for _ in $(seq 50); do
-    menu=$(comm -13 <(echo "$before_menu") <(viewable_windows | sort) | head -n 1)
+    menu=$(menu_window)
     [ -n "$menu" ] && break 2
     sleep 0.2
   done
@@ -116,18 +117,24 @@ if [ -z "$menu" ]; then
   echo "resting on the window's menu button and clicking showed no menu"
   exit 1
 fi
-for round in $(seq 50); do
-  # Escape, and now and then a click beside the menu (on the title's
-  # picture, away from its answer), which ends a menu as well.
-  if [ $((round % 5)) = 0 ]; then
-    click_at 700 100
-  else
-    xdotool key Escape 2>/dev/null
-  fi
-  sleep 0.3
-  viewable_windows | grep -qx "$menu" || break
-done
-if viewable_windows | grep -qx "$menu"; then
+# Escape once (sent again it would reach the title, whose Esc asks the
+# quit question), then, if the menu stays, a click beside it (on the
+# title's picture, away from its answer), which ends a menu as well.
+menu_gone() {
+  local _
+  for _ in $(seq 50); do
+    [ -z "$(menu_window)" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+# The menu's end within the double-click time of its opening, the pointer
+# still on the button, counts as a double click on the button (which
+# closes the window): Escape comes a second after the menu shows.
+sleep 1
+xdotool key Escape 2>/dev/null
+menu_gone || { click_at 700 100; menu_gone; }
+if [ -n "$(menu_window)" ]; then
   echo "neither Escape nor a click beside it took the window's menu away"
   exit 1
 fi
