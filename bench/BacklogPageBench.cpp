@@ -40,10 +40,10 @@ FontProperty backlogBenchFont() {
 void BM_BacklogListPage(benchmark::State& state) {
     FCCodePageGuard codePage;
     codePage.set(932);
-    bench::BenchScenarioView& view = bench::benchScenarioView();
+    bench::ScenarioScope scope;
+    bench::BenchScenarioView& view = scope.view;
     if (view.scenario->getSysReg().getCount() < kBacklogBenchSystemRegisters)
         view.scenario->getSysReg().create(kBacklogBenchSystemRegisters);
-    setCurrentScenario(view.scenario.get());
     {
         bench::BenchAdvSystem system(*view.scenario);
         PelorinPrintManager manager;
@@ -64,18 +64,18 @@ void BM_BacklogListPage(benchmark::State& state) {
             top = 0;
             manager.printHistory(page, top, voices.data(), kBacklogBenchLines, false, look);
         }
-        if (top != kBacklogBenchPageLines) state.SkipWithError("the page did not hold 20 entries");
+        // A full page shows 20 whole entries; the one that did not fit is
+        // counted 20, and the next page starts one before it, at 19.
+        if (top != kBacklogBenchPageLines - 1) state.SkipWithError("the page did not hold 20 entries");
         manager.historyData().release();
     }
-    setCurrentScenario(nullptr);
 }
 BENCHMARK(BM_BacklogListPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BacklogTextAtOnce(benchmark::State& state) {
     FCCodePageGuard codePage;
     codePage.set(932);
-    bench::BenchScenarioView& view = bench::benchScenarioView();
-    setCurrentScenario(view.scenario.get());
+    bench::ScenarioScope scope;
     {
         std::string text;
         for (int i = 0; i < kBacklogBenchPageLines; ++i) text += std::string(kBacklogBenchMessage) + "\n";
@@ -92,7 +92,6 @@ void BM_BacklogTextAtOnce(benchmark::State& state) {
         }
         handle.release();
     }
-    setCurrentScenario(nullptr);
 }
 BENCHMARK(BM_BacklogTextAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,10 +1,12 @@
 // The benchmark program: Google Benchmark's run, repetitions interleaved at
 // random so that a busy machine slows both sides of a pair alike, then the
 // paired ratios (bench/PairedRatios.h). Flags given on the command line
-// override the defaults.
+// override the defaults. The program fails when a benchmark ended with an
+// error that is not only this machine's lack of a tool or feature.
 #include <benchmark/benchmark.h>
 
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "PairedRatios.h"
@@ -22,5 +24,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios(std::cout);
     benchmark::Shutdown();
-    return 0;
+    if (reporter.failures().empty()) return 0;
+    std::cerr << "\nBenchmarks that ended with an error:\n";
+    for (const std::string& failure : reporter.failures()) std::cerr << "  " << failure << "\n";
+    return 1;
 }

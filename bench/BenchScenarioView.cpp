@@ -70,6 +70,12 @@ BenchScenarioView& benchScenarioView() {
     return *made;
 }
 
+ScenarioScope::ScenarioScope() : view(benchScenarioView()), previous_(currentScenario) {
+    setCurrentScenario(view.scenario.get());
+}
+
+ScenarioScope::~ScenarioScope() { setCurrentScenario(previous_); }
+
 bool tryStart(const std::function<bool()>& start) {
     try {
         return start();

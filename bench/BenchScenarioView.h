@@ -52,6 +52,22 @@ struct BenchScenarioView {
 // Made on first use, kept to the end of the program.
 BenchScenarioView& benchScenarioView();
 
+// The benchmarks' scenario object current while the scope lasts, and what
+// was current before put back at its end: every benchmark that uses the
+// view holds one, so that the order the benchmarks run in does not matter.
+class ScenarioScope {
+public:
+    ScenarioScope();
+    ~ScenarioScope();
+    ScenarioScope(const ScenarioScope&) = delete;
+    ScenarioScope& operator=(const ScenarioScope&) = delete;
+
+    BenchScenarioView& view;
+
+private:
+    FCScenario* previous_;
+};
+
 // The host folder (as a path of drive C:, the host's root) made the current
 // one. Repetitions of different benchmarks interleave at random, so each
 // benchmark that reads files by relative names enters its folder on every

@@ -56,7 +56,7 @@ ScreenGameFolder::~ScreenGameFolder() {
 }
 
 ScreenSystem::ScreenSystem(const ScreenSystemSpec& spec)
-    : scene(benchScenarioView()),
+    : scene(scope.view),
       previous(UxAdvSystem::current()),
       firstLayer(spec.firstLayer),
       layerCount(spec.layerCount) {

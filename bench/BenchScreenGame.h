@@ -74,6 +74,7 @@ struct ScreenSystem {
     ScreenSystem(const ScreenSystem&) = delete;
     ScreenSystem& operator=(const ScreenSystem&) = delete;
 
+    ScenarioScope scope;
     BenchScenarioView& scene;
     UxAdvSystem* previous;
     int firstLayer;

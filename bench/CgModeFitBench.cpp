@@ -72,7 +72,7 @@ std::unique_ptr<FCVSurface24> cgFitBenchPicture() {
 struct CgFitBenchSystem {
     CgFitBenchSystem() { ready = bench::tryStart([this] { return start(); }); }
     bool start() {
-        bench::BenchScenarioView& view = bench::benchScenarioView();
+        bench::BenchScenarioView& view = scope.view;
         if (view.viewport == nullptr) return false;
         if (view.scenario->getSysReg().getCount() < kCgFitBenchSystemRegisters)
             view.scenario->getSysReg().create(kCgFitBenchSystemRegisters);
@@ -100,10 +100,11 @@ struct CgFitBenchSystem {
         if (system == nullptr) return;
         system->asyncSubsystem().stop();
         system.reset();
-        bench::BenchScenarioView& view = bench::benchScenarioView();
+        bench::BenchScenarioView& view = scope.view;
         FCLock hold(view.viewport->getViewportLock());
         view.viewport->setBackSurfaceSize(bench::BenchScenarioView::kWidth, bench::BenchScenarioView::kHeight);
     }
+    bench::ScenarioScope scope;
     std::unique_ptr<PelorinSystem> system;
     bool ready = false;
 };

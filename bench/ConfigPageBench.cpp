@@ -69,7 +69,7 @@ struct ConfigBenchFolder {
 struct ConfigBenchSystem {
     ConfigBenchSystem() { ready = bench::tryStart([this] { return start(); }); }
     bool start() {
-        bench::BenchScenarioView& view = bench::benchScenarioView();
+        bench::BenchScenarioView& view = scope.view;
         if (view.scenario->getSysReg().getCount() < kConfigBenchSystemRegisters)
             view.scenario->getSysReg().create(kConfigBenchSystemRegisters);
         ScreensStartup::install();
@@ -101,6 +101,7 @@ struct ConfigBenchSystem {
         system->destroyConfigPageItem(-1);
         for (int layer : {kConfigBenchMainBg, kConfigBenchMain}) system->view()->releaseLayer(layer, true);
     }
+    bench::ScenarioScope scope;
     std::unique_ptr<PelorinSystem> system;
     bool ready = false;
 };

@@ -43,8 +43,8 @@ int historyBenchSnapshotSize(bench::BenchAdvSystem& system) {
 }
 
 void BM_HistoryEntryWithSnapshot(benchmark::State& state) {
-    bench::BenchScenarioView& view = bench::benchScenarioView();
-    setCurrentScenario(view.scenario.get());
+    bench::ScenarioScope scope;
+    bench::BenchScenarioView& view = scope.view;
     fillHistoryBenchRegisters(*view.scenario);
     {
         bench::BenchAdvSystem system(*view.scenario);
@@ -64,20 +64,18 @@ void BM_HistoryEntryWithSnapshot(benchmark::State& state) {
         manager.historyData().release();
     }
     MessageContainer::g_saveBuffer.reset(false);
-    setCurrentScenario(nullptr);
 }
 BENCHMARK(BM_HistoryEntryWithSnapshot)->Unit(benchmark::kMicrosecond);
 
 void BM_HistorySnapshotMemcpy(benchmark::State& state) {
-    bench::BenchScenarioView& view = bench::benchScenarioView();
-    setCurrentScenario(view.scenario.get());
+    bench::ScenarioScope scope;
+    bench::BenchScenarioView& view = scope.view;
     fillHistoryBenchRegisters(*view.scenario);
     int size = 0;
     {
         bench::BenchAdvSystem system(*view.scenario);
         size = historyBenchSnapshotSize(system);
     }
-    setCurrentScenario(nullptr);
     std::vector<unsigned char> from(static_cast<std::size_t>(size), 7);
     std::vector<unsigned char> to(from.size());
     for (auto _ : state) {

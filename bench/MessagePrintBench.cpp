@@ -72,11 +72,10 @@ constexpr int kMessageBenchIdleSeconds = 10;
 // printing and markup on, and the scheduler started at the interval with
 // its ticks counted.
 struct MessageBenchStage {
-    explicit MessageBenchStage(int interval) : view(bench::benchScenarioView()) {
+    explicit MessageBenchStage(int interval) : view(scope.view) {
         codePage.set(932);
         if (view.scenario->getSysReg().getCount() < kMessageBenchSystemRegisters)
             view.scenario->getSysReg().create(kMessageBenchSystemRegisters);
-        setCurrentScenario(view.scenario.get());
         system = std::make_unique<bench::BenchAdvSystem>(*view.scenario);
         system->asyncSubsystem().create("view.main", system.get());
         system->asyncSubsystem().start(interval);
@@ -110,7 +109,6 @@ struct MessageBenchStage {
         system->asyncSubsystem().stop();
         view.view->releaseLayer(kMessageBenchLayer, false);
         system.reset();
-        setCurrentScenario(nullptr);
     }
     MessageBenchStage(const MessageBenchStage&) = delete;
     MessageBenchStage& operator=(const MessageBenchStage&) = delete;
@@ -128,6 +126,7 @@ struct MessageBenchStage {
     }
 
     FCCodePageGuard codePage;
+    bench::ScenarioScope scope;
     bench::BenchScenarioView& view;
     std::unique_ptr<bench::BenchAdvSystem> system;
     std::unique_ptr<PelorinPrintManager> manager;

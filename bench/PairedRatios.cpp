@@ -1,6 +1,7 @@
 #include "PairedRatios.h"
 
 #include <cstdio>
+#include <string>
 
 namespace bench {
 
@@ -18,6 +19,14 @@ std::vector<Pair>& pairs() {
     return list;
 }
 
+// What a benchmark says when this machine cannot run it at all.
+bool unavailableHere(const std::string& message) {
+    static const char* const kUnavailable[] = {"form not available", "sox or oggenc missing", "no encoder"};
+    for (const char* text : kUnavailable)
+        if (message == text) return true;
+    return false;
+}
+
 }  // namespace
 
 bool pairCases(const char* label, const char* ours, const char* reference) {
@@ -32,7 +41,11 @@ bool pairRealTimes(const char* label, const char* ours, const char* reference) {
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
-        if (run.error_occurred) continue;
+        if (run.error_occurred) {
+            if (!unavailableHere(run.error_message))
+                failures_.push_back(run.benchmark_name() + ": " + run.error_message);
+            continue;
+        }
         const std::string& name = run.run_name.function_name;
         // Times in one unit whatever the benchmark's display unit.
         const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);

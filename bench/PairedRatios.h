@@ -28,11 +28,16 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override;
     // One line per registered pair whose two sides both ran.
     void printRatios(std::ostream& out) const;
+    // The runs that ended with an error, other than those that only say
+    // this machine lacks a tool or a processor feature; one line each
+    // ("name: message").
+    const std::vector<std::string>& failures() const { return failures_; }
 
 private:
     std::map<std::string, double> cpuTimes_;
     std::map<std::string, double> realTimes_;
     std::map<std::string, bool> fromMedian_;
+    std::vector<std::string> failures_;
 };
 
 }  // namespace bench
