@@ -46,6 +46,10 @@ const char* lineTemplate(StartReport::Line line) {
         return "game: the scenario module \"%1\" cannot be loaded ([release] scenario of Vantrel.ini)";
     case StartReport::Line::kUnknownEntry:
         return "game: the scenario module \"%1\" has no scene \"%2\" ([release] entry of Vantrel.ini)";
+    case StartReport::Line::kNoScenarioNamed:
+        return "game: Vantrel.ini names no scenario module ([release] scenario); it was looked for at %1";
+    case StartReport::Line::kFirstScriptNotLoaded:
+        return "game: the scenario script \"%1\" cannot be loaded; the game cannot start";
     }
     return "";
 }
