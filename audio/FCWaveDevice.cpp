@@ -50,6 +50,10 @@ FCWaveDevice::FCWaveDevice(int dialogTemplate, int listControl, int textControl)
 FCWaveDevice::~FCWaveDevice() {
     stopThread();
     freeBuffers();
+    if (notice_ != nullptr) {
+        pf::WaitForSingleObject(notice_, pf::INFINITE);
+        pf::CloseHandle(notice_);
+    }
 }
 
 void FCWaveDevice::freeBuffers() {

@@ -131,6 +131,9 @@ public:
     static int getDeviceCount();
     static std::map<pf::DWORD, pf::WAVEOUTCAPSA> getDeviceTable();
     int selectDevice(int dialogTemplate, const char* message);
+    // A no-device notice (task-modal, over the game window): up on a thread
+    // of its own where it is drawn, so that the game goes on meanwhile.
+    void showNotice(const char* text);
 
     bool muted() const { return muted_.load(); }
     void setMuted(bool muted) { muted_.store(muted); }
@@ -188,6 +191,9 @@ private:
     std::atomic<pf::HWAVEOUT> waveOut_{nullptr};
     pf::WAVEFORMATEX format_{};
     pf::WAVEOUTCAPSA caps_{};
+    // The no-device notice while it is up on a thread of its own (see
+    // getDeviceCpas); the device waits for its end as it goes.
+    pf::HANDLE notice_ = nullptr;
     std::array<pf::WAVEHDR, kBuffers> headers_{};
     // Buffers whose write failed, written again at the next buffer done.
     std::array<bool, kBuffers> failed_{};

@@ -7,6 +7,7 @@
 #include "audio/FCWaveDevice.h"
 #include "foundation/FCResource.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/kernel/Kernel.h"
 
 namespace {
 
@@ -41,14 +42,24 @@ int FCWaveDevice::getDeviceCpas(int dialogTemplate) {
         return kNoDevice;
     }
     enumerateDevices(false);
+    // The notices change nothing whatever the answer: the game goes on
+    // without sound, drawing its first picture while one is up.
     if (getDeviceCount() == 0) {
-        pf::MessageBoxA(nullptr, FCResource::loadString(kNoDeviceTextId, kNoDeviceText).getText(), kChoiceCaption, kChoiceBoxStyle);
+        showNotice(FCResource::loadString(kNoDeviceTextId, kNoDeviceText).getText());
         return kNoDevice;
     }
     const int chosen = selectDevice(dialogTemplate, FCResource::loadString(kNoDefaultMessageId, kNoDefaultMessage).getText());
     if (chosen != kNoDevice) return chosen;
-    pf::MessageBoxA(nullptr, FCResource::loadString(kNotChosenTextId, kNotChosenText).getText(), kChoiceCaption, kChoiceBoxStyle);
+    showNotice(FCResource::loadString(kNotChosenTextId, kNotChosenText).getText());
     return kNoDevice;
+}
+
+void FCWaveDevice::showNotice(const char* text) {
+    if (notice_ != nullptr) {
+        pf::WaitForSingleObject(notice_, pf::INFINITE);
+        pf::CloseHandle(notice_);
+    }
+    notice_ = pf::startMessageBox(nullptr, text, kChoiceCaption, kChoiceBoxStyle);
 }
 
 void FCWaveDevice::enumerateDevices(bool clear) {

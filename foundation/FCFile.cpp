@@ -23,7 +23,9 @@ constexpr char kReadCaption[] = "FCFile - read";
 constexpr char kWriteCaption[] = "FCFile - write";
 constexpr char kFlushCaption[] = "FCFile - flush";
 
-constexpr pf::UINT kRetryBoxStyle = pf::MB_RETRYCANCEL | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND;
+// Retry succeeds only once the player has changed something (put the file
+// back, freed the disk), so Return answers Cancel.
+constexpr pf::UINT kRetryBoxStyle = pf::MB_RETRYCANCEL | pf::MB_DEFBUTTON2 | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND;
 constexpr pf::UINT kNoticeBoxStyle = pf::MB_OK | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND;
 
 // The causes the boxes append to the file's path: the language module's

@@ -54,6 +54,10 @@ const char* lineTemplate(StartReport::Line line) {
     case StartReport::Line::kNoLayouter:
         return "game: the scenario module \"%1\" has no scene \"layouter\", where the layouter (/E 2) starts: "
                "this game does not offer it";
+    case StartReport::Line::kNoScenarioNamed:
+        return "game: Vantrel.ini names no scenario module ([release] scenario); it was looked for at %1";
+    case StartReport::Line::kFirstScriptNotLoaded:
+        return "game: the scenario script \"%1\" cannot be loaded; the game cannot start";
     }
     return "";
 }

@@ -1,7 +1,8 @@
 // StartReport: what the program says on its standard error, and whether
 // its start failed. Every line it writes there is here, in English (UTF-8),
 // so that they can go to the language bundles together. A failed start
-// (no display, a module that does not load, an unknown entry, a refused
+// (no display, no scenario module named, a module that does not load, an
+// unknown entry, a first scenario script that does not load, a refused
 // user folder, an unknown word) makes the exit status 1.
 #pragma once
 
@@ -25,6 +26,8 @@ public:
         kUnknownEntry,          // %1: the module, %2: the entry
         kNoPositionEditor,      // %1: the module (its scene "_posit" is missing)
         kNoLayouter,            // %1: the module (its scene "layouter" is missing)
+        kNoScenarioNamed,       // %1: the Vantrel.ini looked in
+        kFirstScriptNotLoaded,  // %1: the scenario script
     };
 
     StartReport() = delete;

@@ -7,6 +7,7 @@
 
 #include "foundation/Diagnostic.h"
 #include "foundation/FCMessageTable.h"
+#include "foundation/FCPathName.h"
 #include "game/LaunchFlags.h"
 #include "game/LaunchSettings.h"
 #include "game/UxNameEntryWindow.h"
@@ -14,6 +15,8 @@
 #include "game/UxTextInputWindow.h"
 #include "game/UxTolmaqWindow.h"
 #include "game/UxWmvWindow.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/files/PathMap.h"
 #include "platform/files/PrivateProfile.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Kernel.h"
@@ -28,6 +31,9 @@ namespace {
 
 constexpr pf::UINT kByteAlignClient = 0x1000;
 constexpr char kIniPath[] = ".\\Vantrel.ini";
+// The message and caption of a Vantrel.ini that names no scenario module.
+constexpr int kMessageNoScenario = 103;
+constexpr char kNoScenarioCaption[] = "Vantrel";
 constexpr int kIniTextBytes = 257;
 // The entries the editors start at.
 constexpr char kLayouterEntry[] = "layouter";
@@ -128,7 +134,13 @@ void UxGameHostWindow::describeFrame(FCUlvex& manager) {
 
 void UxGameHostWindow::startEngine() {
     char scenario[kIniTextBytes] = {};
-    pf::GetPrivateProfileStringA("release", "scenario", kDefaultScenario, scenario, sizeof scenario, kIniPath);
+    // An empty or unreadable Vantrel.ini names no module: the default name
+    // would only load a module that no game has.
+    pf::GetPrivateProfileStringA("release", "scenario", "", scenario, sizeof scenario, kIniPath);
+    if (scenario[0] == '\0') {
+        failNoScenario();
+        return;
+    }
     FCUlvex* manager = startManager(LaunchSettings::current().scenarioStackKilobytes);
     if (manager == nullptr) return;
     if (LaunchFlags::noAbortCheck()) manager->setCloseQuestion("");
@@ -164,6 +176,16 @@ void UxGameHostWindow::startEngine() {
     }
     if (frame_ != nullptr && !frame_->getUserFolder().isEmpty()) manager->setUserFolder(frame_->getUserFolder());
     manager->startScenario(entry);
+}
+
+void UxGameHostWindow::failNoScenario() {
+    char full[pf::MAX_PATH] = {};
+    if (pf::GetFullPathNameA(kIniPath, sizeof full, full, nullptr) == 0) std::snprintf(full, sizeof full, "%s", kIniPath);
+    const FCString where = FCPathName::shownPath(full);
+    pf::MessageBoxA(frameHwnd(), FCMessageTable::get(kMessageNoScenario, 1, where.getText()).getText(), kNoScenarioCaption,
+                    pf::MB_OK | pf::MB_ICONERROR | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND);
+    StartReport::fail(StartReport::Line::kNoScenarioNamed, where.getText());
+    if (const pf::HWND frame = frameHwnd()) pf::PostMessageA(frame, pf::WM_CLOSE, 0, 0);
 }
 
 void UxGameHostWindow::failStart(StartReport::Line line, const char* scenario, const char* entry) {
@@ -255,6 +277,9 @@ pf::LRESULT UxGameHostWindow::onSize(pf::WPARAM wParam, pf::LPARAM lParam) {
 void UxGameHostWindow::endScenario() {
     if (manager_ != nullptr) {
         manager_->getScenarioThread().wait(pf::INFINITE);
+        // The box said why; the start failed.
+        if (!manager_->getStartScriptFailure().isEmpty())
+            StartReport::fail(StartReport::Line::kFirstScriptNotLoaded, manager_->getStartScriptFailure().getText());
         delete manager_;
         manager_ = nullptr;
     }

@@ -22,8 +22,8 @@ public:
     // within these.
     static constexpr int kMinStackKilobytes = 2048;
     static constexpr int kMaxStackKilobytes = 32768;
-    // [release] of "Vantrel.ini" without a scenario module or entry.
-    static constexpr const char* kDefaultScenario = "hoge";
+    // [release] of "Vantrel.ini" without an entry. Without a scenario
+    // module the start fails.
     static constexpr const char* kDefaultEntry = "hege";
     // The close question: its template and messages.
     static constexpr int kCloseTemplate = 9;
@@ -90,6 +90,9 @@ private:
     void describeFrame(FCUlvex& manager);
     // Reports the failed start, deletes the manager and closes the game.
     void failStart(StartReport::Line line, const char* scenario, const char* entry);
+    // Vantrel.ini names no scenario module: the box says so and where the
+    // file was looked for, and the start fails.
+    void failNoScenario();
     // Closes and deletes the movie window.
     void removeMovie();
     void endScenario();

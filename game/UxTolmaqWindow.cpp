@@ -16,6 +16,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/MessageQueue.h"
 #include "platform/system/SpecialFolders.h"
+#include "platform/text/CodePage.h"
 #include "platform/windows/Cursor.h"
 #include "platform/windows/Keyboard.h"
 #include "platform/windows/Platform.h"
@@ -49,15 +50,29 @@ bool isAbsolute(const std::string& path) {
 
 // The user folder with its place holders replaced. A relative folder lies
 // in the user's application data under "vantrel" and the class name, never
-// in the game's own folder.
-FCString resolveUserFolder(const char* text) {
+// in the game's own folder: when the application data folder cannot be
+// made, the folder has no place, and `unplaced` names where it was looked
+// for (the folder is then empty).
+FCString resolveUserFolder(const char* text, FCString& unplaced) {
     std::string folder = text != nullptr ? text : "";
-    replaceAll(folder, "%LocalData%", specialFolder(pf::CSIDL_LOCAL_APPDATA));
+    const std::string data = specialFolder(pf::CSIDL_LOCAL_APPDATA);
+    const bool placeHolder = folder.find("%LocalData%") != std::string::npos || folder.find("%AppData%") != std::string::npos;
+    replaceAll(folder, "%LocalData%", data);
     replaceAll(folder, "%AppData%", specialFolder(pf::CSIDL_APPDATA));
     if (!folder.empty() && !isAbsolute(folder)) {
-        const std::string base = specialFolder(pf::CSIDL_LOCAL_APPDATA);
-        if (!base.empty())
-            folder = base + "vantrel\\" + LaunchSettings::current().className.getText() + "\\" + folder;
+        const std::string below = std::string("vantrel\\") + LaunchSettings::current().className.getText() + "\\";
+        if (data.empty()) {
+            // The data folder's host path (UTF-8) in the code page of the
+            // folder's own text.
+            const std::string host = pf::specialFolderHostPath(pf::CSIDL_LOCAL_APPDATA);
+            std::string where = host.empty() ? std::string("~") : pf::fromUtf8(pf::CP_ACP, host).value_or(host);
+            const std::string tail =
+                placeHolder ? folder
+                            : std::string("vantrel/") + LaunchSettings::current().className.getText() + "/" + folder;
+            unplaced = FCString(where.append("/").append(tail).c_str());
+            return FCString();
+        }
+        if (!placeHolder) folder = data + below + folder;
     }
     return FCString(folder.c_str());
 }
@@ -83,7 +98,7 @@ UxTolmaqWindow::UxTolmaqWindow(pf::HINSTANCE instance, const char* commandLine, 
         if ((name == 'U' || name == 'u') && next != nullptr) folder = next->getText();
         ++i;
     }
-    userFolder_ = resolveUserFolder(folder.getText());
+    userFolder_ = resolveUserFolder(folder.getText(), unplacedUserFolder_);
 }
 
 UxTolmaqWindow::~UxTolmaqWindow() {

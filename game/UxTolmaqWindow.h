@@ -225,8 +225,9 @@ public:
 
     // ---- Dialogs ----
 
-    // The message dialog (202) and the question dialog (208; true for Yes)
-    // over the parent (null: this window), captioned by a non-empty title.
+    // The message dialog (202) and the question dialog (208; true for Yes,
+    // which the player chooses: No is the default button) over the parent
+    // (null: this window), captioned by a non-empty title.
     void messageDialog(pf::HWND parent, const char* message, const char* title);
     bool questionDialog(pf::HWND parent, const char* message, const char* title);
     // The about box (188).
@@ -299,6 +300,9 @@ public:
     const FCString& getLanguage() const { return language_; }
     const FCString& getModuleName() const { return moduleName_; }
     const FCString& getUserFolder() const { return userFolder_; }
+    // The user folder as the player's messages name it: where it lies on
+    // the disk, or where it was looked for when it has no place.
+    FCString shownUserFolder() const;
     const FCString& getPartnerTitle() const { return partnerTitle_; }
     pf::DWORD getFlags() const { return flags_; }
     int getWindowState() const { return windowState_; }
@@ -527,6 +531,9 @@ private:
     FCString partnerTitle_;
     FCString scenarioPath_;
     FCString userFolder_;
+    // Where a relative user folder was looked for when the application data
+    // folder it lies in cannot be made (userFolder_ is empty then).
+    FCString unplacedUserFolder_;
     UxInfoDialog infoDialog_;
     UxWindowConfig screenConfig_;
     int defaultScreenMode_ = 0;

@@ -82,8 +82,20 @@ bool runFolderHelper(const std::string& folder, pf::DWORD waitMs) {
 
 }  // namespace
 
+FCString UxTolmaqWindow::shownUserFolder() const {
+    if (!unplacedUserFolder_.isEmpty()) return unplacedUserFolder_;
+    return FCPathName::shownPath(userFolder_.isEmpty() ? ".\\" : userFolder_.getText());
+}
+
 bool UxTolmaqWindow::checkUserFolder(pf::DWORD waitMs, const char* systemDataFile, const char* title) {
     const bool vista = LaunchFlags::isVistaOrLater();
+    // A user folder with no place to lie in: the game cannot start.
+    if (!unplacedUserFolder_.isEmpty()) {
+        askBox(FCMessageTable::get(vista ? kMessageNoFolderVista : kMessageNoFolderOlder, 2,
+                                   unplacedUserFolder_.getText(), kCheckCaption),
+               pf::MB_OK);
+        return false;
+    }
     if (userFolder_.isEmpty()) return true;
     std::string folder = FCPathName(userFolder_.getText()).getPath();
     if (folder.back() != '\\') folder += '\\';

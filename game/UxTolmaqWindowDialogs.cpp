@@ -34,6 +34,8 @@ struct TextRecord {
     const char* title;
     const char* message;
     FCDialog* dialog;
+    // The button that Return presses, in place of the template's; 0 keeps it.
+    int defaultButton = 0;
 };
 
 // Every dialog of the manager window stands centred on its parent, inside
@@ -49,6 +51,7 @@ pf::INT_PTR textDialogProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam,
         if (record.title != nullptr && record.title[0] != '\0') pf::SetWindowTextA(dialog, record.title);
         setDialogItemText(dialog, kMessageItem, record.message, true);
         centre(record.dialog, dialog);
+        if (record.defaultButton != 0) pf::SendMessageA(dialog, pf::DM_SETDEFID, record.defaultButton, 0);
         // The buttons have the keys, not the message.
         return record.dialog->focusDefaultButton() ? 0 : 1;
     }
@@ -94,9 +97,10 @@ pf::INT_PTR expressionProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam,
     return 0;
 }
 
-pf::INT_PTR runTextDialog(int templateId, pf::HWND parent, const char* message, const char* title) {
+pf::INT_PTR runTextDialog(int templateId, pf::HWND parent, const char* message, const char* title,
+                          int defaultButton = 0) {
     FCDialog dialog(templateId, static_cast<int>(FCString::getCodePage()));
-    TextRecord record{title, message != nullptr ? message : "", &dialog};
+    TextRecord record{title, message != nullptr ? message : "", &dialog, defaultButton};
     return dialog.doModal(parent, &textDialogProc, &record);
 }
 
@@ -107,7 +111,10 @@ void UxTolmaqWindow::messageDialog(pf::HWND parent, const char* message, const c
 }
 
 bool UxTolmaqWindow::questionDialog(pf::HWND parent, const char* message, const char* title) {
-    return runTextDialog(kQuestionTemplate, parent != nullptr ? parent : hwnd_, message, title) == pf::IDYES;
+    // The question asks whether to try again what failed: trying again
+    // without a change fails as before, so Return answers No.
+    return runTextDialog(kQuestionTemplate, parent != nullptr ? parent : hwnd_, message, title, pf::IDNO) ==
+           pf::IDYES;
 }
 
 void UxTolmaqWindow::showAbout() {

@@ -7,7 +7,6 @@
 #include "foundation/FCIniFile.h"
 #include "foundation/FCLanguage.h"
 #include "foundation/FCMessageTable.h"
-#include "foundation/FCPathName.h"
 #include "foundation/UxOsVersion.h"
 #include "game/FCCmdParam.h"
 #include "game/LanguageChoice.h"
@@ -108,8 +107,7 @@ int runManager(UxTolmaqWindow& manager, const LanguageChoice& choice, pf::UINT p
     manager.setSnapDistance(settings.snapDistance);
     manager.setExtendedConfigDialog(settings.extendedConfigDialog);
     if (!manager.checkUserFolder(pf::INFINITE, settings.systemDataFile.getText(), settings.title.getText())) {
-        const FCString folder =
-            FCPathName::shownPath(manager.getUserFolder().isEmpty() ? ".\\" : manager.getUserFolder().getText());
+        const FCString folder = manager.shownUserFolder();
         const int slot = LaunchFlags::isVistaOrLater() ? kMessageFolderVista : kMessageFolderOlder;
         manager.messageDialog(nullptr, FCMessageTable::get(slot, 1, folder.getText()).getText(), "Vantrel UAC Manager");
         StartReport::fail(StartReport::Line::kUserFolderRefused, folder.getText());

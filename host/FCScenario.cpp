@@ -309,6 +309,14 @@ void FCScenario::loadSoundStreamNotify(int channel, const UxArchiveIdEntry& stre
     wave_.setChannelCallback(channel, notify, channel);
 }
 
+void FCScenario::noteScriptLoad(const char* path, bool loaded) {
+    if (scriptLoaded_ || !startScriptFailure_.isEmpty()) return;
+    if (loaded)
+        scriptLoaded_ = true;
+    else
+        startScriptFailure_ = FCString(path != nullptr && path[0] != '\0' ? path : "?");
+}
+
 void FCScenario::playSound(int channel, bool rewind) { wave_.start(channel, rewind); }
 
 void FCScenario::waitSound(int channel) {

@@ -673,6 +673,12 @@ public:
     const FCString& getUserEudcFont() const { return userEudcPath_; }
     const FCString& getGameEudcFont() const { return gameEudcPath_; }
     FCString& currentScene() { return currentScene_; }
+    // A scenario script the system objects tried to load and whether it
+    // loaded. The first script of the run that did not load, when none had
+    // loaded before it, is the run's start failure: the game cannot start.
+    void noteScriptLoad(const char* path, bool loaded);
+    // That script; empty when the run's start did not fail so.
+    const FCString& getStartScriptFailure() const { return startScriptFailure_; }
     FCString& currentModule() { return currentModule_; }
     FCString& nextScene() { return nextScene_; }
     FCString& nextModule() { return nextModule_; }
@@ -727,6 +733,8 @@ private:
     FCCd cd_;
     FCString userEudcPath_;
     FCString gameEudcPath_;
+    bool scriptLoaded_ = false;
+    FCString startScriptFailure_;
     FCRandom random_;
     FCCriticalSection objectLock_;
     FCXList<ScenarioObject> objects_;

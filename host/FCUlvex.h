@@ -297,6 +297,10 @@ public:
     pf::HWND getMonitorWindow() const { return monitorWindow_.load(); }
     void setMonitorWindow(pf::HWND window) { monitorWindow_.store(window); }
     FCScenario* getMonitoredScenario() const { return monitoredScenario_.load(); }
+    // The run's first scenario script when it did not load (the game could
+    // not start; FCScenario::getStartScriptFailure); set by the scenario
+    // thread as it ends, so read once that thread has ended. Empty otherwise.
+    const FCString& getStartScriptFailure() const { return startScriptFailure_; }
     void setMonitoredScenario(FCScenario* scenario) { monitoredScenario_.store(scenario); }
     // The socket through which a monitor reaches the game when the bridge
     // is switched on; null otherwise.
@@ -419,6 +423,7 @@ private:
     char closeQuestion_[256] = {};
     std::atomic<UxSystemSE*> systemSE_{nullptr};
     std::atomic<FCScenario*> monitoredScenario_{nullptr};
+    FCString startScriptFailure_;
     std::atomic<pf::HWND> monitorWindow_{nullptr};
     MonitorRequests monitorRequests_;
     std::unique_ptr<pf::MonitorBridge> monitorBridge_;

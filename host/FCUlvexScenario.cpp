@@ -167,6 +167,7 @@ int FCUlvex::runScenario() {
         cleanUpEntry(*scenario, kExceptionEntry);
     }
     cleanUpEntry(*scenario, kExitEntry);
+    startScriptFailure_ = scenario->getStartScriptFailure();
     setEnding(false);
     sendMonitorDetach(true);
     scenario.reset();

@@ -175,6 +175,7 @@ bool PelorinSystem::liteLoad(const char* path, pf::DWORD flags) {
     int count = 0;
     int includes = 0;
     const bool loaded = readScenarioRecords(path, flags, true, records, count, includes, liteVersion_);
+    scenarioPtr()->noteScriptLoad(path, loaded);
     if (!loaded) return false;
     liteRecords_ = std::move(records);
     liteRecordCount_ = count;

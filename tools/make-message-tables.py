@@ -134,6 +134,9 @@ MESSAGES = {
           "The user folder %1 cannot be written. Please check its permissions.",
           "无法写入用户文件夹 %1。请检查文件夹的权限。"),
     102: ("ユーザーフォルダ %1 を作れません。", "The user folder %1 cannot be made.", "无法创建用户文件夹 %1。"),
+    103: ("Vantrel.ini にシナリオモジュールの名前 ([release] scenario) がありません。\n探した場所: %1",
+          "Vantrel.ini names no scenario module ([release] scenario).\nIt was looked for at %1",
+          "Vantrel.ini 中没有指定场景模块 ([release] scenario)。\n查找位置: %1"),
 }
 
 # The extended screen dialog's help repeats the plain one's where the

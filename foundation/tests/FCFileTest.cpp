@@ -25,7 +25,8 @@ using platform::testing::messageBoxScript;
 using platform::testing::ScopedFileFailure;
 using platform::testing::TempDrive;
 
-constexpr pf::UINT kRetryStyle = pf::MB_RETRYCANCEL | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND;
+// Retry cannot succeed without a change by the player: Return answers Cancel.
+constexpr pf::UINT kRetryStyle = pf::MB_RETRYCANCEL | pf::MB_DEFBUTTON2 | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND;
 
 class FCFileTest : public ::testing::Test {
 protected:

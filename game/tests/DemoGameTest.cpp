@@ -248,6 +248,27 @@ INSTANTIATE_TEST_SUITE_P(Answers, DemoGameRoute,
                          ::testing::Values(DemoRoute{1, kDemoYesBlock, kDemoNoBlock},
                                            DemoRoute{2, kDemoNoBlock, kDemoYesBlock}));
 
+// A start script that is not a KBQ file (random bytes): the box says so,
+// and the game, which cannot start, ends with 1 and a line naming the
+// script, as the other failed starts do.
+TEST_F(DemoGame, AStartScriptThatIsNotAKbqFileFailsTheStart) {
+    std::string noise(4096, '\0');
+    unsigned state = 12345;
+    for (char& byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    std::ofstream(drive_.host() + "/prog/demo/kbq/start.kbq", std::ios::binary | std::ios::trunc) << noise;
+    platform::testing::MessageBoxScript::instance().expect(pf::IDOK, "Vantrel - ERROR");
+    ::testing::internal::CaptureStderr();
+    const int exitCode = runDemoGame();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_NE(said.find("game: the scenario script \"kbq\\start.kbq\" cannot be loaded; the game cannot start"),
+              std::string::npos)
+        << said;
+}
+
 // Played by the mouse alone, as under X: the click that answers the
 // question does not pass over the answer's first message, and two clicks
 // on one spot go on twice.

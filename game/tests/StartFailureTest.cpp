@@ -1,13 +1,15 @@
 // Starts that fail, at level 0: a scenario module that does not load, an
-// entry the module does not have and a user folder the player declines
-// each end the program with 1 and one line on its standard error that
-// names the cause. While the game runs, the message dialogs take the
-// code page of its language.
+// entry the module does not have, a Vantrel.ini that names no module, a
+// user folder the player declines and one that has no place to lie in each
+// end the program with 1 and one line on its standard error that names the
+// cause. While the game runs, the message dialogs take the code page of
+// its language.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -70,6 +72,8 @@ TEST_F(StartFailureTest, EachFailedStartEndsWithOneAndSaysWhy) {
         const char* ini;
         std::function<void()> answers;  // the boxes and dialogs on the way
         const char* line;
+        // The user's data folder in place of the drive's, when given.
+        const char* dataHome = nullptr;
     };
     // No GPU at level 0: the manager window's warning comes before the
     // host window starts the engine.
@@ -89,9 +93,27 @@ TEST_F(StartFailureTest, EachFailedStartEndsWithOneAndSaysWhy) {
              DialogScript::instance().expect(UxTolmaqWindow::kMessageTemplate).press(pf::IDOK);
          },
          "game: no user folder \""},
+        // Not the default module's name ("hoge"): where the file was looked for.
+        {"no module named", "", [&] {
+             MessageBoxScript::instance().expect(pf::IDYES, "Vantrel", "");
+             warning();
+             MessageBoxScript::instance().expect(pf::IDOK, "Vantrel", "Vantrel.ini");
+         },
+         "game: Vantrel.ini names no scenario module ([release] scenario); it was looked for at "},
+        // The data folder cannot be made (a file stands where it goes): the
+        // user folder does not fall back to the game's own folder.
+        {"no place for the folder", "[setting]\r\nCLASS=StartFailure\r\nQUIET=1\r\n[release]\r\nscenario=missing\r\n",
+         [] {
+             MessageBoxScript::instance().expect(pf::IDOK, "Vantrel", "/blocked/data/vantrel/StartFailure/userdata");
+             DialogScript::instance().expect(UxTolmaqWindow::kMessageTemplate).press(pf::IDOK);
+         },
+         "/blocked/data/vantrel/StartFailure/userdata", "blocked/data"},
     };
+    drive_.writeFile("blocked", "a file, not a folder");
     for (const Case& c : cases) {
         drive_.writeFile("game/Vantrel.ini", c.ini);
+        std::optional<platform::testing::ScopedEnvironment> dataHome;
+        if (c.dataHome != nullptr) dataHome.emplace("XDG_DATA_HOME", (drive_.host() + "/" + c.dataHome).c_str());
         c.answers();
         ::testing::internal::CaptureStderr();
         const int exitCode = WinMain(nullptr, nullptr, "", pf::SW_SHOWNORMAL);
@@ -101,6 +123,7 @@ TEST_F(StartFailureTest, EachFailedStartEndsWithOneAndSaysWhy) {
         EXPECT_TRUE(StartReport::failed()) << c.name;
     }
     EXPECT_FALSE(drive_.exists("data/vantrel/StartFailure/declined")) << "the declined folder was not made";
+    EXPECT_FALSE(drive_.exists("game/userdata")) << "nor a user folder in the game's own folder";
 }
 
 // The layouter (/E 2) with the demo, which offers only the position

@@ -305,9 +305,10 @@ TEST_F(GameHostTest, TheNameEntryShowsTheDemosPicturesAndLightsItsButtons) {
         EXPECT_EQ(DemoNamePictures::differing(a.shot, a.width, a.height, a.x, a.y, a.sheetX, a.sheetY), "0") << a.what;
 }
 
-TEST_F(GameHostTest, AScenarioModuleThatDoesNotLoadEndsTheStart) {
-    // No module named "hoge" lies beside the tests.
-    platform::testing::MessageBoxScript::instance().expect(pf::IDOK, "FCString class", "hoge");
+TEST_F(GameHostTest, AVantrelIniThatNamesNoModuleEndsTheStart) {
+    // No Vantrel.ini lies beside the tests: no module is named, and none
+    // is loaded by a default name; the box says where the file was looked for.
+    platform::testing::MessageBoxScript::instance().expect(pf::IDOK, "Vantrel", "Vantrel.ini");
     host_.startEngine();
     EXPECT_EQ(host_.getManager(), nullptr);
     EXPECT_TRUE(serveHostUntil([&] { return !pf::IsWindow(frame_.handle()); })) << "the frame was closed";

@@ -270,30 +270,36 @@ TEST_F(ManagerTest, MessageAndQuestionDialogs) {
     EXPECT_FALSE(manager.questionDialog(nullptr, "Go on?", nullptr)) << "the close box answers No";
 }
 
-TEST_F(ManagerTest, QuestionsOpenOnYesAndTheKeysAnswerAsTheButtonsSay) {
+// The host window's close question (9, a query box) opens on Yes; the user
+// folder's question (208) asks whether to try again what failed, which
+// fails as before without a change, so it opens on No.
+TEST_F(ManagerTest, TheQuestionsOpenOnTheirDefaultAndTheKeysAnswerAsTheButtonsSay) {
     NotingManager manager("");
     make(manager);
+    enum Answer { kNo, kYes, kNotLookedAt };
     struct Case {
         const char* keys;
         std::vector<std::function<void(pf::HWND)>> steps;  // each taken before the next
-        bool yes;
+        Answer folderQuestion;  // 208
+        Answer closeQuestion;   // 9
     };
     const auto key = [](pf::UINT message, int virtualKey) {
         pf::routeKey(message, virtualKey);
         pf::routeKey(message == pf::WM_SYSKEYDOWN ? pf::WM_SYSKEYUP : pf::WM_KEYUP, virtualKey);
     };
     const Case cases[] = {
-        {"Return", {[&](pf::HWND) { key(pf::WM_KEYDOWN, pf::VK_RETURN); }}, true},
+        {"Return", {[&](pf::HWND) { key(pf::WM_KEYDOWN, pf::VK_RETURN); }}, kNo, kYes},
         {"Tab Return",
          {[&](pf::HWND) { key(pf::WM_KEYDOWN, pf::VK_TAB); }, [&](pf::HWND) { key(pf::WM_KEYDOWN, pf::VK_RETURN); }},
-         false},
-        {"N", {[](pf::HWND) { pf::routeChar('n'); }}, false},
-        {"Alt+N", {[&](pf::HWND) { key(pf::WM_SYSKEYDOWN, 'N'); }}, false},
+         kNotLookedAt, kNo},
+        {"N", {[](pf::HWND) { pf::routeChar('n'); }}, kNo, kNo},
+        {"Alt+N", {[&](pf::HWND) { key(pf::WM_SYSKEYDOWN, 'N'); }}, kNo, kNo},
+        {"Y", {[](pf::HWND) { pf::routeChar('y'); }}, kYes, kYes},
     };
-    // The user folder's question (208) and the host window's close question
-    // (9, a query box).
     for (const int templateId : {208, 9}) {
         for (const Case& c : cases) {
+            const Answer expected = templateId == 208 ? c.folderQuestion : c.closeQuestion;
+            if (expected == kNotLookedAt) continue;
             int focused = 0;
             pf::DWORD selection = 0;
             auto& steps = DialogScript::instance().expect(static_cast<pf::UINT>(templateId)).call([&](pf::HWND dialog) {
@@ -305,8 +311,8 @@ TEST_F(ManagerTest, QuestionsOpenOnYesAndTheKeysAnswerAsTheButtonsSay) {
                                  ? manager.questionDialog(nullptr, "Go on?", nullptr)
                                  : UxMessageDialog::queryBox(manager.getHwnd(), templateId, "End?", nullptr, false,
                                                              nullptr, nullptr) == pf::IDYES;
-            EXPECT_EQ(yes, c.yes) << templateId << " " << c.keys;
-            EXPECT_EQ(focused, pf::IDYES) << templateId << ": the focus starts on Yes";
+            EXPECT_EQ(yes, expected == kYes) << templateId << " " << c.keys;
+            EXPECT_EQ(focused, templateId == 208 ? pf::IDNO : pf::IDYES) << templateId << ": where the focus starts";
             EXPECT_EQ(pf::LOWORD(selection), pf::HIWORD(selection)) << templateId << ": the text is not selected";
         }
     }

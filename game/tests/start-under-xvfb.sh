@@ -12,8 +12,13 @@
 #   the game ends with 1 and a line naming the module;
 # - an entry the module does not have ends the game with 1 and a line
 #   naming it;
+# - a start script that is not a KBQ file (random bytes) shows its box;
+#   Return closes it and the game ends with 1 and a line naming the script;
 # - without a sound device, the notice the scenario thread shows comes up
-#   as the topmost window, Return closes it and the demo goes on;
+#   as the topmost window, centred on the game window, while the game goes
+#   on to show its title picture under it; Return closes it, and a key
+#   pressed right after (1, the title's answer) reaches the game without a
+#   click: the focus went back to the game window;
 # - 20 starts of the demo in a row (every other one with a switch, which
 #   still finds the demo) each come to the demo's title picture, and one
 #   click on the title's answer, as soon as the answer shows (fading in),
@@ -206,17 +211,64 @@ printf '[setting]\r\nCLASS=StartEntry\r\nQUIET=1\r\n[release]\r\nscenario=demo\r
 start_to_end "$work/entry" "$work/entry.log" env SDL_VIDEODRIVER=x11 "$game"
 expect_failed_start "an unknown entry" $? "$work/entry.log" 'game: the scenario module "demo" has no scene "nowhere"'
 
+# ---- A start script that is not a KBQ file ----
+mkdir -p "$work/noise"
+cp -r "$(dirname "$game")/demo/." "$work/noise/"
+head -c 4096 /dev/urandom >"$work/noise/kbq/start.kbq"
+start_shown '^Vantrel - ERROR$' "$work/noise" "$work/noise.log" env SDL_VIDEODRIVER=x11 "$game"
+if [ -z "$shown_window" ]; then
+  fail "the box of the start script that is not a KBQ file did not show"
+else
+  wait_topmost "$shown_window" || fail "the start script's box ($shown_window) is not the topmost window ($top)"
+  x_again xdotool key Return
+fi
+end_of_game
+expect_failed_start "a start script that is not a KBQ file" $? "$work/noise.log" \
+  'game: the scenario script "kbq\start.kbq" cannot be loaded'
+
 # ---- The sound-device notice ----
 # With no sound device the scenario thread's notice comes up while the game
-# window shows; it is the topmost window, Return reaches it, and the demo
-# goes on.
+# window shows and the game goes on under it. The title picture (the PNG the
+# demo's title picture was made from) is compared outside its question and
+# the middle of the window, where the notice stands.
+notice_mask="150,200 649,587"
+convert "$pictures/title.png" -fill black -draw "rectangle $notice_mask" "$work/expected-under-notice.png"
 start_shown '^FCWaveDevice::getDeviceCpas\(\)$' "$work/empty" "$work/sound.log" \
   env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=none "$game"
 box=$shown_window
-if [ -z "$box" ]; then
-  fail "the sound-device notice did not show; the program said:"; cat "$work/sound.log"
+frame=$(x_again xdotool search --onlyvisible --name '^Vantrel Demo$' | head -n 1)
+if [ -z "$box" ] || [ -z "$frame" ]; then
+  fail "the sound-device notice (${box:-none}) or the game window (${frame:-none}) did not show; the program said:"
+  cat "$work/sound.log"
 else
   wait_topmost "$box" || fail "the sound-device notice ($box) is not the topmost window ($top)"
+  # Centred on the game window: the centres of what the two show (the
+  # box's caption lies above what its real window shows) are close.
+  centre_of() {
+    x_again xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+      /^ +Width:/ { w = $NF } /^ +Height:/ { h = $NF } END { print int(x + w / 2), int(y + h / 2) }'
+  }
+  read -r box_x box_y <<<"$(centre_of "$box")"
+  read -r frame_x frame_y <<<"$(centre_of "$frame")"
+  if [ $(((box_x - frame_x) ** 2 + (box_y - frame_y) ** 2)) -gt 1600 ]; then
+    fail "the sound-device notice is centred at $box_x,$box_y, the game window at $frame_x,$frame_y"
+  fi
+  # The title picture shows while the notice is up.
+  title_shown=no
+  for _ in $(seq 150); do
+    if timeout 30 import -window "$frame" "$work/frame.png" 2>/dev/null &&
+      [ "$(identify -format '%wx%h' "$work/frame.png")" = 800x600 ]; then
+      convert "$work/frame.png" -fill black -draw "rectangle $notice_mask" "$work/frame-under-notice.png"
+      if [ "$(compare -metric AE -fuzz 1% "$work/frame-under-notice.png" "$work/expected-under-notice.png" null: 2>&1)" = 0 ]; then
+        title_shown=yes
+        break
+      fi
+    fi
+    sleep 0.2
+  done
+  xdotool search --onlyvisible --name '^FCWaveDevice::getDeviceCpas\(\)$' >/dev/null 2>&1 ||
+    fail "the sound-device notice went before the title was looked for"
+  [ "$title_shown" = yes ] || fail "the title picture did not show while the sound-device notice was up"
   x_again xdotool key Return
   for _ in $(seq 150); do
     xdotool search --onlyvisible --name '^FCWaveDevice::getDeviceCpas\(\)$' >/dev/null 2>&1 || break
@@ -224,6 +276,27 @@ else
   done
   if xdotool search --onlyvisible --name '^FCWaveDevice::getDeviceCpas\(\)$' >/dev/null 2>&1; then
     fail "Return did not close the sound-device notice"
+  else
+    # A key right after, without a click: 1 answers the title's question,
+    # and the story's first picture takes the title's place.
+    timeout 30 import -window "$frame" "$work/frame.png" 2>/dev/null
+    convert "$work/frame.png" -fill black -draw "rectangle $notice_mask" "$work/frame-under-notice.png"
+    [ "$(compare -metric AE -fuzz 1% "$work/frame-under-notice.png" "$work/expected-under-notice.png" null: 2>&1)" = 0 ] ||
+      fail "the title went as the sound-device notice closed"
+    xdotool key 1
+    taken=no
+    for _ in $(seq 100); do
+      if timeout 30 import -window "$frame" "$work/frame.png" 2>/dev/null &&
+        [ "$(identify -format '%wx%h' "$work/frame.png")" = 800x600 ]; then
+        convert "$work/frame.png" -fill black -draw "rectangle $notice_mask" "$work/frame-under-notice.png"
+        if [ "$(compare -metric AE -fuzz 1% "$work/frame-under-notice.png" "$work/expected-under-notice.png" null: 2>&1)" != 0 ]; then
+          taken=yes
+          break
+        fi
+      fi
+      sleep 0.2
+    done
+    [ "$taken" = yes ] || fail "the key pressed after the sound-device notice closed did not reach the game"
   fi
 fi
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended with the sound-device notice; it said:" "$(cat "$work/sound.log")"

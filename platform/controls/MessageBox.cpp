@@ -1,10 +1,12 @@
 #include "platform/controls/MessageBox.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "platform/kernel/internal/CallbackSlot.h"
 #include "platform/text/CodePage.h"
 #include "platform/controls/Dialog.h"
+#include "platform/kernel/Thread.h"
 
 namespace platform {
 namespace {
@@ -47,6 +49,32 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT style) {
     auto handler = handlerSlot().get();
     if (handler) return (*handler)(record);
     return interactiveDisplay() ? messageBoxDialog(owner, text, caption, style) : giveUpAnswer(style);
+}
+
+HANDLE startMessageBox(HWND owner, const char* text, const char* caption, UINT style) {
+    struct Box {
+        HWND owner;
+        std::string text;
+        std::string caption;
+        UINT style;
+    };
+    if (handlerSlot().get() || !interactiveDisplay()) {
+        MessageBoxA(owner, text, caption, style);
+        return nullptr;
+    }
+    auto box = std::make_unique<Box>(Box{owner, text != nullptr ? text : "", caption != nullptr ? caption : "", style});
+    auto show = [](void* argument) -> DWORD {
+        const std::unique_ptr<Box> shown(static_cast<Box*>(argument));
+        MessageBoxA(shown->owner, shown->text.c_str(), shown->caption.c_str(), shown->style);
+        return 0;
+    };
+    const HANDLE thread = CreateThread(nullptr, 0, show, box.get(), 0, nullptr);
+    if (thread == nullptr) {
+        MessageBoxA(owner, box->text.c_str(), box->caption.c_str(), style);
+        return nullptr;
+    }
+    box.release();
+    return thread;
 }
 
 }  // namespace platform

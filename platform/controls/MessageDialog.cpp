@@ -78,16 +78,15 @@ INT_PTR boxProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-// A task-modal box without an owner blocks the windows of its thread: the
-// active window, when it is this thread's and shown, owns it as a modal
-// dialog's owner does, so that the box stays above it and takes the input
-// meanwhile. Any other box keeps the owner it was given.
+// A task-modal box without an owner blocks the game: the active window,
+// when it is shown, owns it as a modal dialog's owner does, so that the box
+// stays above it, centred on it, and takes the input meanwhile, also a box
+// of a thread without windows of its own (the scenario's, a notice's).
+// Any other box keeps the owner it was given.
 HWND boxOwner(HWND owner, UINT style) {
     if (owner != nullptr || (style & MB_TASKMODAL) == 0) return owner;
     HWND active = GetActiveWindow();
-    if (active == nullptr || GetWindowThreadProcessId(active, nullptr) != GetCurrentThreadId() ||
-        !IsWindowVisible(active))
-        return nullptr;
+    if (active == nullptr || !IsWindowVisible(active)) return nullptr;
     return active;
 }
 

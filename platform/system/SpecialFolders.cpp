@@ -120,6 +120,17 @@ UINT GetSystemDirectoryA(char* buffer, UINT size) { return copyFixed(kSystemFold
 
 UINT GetWindowsDirectoryA(char* buffer, UINT size) { return copyFixed(kWindowsFolder, buffer, size); }
 
+std::string specialFolderHostPath(int csidl) {
+    switch (csidl) {
+        case CSIDL_APPDATA:
+        case CSIDL_LOCAL_APPDATA:
+        case CSIDL_COMMON_APPDATA: return xdgBaseFolder("XDG_DATA_HOME", ".local/share");
+        case CSIDL_INTERNET_CACHE: return xdgBaseFolder("XDG_CACHE_HOME", ".cache");
+        case CSIDL_FONTS: return xdgBaseFolder("XDG_DATA_HOME", ".local/share") + "/fonts";
+        default: return hostFolder(csidl);
+    }
+}
+
 bool SHGetSpecialFolderPathA(int csidl, std::string& path) {
     if (csidl == CSIDL_WINDOWS || csidl == CSIDL_SYSTEM) {
         path = csidl == CSIDL_WINDOWS ? kWindowsFolder : kSystemFolder;

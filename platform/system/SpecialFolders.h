@@ -63,4 +63,9 @@ constexpr int CSIDL_COMMON_VIDEO = 0x0037;
 // the code page cannot write: false (the folder cannot be located).
 bool SHGetSpecialFolderPathA(int csidl, std::string& path);
 
+// Where a special folder stands on the host (UTF-8, no trailing slash),
+// whether or not it exists or can be made, for a message that says where a
+// folder was looked for; empty when it stands nowhere (no home folder).
+std::string specialFolderHostPath(int csidl);
+
 }  // namespace platform

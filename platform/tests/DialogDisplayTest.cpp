@@ -4,11 +4,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/controls/Dialog.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/kernel/Kernel.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/PlatformSession.h"
 #include "platform/testing/TestWindow.h"
@@ -49,7 +52,7 @@ TEST(DialogDisplay, AMessageBoxIsDrawnAsADialogWhileTheDisplayIsUp) {
     EXPECT_EQ(std::system(("pngcheck -q " + path).c_str()), 0);
 }
 
-TEST(DialogDisplay, ATaskModalBoxWithoutAnOwnerIsOwnedByItsThreadsActiveWindow) {
+TEST(DialogDisplay, ATaskModalBoxWithoutAnOwnerIsOwnedByTheActiveWindow) {
     pf::setInteractiveDisplay(true);
     const pf::MessageBoxHandler previous = pf::setMessageBoxHandler({});
     platform::testing::TestWindow game(pf::WS_OVERLAPPEDWINDOW | pf::WS_VISIBLE, pf::RECT{0, 0, 400, 300});
@@ -75,6 +78,52 @@ TEST(DialogDisplay, ATaskModalBoxWithoutAnOwnerIsOwnedByItsThreadsActiveWindow) 
     }
     pf::setMessageBoxHandler(previous);
     pf::setInteractiveDisplay(false);
+}
+
+// A notice of a thread without windows of its own (the scenario thread's,
+// which finds no sound device) comes up over the active window, centred on
+// it and taking its input; started with startMessageBox, it is up on a
+// thread of its own while its caller goes on (to draw the game's first
+// picture).
+TEST(DialogDisplay, ANoticeComesUpOverTheActiveWindowWhileItsCallerGoesOn) {
+    pf::setInteractiveDisplay(true);
+    const pf::MessageBoxHandler previous = pf::setMessageBoxHandler({});
+    platform::testing::TestWindow game(pf::WS_POPUP | pf::WS_VISIBLE, pf::RECT{100, 50, 900, 650});
+    pf::SetActiveWindow(game.handle());
+    std::promise<void> callerWentOn;
+    const std::shared_future<void> wentOn = callerWentOn.get_future().share();
+    pf::HWND owner = nullptr;
+    bool gameEnabled = true;
+    pf::RECT shown{};
+    dialogScript()
+        .expect("MessageBox")
+        .call([&](pf::HWND box) {
+            // The box stays up until its caller has gone on.
+            wentOn.wait();
+            owner = pf::GetParent(box);
+            gameEnabled = pf::IsWindowEnabled(game.handle()) != 0;
+            pf::GetWindowRect(box, &shown);
+        })
+        .press(pf::IDOK);
+    pf::HANDLE notice = nullptr;
+    std::thread scenario([&] {
+        notice = pf::startMessageBox(nullptr, "no sound device", "notice",
+                                     pf::MB_OK | pf::MB_TASKMODAL | pf::MB_SETFOREGROUND);
+    });
+    scenario.join();
+    callerWentOn.set_value();
+    ASSERT_NE(notice, nullptr);
+    // Waiting in the layer, this thread serves what the box sends its owner.
+    EXPECT_EQ(pf::WaitForSingleObject(notice, pf::INFINITE), pf::WAIT_OBJECT_0);
+    pf::CloseHandle(notice);
+    pf::setMessageBoxHandler(previous);
+    pf::setInteractiveDisplay(false);
+    EXPECT_EQ(owner, game.handle());
+    EXPECT_FALSE(gameEnabled) << "the game window takes no input while the notice is up";
+    EXPECT_TRUE(pf::IsWindowEnabled(game.handle())) << "and has it back afterwards";
+    // Centred on the game window, not on the screen.
+    EXPECT_NEAR((shown.left + shown.right) / 2, 500, 1);
+    EXPECT_NEAR((shown.top + shown.bottom) / 2, 350, 1);
 }
 
 }  // namespace

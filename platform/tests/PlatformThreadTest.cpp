@@ -24,6 +24,7 @@
 #include "platform/windows/DragDrop.h"
 #include "platform/windows/GpuSurface.h"
 #include "platform/controls/Dialog.h"
+#include "platform/kernel/Clock.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/sound/Joystick.h"
@@ -162,6 +163,7 @@ protected:
         session_.reset();
         pf::clearKeyStates();
         pf::ReleaseCapture();
+        if (pf::fakeClockInstalled()) pf::removeFakeClock();
     }
 
     std::unique_ptr<PlatformSession> session_;
@@ -664,6 +666,7 @@ TEST_P(PlatformThread, TheDesktopClosesAndActivates) {
                           }
                           return std::nullopt;
                       });
+    pf::installFakeClock(1000);
     pf::SetActiveWindow(nullptr);
     settle();
     order.clear();
@@ -682,7 +685,8 @@ TEST_P(PlatformThread, TheDesktopClosesAndActivates) {
     order.clear();
     push(windowEvent(id, SDL_WINDOWEVENT_FOCUS_LOST));
     settle();
-    SDL_Delay(100);
+    EXPECT_EQ(pf::GetActiveWindow(), window.handle()) << "within the grace the focus may come back";
+    pf::advanceFakeClock(100);
     settle();
     EXPECT_EQ(pf::GetAsyncKeyState('Q') & 0x8000, 0);
     EXPECT_EQ(pf::GetActiveWindow(), nullptr);
@@ -693,19 +697,30 @@ TEST_P(PlatformThread, TheDesktopClosesAndActivates) {
     settle();
     EXPECT_EQ(order, (std::vector<pf::UINT>{pf::WM_SYSCOMMAND}));
     EXPECT_TRUE(pf::IsWindow(window.handle()));
+    pf::removeFakeClock();
 }
 
 // The desktop gives the focus to a window of another thread, and before
 // that thread takes its messages the focus moves on to a window of this
 // thread, or this thread activates one itself (a box that comes up over the
-// game window while the game's thread is busy): the late activation of the
-// first window takes neither the activation nor the focus back.
+// game window while the game's thread is busy), or the focus leaves the
+// process for long enough to deactivate it and comes back to a window of
+// this thread: the late activation of the first window takes neither the
+// activation nor the focus back, a deactivation older than the activation
+// that followed it is dropped, and the activation does not wait for the
+// busy thread to hear that the process came in. The grace after a focus
+// loss runs on the fake clock: it passes only where the test moves it.
 TEST_P(PlatformThread, ALateActivationDoesNotUndoALaterOne) {
-    for (const bool desktopMovesOn : {true, false}) {
-        SCOPED_TRACE(desktopMovesOn ? "the desktop's focus moves on" : "this thread activates a window");
+    enum class Way { DesktopMovesOn, ThisThreadActivates, FocusLeavesAndComesBack };
+    pf::installFakeClock(1000);
+    for (const Way way : {Way::DesktopMovesOn, Way::ThisThreadActivates, Way::FocusLeavesAndComesBack}) {
+        SCOPED_TRACE(way == Way::DesktopMovesOn        ? "the desktop's focus moves on"
+                     : way == Way::ThisThreadActivates ? "this thread activates a window"
+                                                       : "the focus leaves the process and comes back");
         // Both windows show without being activated, so that neither thread
         // sends the other anything while the other one is busy.
         pf::SetActiveWindow(nullptr);
+        settle();
         TestWindow second(pf::WS_POPUP, {50, 50, 150, 150});
         pf::ShowWindow(second.handle(), pf::SW_SHOWNA);
         std::promise<pf::HWND> made;
@@ -717,6 +732,10 @@ TEST_P(PlatformThread, ALateActivationDoesNotUndoALaterOne) {
             {
                 TestWindow first(pf::WS_POPUP, {0, 0, 100, 100});
                 pf::ShowWindow(first.handle(), pf::SW_SHOWNA);
+                // In front: with no window active, the desktop's deactivation
+                // goes to the front window's thread, this busy one.
+                pf::SetWindowPos(first.handle(), pf::HWND_TOP, 0, 0, 0, 0,
+                                 pf::SWP_NOMOVE | pf::SWP_NOSIZE | pf::SWP_NOACTIVATE);
                 made.set_value(first.handle());
                 // Busy until the test says: the desktop's calls wait meanwhile.
                 takeMessages.get_future().wait();
@@ -734,13 +753,24 @@ TEST_P(PlatformThread, ALateActivationDoesNotUndoALaterOne) {
         EXPECT_NE(secondId, 0u);
 
         push(windowEvent(firstId, SDL_WINDOWEVENT_FOCUS_GAINED));
-        if (desktopMovesOn) {
+        switch (way) {
+        case Way::DesktopMovesOn:
             push(windowEvent(firstId, SDL_WINDOWEVENT_FOCUS_LOST));
             push(windowEvent(secondId, SDL_WINDOWEVENT_FOCUS_GAINED));
             settle();
-        } else {
+            break;
+        case Way::ThisThreadActivates:
             settle();
             pf::SetActiveWindow(second.handle());
+            break;
+        case Way::FocusLeavesAndComesBack:
+            push(windowEvent(firstId, SDL_WINDOWEVENT_FOCUS_LOST));
+            settle();
+            pf::advanceFakeClock(1000);
+            settle();
+            push(windowEvent(secondId, SDL_WINDOWEVENT_FOCUS_GAINED));
+            settle();
+            break;
         }
         EXPECT_EQ(pf::GetActiveWindow(), second.handle());
         // Waiting in the layer, this thread answers what the other one sends it.
@@ -754,7 +784,52 @@ TEST_P(PlatformThread, ALateActivationDoesNotUndoALaterOne) {
         busy.join();
         pf::CloseHandle(taken);
         pf::CloseHandle(gone);
+        // The focus leaves for good before the next way.
+        push(windowEvent(secondId, SDL_WINDOWEVENT_FOCUS_LOST));
+        settle();
+        pf::advanceFakeClock(1000);
+        settle();
     }
+    pf::removeFakeClock();
+}
+
+// A desktop without a window manager gives the keyboard focus to each
+// window it maps and to none when the window that had it goes: the first
+// window the run shows asks for the focus, and when a box owned by it
+// closes the owner asks for it again, so that the keys reach the game
+// window without a click.
+TEST_P(PlatformThread, TheFocusGoesBackToTheOwnerOfABoxThatCloses) {
+    TestWindow owner(kThreadPopup, {0, 0, 200, 200});
+    settle();
+    const Uint32 ownerId = pf::detail::realWindowId(owner.handle());
+    ASSERT_NE(ownerId, 0u);
+    EXPECT_EQ(pf::GetActiveWindow(), owner.handle());
+    EXPECT_EQ(pf::detail::realFocusAsked(), ownerId) << "the first window shown asks for the focus";
+    push(windowEvent(ownerId, SDL_WINDOWEVENT_FOCUS_GAINED));
+    settle();
+    {
+        TestWindow box(kThreadPopup, {50, 50, 150, 120}, owner.handle());
+        settle();
+        const Uint32 boxId = pf::detail::realWindowId(box.handle());
+        ASSERT_NE(boxId, 0u);
+        EXPECT_EQ(pf::GetActiveWindow(), box.handle());
+        EXPECT_EQ(pf::detail::realFocusAsked(), boxId);
+        // The desktop maps the box and moves the focus to it.
+        push(windowEvent(ownerId, SDL_WINDOWEVENT_FOCUS_LOST));
+        push(windowEvent(boxId, SDL_WINDOWEVENT_FOCUS_GAINED));
+        settle();
+    }
+    settle();
+    EXPECT_EQ(pf::GetActiveWindow(), owner.handle());
+    EXPECT_EQ(pf::detail::realFocusAsked(), ownerId) << "the owner asks for the focus again";
+    // The desktop gives it: a key then reaches the owner.
+    push(windowEvent(ownerId, SDL_WINDOWEVENT_FOCUS_GAINED));
+    push(keyEvent(ownerId, true, SDL_SCANCODE_A));
+    const std::vector<pf::MSG> keys = only(settle(), pf::WM_KEYDOWN);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].hwnd, owner.handle());
+    push(keyEvent(ownerId, false, SDL_SCANCODE_A));
+    settle();
 }
 
 TEST_P(PlatformThread, GpuSurfacesAreScaledUnderWhatLiesAbove) {

@@ -9,6 +9,7 @@
 #include "platform/kernel/internal/KernelObject.h"
 #include "platform/kernel/internal/MessageQueueHooks.h"
 #include "platform/windows/Keyboard.h"
+#include "platform/kernel/Thread.h"
 #include "platform/kernel/internal/ThreadRegistry.h"
 #include "platform/windows/WindowMessages.h"
 #include "platform/windows/detail/PlatformThread.h"
@@ -137,13 +138,28 @@ void resetPointer() {
 
 namespace {
 
+// WM_ACTIVATEAPP to every top-level window. The calling thread's windows
+// hear it at once; those of other threads as their threads next take
+// messages or wait, without this one waiting for them, as a desktop posts
+// it: a thread that is busy does not hold up the activation.
 void sendActivateApp(BOOL active) {
-    std::vector<HWND> windows;
+    std::vector<std::pair<HWND, DWORD>> windows;
     {
         std::lock_guard<std::mutex> guard(treeMutex());
-        windows = topLevelWindows();
+        for (HWND handle : topLevelWindows()) {
+            if (const Window* w = findWindow(handle)) windows.emplace_back(handle, w->thread);
+        }
     }
-    for (HWND window : windows) SendMessageA(window, WM_ACTIVATEAPP, static_cast<WPARAM>(active), 0);
+    const DWORD self = GetCurrentThreadId();
+    for (const auto& [window, thread] : windows) {
+        if (thread == self) {
+            SendMessageA(window, WM_ACTIVATEAPP, static_cast<WPARAM>(active), 0);
+            continue;
+        }
+        deliverSentCall(thread, [window, active](bool served) {
+            if (served && IsWindow(window)) SendMessageA(window, WM_ACTIVATEAPP, static_cast<WPARAM>(active), 0);
+        });
+    }
 }
 
 // The frontmost visible, enabled top-level window that `window` owns,

@@ -396,6 +396,14 @@ std::uint32_t realWindowId(HWND topLevel) {
     return id;
 }
 
+std::uint32_t realFocusAsked() {
+    std::uint32_t id = 0;
+    callOnPlatformThread([&] {
+        if (currentLoop != nullptr) id = currentLoop->windows.focusAsked();
+    });
+    return id;
+}
+
 bool readPresentedFrame(HWND topLevel, std::vector<DWORD>& pixels, LONG& width, LONG& height) {
     bool read = false;
     callOnPlatformThread([&] {

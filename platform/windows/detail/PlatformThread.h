@@ -70,6 +70,10 @@ std::uint32_t realWindowId(HWND topLevel);
 // the real decoration), the whole window otherwise. False when it has none.
 bool readPresentedFrame(HWND topLevel, std::vector<DWORD>& pixels, LONG& width, LONG& height);
 
+// The SDL window id of the real window the layer last asked the desktop to
+// give the keyboard focus; 0 when it asked none.
+std::uint32_t realFocusAsked();
+
 // How many times a top-level window's real window was presented.
 DWORD presentCount(HWND topLevel);
 

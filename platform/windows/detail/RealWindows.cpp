@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/kernel/Clock.h"
 #include "platform/windows/Keyboard.h"
 #include "platform/kernel/MessageQueue.h"
 #include "platform/kernel/internal/MessageQueueHooks.h"
@@ -18,8 +19,9 @@ namespace {
 
 // How long the keyboard focus may be away from every real window before
 // the process counts as deactivated: the desktop moves the focus from one
-// of our windows to another in two steps.
-constexpr Uint32 kFocusGrace = 60;
+// of our windows to another in two steps. Measured on the layer's clock,
+// which tests replace.
+constexpr DWORD kFocusGrace = 60;
 
 // Runs work on a window's owner thread, inside its next wait or message
 // take; the platform thread does not wait for it.
@@ -138,6 +140,7 @@ void RealWindows::sync() {
     checkDeactivation();
     Snapshot snapshot = takeSnapshot();
     findIcons(snapshot);
+    const bool shownBefore = shownBefore_;
     // From the back to the front (the snapshot lists the front first): a
     // desktop without a window manager stacks windows in the order they
     // are mapped and gives the last one the focus, so a box that comes up
@@ -165,14 +168,15 @@ void RealWindows::sync() {
         RealWindow* owner = find(view.owner);
         window->apply(view, owner != nullptr ? owner->window() : nullptr, screens);
     }
-    if (snapshot.active != appliedActive_) {
+    // The active window, once it has its real window, takes the keyboard
+    // focus while the process has it (or has only just lost it, to a box
+    // of ours that went), and so does the first window the run shows.
+    RealWindow* active = find(snapshot.active);
+    if (snapshot.active != appliedActive_ && (active != nullptr || snapshot.active == nullptr)) {
         appliedActive_ = snapshot.active;
-        // Also a window that has the focus already: a desktop without a
-        // window manager gives the focus to each window it maps and leaves
-        // it below the window raised last.
-        RealWindow* active = find(snapshot.active);
-        if (active != nullptr && appActive_) SDL_RaiseWindow(active->window());
+        if (active != nullptr && (appActive_ || !shownBefore)) giveFocus(*active);
     }
+    shownBefore_ = shownBefore_ || !windows_.empty();
     const bool capture = snapshot.capture != nullptr;
     if (capture != captureApplied_) {
         captureApplied_ = capture;
@@ -180,6 +184,19 @@ void RealWindows::sync() {
     }
     placeTextInput();
     showComposition();
+}
+
+// Raises the window, also one that has the focus already: a desktop
+// without a window manager gives the focus to each window it maps and
+// leaves it below the window raised last. Where the focus is elsewhere,
+// the window asks for it: such a desktop gives it back to no window when
+// the window that had it goes (a box that closes over its owner), and a
+// window manager may leave a new window without it.
+void RealWindows::giveFocus(RealWindow& window) {
+    SDL_RaiseWindow(window.window());
+    if (focusedId_ == window.id()) return;
+    focusAsked_ = window.id();
+    SDL_SetWindowInputFocus(window.window());
 }
 
 POINT RealWindows::dropPoint(Uint32 id) {
@@ -458,11 +475,11 @@ void RealWindows::focusLost(Uint32 id) {
     focusedId_ = 0;
     focusTurn_->fetch_add(1);
     focusLeftPending_ = true;
-    focusLeftAt_ = SDL_GetTicks();
+    focusLeftAt_ = timeGetTime();
 }
 
 void RealWindows::checkDeactivation() {
-    if (!focusLeftPending_ || SDL_GetTicks() - focusLeftAt_ < kFocusGrace) return;
+    if (!focusLeftPending_ || timeGetTime() - focusLeftAt_ < kFocusGrace) return;
     focusLeftPending_ = false;
     if (focusedId_ != 0 || !appActive_) return;
     appActive_ = false;
@@ -475,7 +492,14 @@ void RealWindows::checkDeactivation() {
         if (active == nullptr && !topLevelWindows().empty()) active = findWindow(topLevelWindows().front());
         if (active != nullptr) thread = active->thread;
     }
-    if (thread != 0) runOnOwner(thread, [] { deactivateFromDesktop(); });
+    // The owner thread may come to this only after the focus came back to
+    // one of our windows: the activation that came with it stands, and this
+    // older deactivation is dropped.
+    const std::uint64_t turn = focusTurn_->load();
+    if (thread != 0)
+        runOnOwner(thread, [turn, focusTurn = focusTurn_] {
+            if (focusTurn->load() == turn) deactivateFromDesktop();
+        });
 }
 
 }  // namespace platform::detail

@@ -50,6 +50,9 @@ public:
     void notePointer(Uint32 id, int x, int y);
     // Whether one of our real windows has the keyboard focus.
     bool appActive() const { return appActive_; }
+    // The real window that was last made to ask the desktop for the
+    // keyboard focus; 0 when none was.
+    Uint32 focusAsked() const { return focusAsked_; }
     // Where files dropped on a real window landed, screen coordinates: the
     // pointer when it lies in the window, else the window's centre.
     POINT dropPoint(Uint32 id);
@@ -62,6 +65,7 @@ public:
     void setComposition(const char* utf8, int cursor);
 
 private:
+    void giveFocus(RealWindow& window);
     void focusGained(RealWindow& window);
     void focusLost(Uint32 id);
     void checkDeactivation();
@@ -79,8 +83,11 @@ private:
     // thread runs late can tell that the focus has moved on since.
     std::shared_ptr<std::atomic<std::uint64_t>> focusTurn_ = std::make_shared<std::atomic<std::uint64_t>>(0);
     bool appActive_ = false;
+    // Whether the run has shown a real window yet.
+    bool shownBefore_ = false;
+    Uint32 focusAsked_ = 0;
     bool focusLeftPending_ = false;
-    Uint32 focusLeftAt_ = 0;
+    DWORD focusLeftAt_ = 0;  // timeGetTime
     SDL_Rect textInputRect_{0, 0, 0, 0};
     std::string composition_;
     int compositionCursor_ = 0;

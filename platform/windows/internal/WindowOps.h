@@ -64,7 +64,9 @@ void resetPointer();
 // activated: the later activation stands; the process still comes in.
 void activateFromDesktop(HWND window, bool processComesIn, bool current);
 // The focus went to another program: no window is active any more and
-// every top-level window gets WM_ACTIVATEAPP with FALSE.
+// every top-level window gets WM_ACTIVATEAPP with FALSE. In both, the
+// windows of other threads hear WM_ACTIVATEAPP as their threads next take
+// messages or wait; the calling thread does not wait for them.
 void deactivateFromDesktop();
 // The real window was maximised or restored from it (its new size follows
 // as a move of its own).
