@@ -308,6 +308,9 @@ TEST_F(PelorinFunctions, AreaSplitterInsertsRangesCutToTheirBound) {
         EXPECT_LE(*slots.rbegin(), 223);
         std::set<int> one;
         EXPECT_EQ(pelorin_->action_strAreaSplitter(1, one, "-5.2000000000", ".", INT_MIN, INT_MAX), 0);
+        // The billboard's layer list: ids past the int range name no layer.
+        EXPECT_EQ(pelorin_->action_strAreaSplitter(1, one, "3000000000.4294967296-4294967300", ".", 0, 4095), 0);
+        EXPECT_TRUE(one.empty());
     });
 }
 
