@@ -266,6 +266,11 @@ pf::LRESULT UxTolmaqWindow::onDestroy(pf::WPARAM, pf::LPARAM) {
     return 0;
 }
 
+pf::LRESULT UxTolmaqWindow::onEndSession(pf::WPARAM wParam, pf::LPARAM) {
+    if (wParam != 0) pf::PostMessageA(hwnd_, pf::WM_CLOSE, 0, 0);
+    return 0;
+}
+
 pf::LRESULT UxTolmaqWindow::onTimer(pf::WPARAM wParam, pf::LPARAM lParam) {
     if (wParam == 1) {
         pf::KillTimer(hwnd_, 1);

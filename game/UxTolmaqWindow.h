@@ -412,6 +412,9 @@ public:
     int onClose() override;
     pf::LRESULT onAppMessage(pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam) override;
     pf::LRESULT onDestroy(pf::WPARAM wParam, pf::LPARAM lParam) override;
+    // The session's end before the scenario runs or after it ended (the
+    // engine manager closes a running game itself): the window closes.
+    pf::LRESULT onEndSession(pf::WPARAM wParam, pf::LPARAM lParam) override;
     pf::LRESULT onTimer(pf::WPARAM wParam, pf::LPARAM lParam) override;
     pf::LRESULT onSysCommand(pf::WPARAM wParam, pf::LPARAM lParam) override;
     pf::LRESULT onLButtonDown(pf::WPARAM wParam, pf::LPARAM lParam) override;

@@ -15,6 +15,7 @@
 #include "game/LaunchSettings.h"
 #include "game/StartReport.h"
 #include "game/UxTolmaqWindow.h"
+#include "platform/bridge/CloseSignals.h"
 #include "platform/bridge/InstanceLock.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/windows/Clipboard.h"
@@ -124,10 +125,15 @@ int runManager(UxTolmaqWindow& manager, const LanguageChoice& choice, pf::UINT p
     managerWindow.store(manager.getHwnd());
     applyImeControl(LaunchFlags::imeControl());
     int exitCode = 0;
-    try {
-        exitCode = manager.run();
-    } catch (...) {
-        // Whatever escaped the loop, the run is over: shut down in order.
+    {
+        // A logout, a terminal's hang-up or Ctrl+C ends the game the normal
+        // way, its settings written, instead of killing it.
+        const std::unique_ptr<pf::CloseSignals> closeSignals = pf::CloseSignals::watch(manager.getHwnd());
+        try {
+            exitCode = manager.run();
+        } catch (...) {
+            // Whatever escaped the loop, the run is over: shut down in order.
+        }
     }
     managerWindow.store(nullptr);
     manager.restoreEnvironment();

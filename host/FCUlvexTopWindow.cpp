@@ -1,5 +1,5 @@
 // The engine manager's subclass of the game's top-level window: input while
-// a wait is armed, activation, focus and the close box.
+// a wait is armed, activation, focus, the close box and the session's end.
 #include <atomic>
 #include <cstdint>
 
@@ -74,6 +74,15 @@ pf::LRESULT FCUlvex::onTopWindowMessage(pf::HWND hwnd, pf::UINT message, pf::WPA
     case pf::WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == kSystemClose) {
             askToClose();
+            return 0;
+        }
+        break;
+    case pf::WM_ENDSESSION:
+        // The session ends: the game closes as after a "yes" to the close
+        // question, without asking. Without a scenario under way the window
+        // itself sees to it.
+        if (wParam != 0 && scenarioThread_.isRunning()) {
+            closeGame();
             return 0;
         }
         break;

@@ -20,6 +20,8 @@
 #include "host/FCReg.h"
 #include "host/FCScenario.h"
 #include "host/scobjLayerViewport.h"
+#include "platform/sound/MessageBeep.h"
+#include "platform/system/Debug.h"
 #include "surface/UxLayerSurface.h"
 #include "system/PelorinSystem.h"
 #include "viewport/FCLayerSurface.h"
@@ -40,6 +42,17 @@ constexpr int kFunctionLayerSlots = 224;
 // The marker file of "isCh" kind 5 when its name is "NULL".
 constexpr char kFunctionMarkerFile[] = "res\\dob";
 constexpr int kFunctionSystemFlags = 32;
+// "isCh" kind 9 reads string-database records' conditions, and such a
+// condition may call kind 9 again: the nesting on this thread's stack, its
+// bound, and whether the present outermost test went past it (every level
+// then fails at once, so that records that call each other cost no more).
+constexpr int kFunctionMostRecordNesting = 32;
+thread_local int functionRecordNesting = 0;
+thread_local bool functionRecordTooDeep = false;
+// "[@isCh] 条件の呼び出しが深すぎます\nDB:"
+constexpr char kFunctionTooDeep[] =
+    "[@isCh] \x8f\xf0\x8c\x8f\x82\xcc\x8c\xc4\x82\xd1\x8f\x6f\x82\xb5\x82\xaa\x90\x5b\x82\xb7\x82\xac\x82\xdc"
+    "\x82\xb7\nDB:";
 
 // The names recognised by their first four characters.
 enum class FunctionKey {
@@ -175,6 +188,44 @@ bool functionMarkerTest(const char* path, std::uint32_t expected, int comparison
     default:
         return false;
     }
+}
+
+// One level of "isCh" kind 9; the outermost one's end clears the mark of a
+// test gone too deep.
+class FunctionRecordLevel {
+public:
+    FunctionRecordLevel() { ++functionRecordNesting; }
+    ~FunctionRecordLevel() {
+        if (--functionRecordNesting == 0) functionRecordTooDeep = false;
+    }
+    FunctionRecordLevel(const FunctionRecordLevel&) = delete;
+    FunctionRecordLevel& operator=(const FunctionRecordLevel&) = delete;
+};
+
+// The script error of a record condition nested too deep, as the
+// executor's errors are told: a warning beep and a line on the debug
+// output, naming the database and the record's key.
+void functionReportTooDeep(int db, const FCString& key) {
+    FCString line(kFunctionTooDeep);
+    line.appendLong(db);
+    line.append("\nRECORD:");
+    line.append(key.getText());
+    line.append("\n");
+    pf::MessageBeep(pf::MB_ICONWARNING);
+    pf::OutputDebugStringA(line.getText());
+}
+
+// A number of a list as it stands, wide: one past the int range stays past
+// it (and one of more than 18 digits at the far end of its sign) instead of
+// wrapping back into the range, so that a range reaching beyond what a
+// list may name ends at its edge or names nothing.
+long long functionWideNumber(const char* t) {
+    const char* digits = t + (*t == '-' || *t == '+' ? 1 : 0);
+    int count = 0;
+    while (digits[count] >= '0' && digits[count] <= '9') ++count;
+    constexpr int kFunctionWideDigits = 18;
+    if (count > kFunctionWideDigits) return *t == '-' ? LLONG_MIN / 2 : LLONG_MAX / 2;
+    return FCString(t).toInt64();
 }
 
 // A register bank of "isCh" kinds 10 and 11 and of "chec": its reader and
@@ -418,16 +469,28 @@ bool PelorinSystem::calcGeneralTest(int kind, int flags, int number, int end, co
         const std::uint32_t expected = args[2].toULong();
         return functionMarkerTest(name == "NULL" ? kFunctionMarkerFile : name.getText(), expected, (flags >> 8) & 0xF);
     }
-    case 9:
+    case 9: {
+        if (functionRecordTooDeep) return false;
+        const FunctionRecordLevel level;
         return anyStrRecord(number, [&](const FCString& record) {
+            if (functionRecordTooDeep) return false;
             FCString column;
             dbRaw2String(record, 1, column);
             const char* from = functionSkipBlanks(column.getText());
             const char* comma = std::strchr(from, ',');
             FCString condition;
             condition.append(from, comma != nullptr ? static_cast<int>(comma - from) : static_cast<int>(std::strlen(from)));
-            return condition.isEmpty() || liteCheckCondition(condition, holder);
+            if (condition.isEmpty()) return true;
+            if (functionRecordNesting >= kFunctionMostRecordNesting) {
+                FCString key;
+                dbRaw2String(record, 0, key);
+                functionReportTooDeep(number, key);
+                functionRecordTooDeep = true;
+                return false;
+            }
+            return liteCheckCondition(condition, holder);
         });
+    }
     case 10:
     case 11: {
         const bool every = kind == 10;
@@ -511,19 +574,16 @@ int PelorinSystem::action_strAreaSplitter(int mode, std::set<int>& items, const 
         const char* p = functionSkipBlanks(item.getText());
         if (*p == '\0' || *p == '\r' || *p == '\n') continue;
         const char* dash = std::strchr(p + 1, '-');
-        // A number past the largest int (read unsigned) stays past it, so
-        // that a range reaching beyond the id space ends at its edge.
-        const auto bound = [](const char* t) -> long long {
-            const FCString number(t);
-            return *t == '-' ? number.toInt() : static_cast<long long>(number.toULong());
-        };
-        long long wideA = bound(p);
-        long long wideB = dash != nullptr ? bound(functionSkipBlanks(dash + 1)) : wideA;
+        long long wideA = functionWideNumber(p);
+        long long wideB = dash != nullptr ? functionWideNumber(functionSkipBlanks(dash + 1)) : wideA;
         if (wideA > wideB) std::swap(wideA, wideB);
-        // The range is cut to the caller's bound before it is walked.
-        const int a = static_cast<int>(std::max<long long>(wideA, low));
-        const int b = static_cast<int>(std::min<long long>(wideB, high));
-        if (a > b) continue;
+        // The range is cut to the caller's bound before it is walked, and
+        // one wholly outside it names nothing.
+        const long long from = std::max<long long>(wideA, low);
+        const long long to = std::min<long long>(wideB, high);
+        if (from > to) continue;
+        const int a = static_cast<int>(from);
+        const int b = static_cast<int>(to);
         for (int x = a;; ++x) {
             const int number = mode == 1 ? cmdLid2lid(x) : x;
             const bool kept = mode != 1 || (number >= 0 && number < kFunctionLayerSlots);

@@ -4,6 +4,7 @@
 // splitter of parameter lists.
 #include <cstdint>
 #include <iterator>
+#include <vector>
 
 #include "adv/state/LocalHolder.h"
 #include "adv/state/PelorinResManager.h"
@@ -81,26 +82,50 @@ int PelorinSystem::liteStr2Value(FCString& text, LocalHolder& holder) {
         return (static_cast<std::uint32_t>(holder.getReg(n)) >> k) & 1U;
     }
     case 'M': {
-        const int kind = valueUpper(static_cast<unsigned char>(p[1]));
-        if (kind != 'G' && kind != 'M' && kind != 'S' && kind != 'V') return 0;
+        // A chain of marks ("MGMS3", "MVMGR5"): each level tests the number
+        // that the rest of the text gives. The chain is read once from the
+        // front with the text's own cursor and the tests are applied from
+        // the innermost out, so that a long chain costs its length.
+        std::vector<int> kinds;
+        const char* q = p;
         int x = 0;
-        if (valueIsDigit(p[2])) {
-            x = valueNumberAt(text, p + 2);
-        } else {
-            FCString rest(p + 2);
-            x = liteStr2Value(rest, holder);
+        for (;;) {
+            const int kind = valueUpper(static_cast<unsigned char>(q[1]));
+            // Another second letter reads 0 at its level.
+            if (kind != 'G' && kind != 'M' && kind != 'S' && kind != 'V') {
+                if (kinds.empty()) return 0;
+                break;
+            }
+            kinds.push_back(kind);
+            q += 2;
+            if (valueIsDigit(*q)) {
+                x = valueNumberAt(text, q);
+                break;
+            }
+            if (valueUpper(static_cast<unsigned char>(*q)) != 'M') {
+                text.setPosition(q);
+                x = liteStr2Value(text, holder);
+                break;
+            }
         }
         const PelorinResManager& marks = resourceManager();
-        switch (kind) {
-        case 'G':
-            return marks.isExperienceCg(x) ? 1 : 0;
-        case 'M':
-            return marks.isExperienceSound(x) ? 1 : 0;
-        case 'S':
-            return marks.isExperienceScene(x) ? 1 : 0;
-        default:
-            return marks.isExperienceMessage(x) ? 1 : 0;
+        for (auto kind = kinds.rbegin(); kind != kinds.rend(); ++kind) {
+            switch (*kind) {
+            case 'G':
+                x = marks.isExperienceCg(x) ? 1 : 0;
+                break;
+            case 'M':
+                x = marks.isExperienceSound(x) ? 1 : 0;
+                break;
+            case 'S':
+                x = marks.isExperienceScene(x) ? 1 : 0;
+                break;
+            default:
+                x = marks.isExperienceMessage(x) ? 1 : 0;
+                break;
+            }
         }
+        return x;
     }
     case 'Q':
         return liteQuery(valueNumberAt(text, p + 1));

@@ -1,6 +1,8 @@
 // The stored form of the social client's posts: one post as a record of
 // tab-separated fields, and a whole list as form-feed-separated parts (the
 // count, the time of the list, then one record a post).
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "web/UxSocialClient.h"
@@ -16,6 +18,13 @@ constexpr char kPostRecordPair[] = ",";
 // The tag and version that open a record of the present form.
 constexpr pf::INT64 kPostRecordTag = -1;
 constexpr int kPostRecordVersion = 1;
+// The version of a record whose media URLs hold a separator: there every
+// "%", ";" and "," of a media URL stands as "%25", "%3B" and "%2C", so that
+// the URL reads back whole. Every other record keeps version 1 and its
+// bytes; a reader that ignores the version reads the escaped URL, which
+// names the same resource.
+constexpr int kPostRecordEscapedVersion = 2;
+constexpr char kPostRecordUrlSeparators[] = ";,";
 constexpr int kPostRecordFields = 16;
 constexpr int kPostRecordOlderFields = 13;
 
@@ -40,6 +49,54 @@ void postRecordAppendNumber(FCString& out, pf::INT64 value) {
     out.append(kPostRecordField);
 }
 
+bool postRecordNeedsEscape(const UxSocialClient::MediaMap& media) {
+    return std::any_of(media.begin(), media.end(), [](const auto& entry) {
+        return std::strpbrk(entry.second.getText(), kPostRecordUrlSeparators) != nullptr;
+    });
+}
+
+// A media URL of an escaped record: "%", ";" and "," as "%" and two
+// hexadecimal digits; tabs and form feeds as blanks, as in every field.
+void postRecordAppendEscapedUrl(FCString& out, const FCString& url) {
+    std::string escaped;
+    for (const char* c = url.getText(); *c != '\0'; ++c) {
+        switch (*c) {
+        case '%':
+            escaped += "%25";
+            break;
+        case ';':
+            escaped += "%3B";
+            break;
+        case ',':
+            escaped += "%2C";
+            break;
+        default:
+            escaped += *c;
+            break;
+        }
+    }
+    postRecordAppendText(out, FCString(escaped.c_str()), false);
+}
+
+// The media URL of an escaped record as it was: only the three escapes
+// are undone (either case of the hexadecimal digits); anything else stays.
+FCString postRecordUnescapeUrl(const FCString& text) {
+    std::string url;
+    for (const char* c = text.getText(); *c != '\0'; ++c) {
+        if (*c == '%' && c[1] != '\0' && c[2] != '\0') {
+            const std::string code{c[1], static_cast<char>(c[2] >= 'a' && c[2] <= 'z' ? c[2] - 'a' + 'A' : c[2])};
+            const char plain = code == "25" ? '%' : code == "3B" ? ';' : code == "2C" ? ',' : '\0';
+            if (plain != '\0') {
+                url += plain;
+                c += 2;
+                continue;
+            }
+        }
+        url += *c;
+    }
+    return FCString(url.c_str());
+}
+
 // The replies field: its leading number above 0 makes every further part
 // at ";" an id.
 void postRecordReadReplies(const FCString& field, std::set<pf::INT64>& replies) {
@@ -54,8 +111,8 @@ void postRecordReadReplies(const FCString& field, std::set<pf::INT64>& replies) 
 
 // The media field: n entries behind the count, the last taking the rest;
 // each entry is an id, "," and a URL. A count beyond the entries there
-// reads the entries there.
-void postRecordReadMedia(const FCString& field, UxSocialClient::MediaMap& media) {
+// reads the entries there. An escaped record's URLs are unescaped.
+void postRecordReadMedia(const FCString& field, UxSocialClient::MediaMap& media, bool escaped) {
     const pf::INT64 count = field.toInt64();
     if (count <= 0) return;
     FCString parts(field);
@@ -71,15 +128,16 @@ void postRecordReadMedia(const FCString& field, UxSocialClient::MediaMap& media)
         FCString pair[2];
         part.rewind();
         part.split(pair, 2, kPostRecordPair, false, true);
-        media.emplace(pair[0].toInt64(), pair[1]);
+        media.emplace(pair[0].toInt64(), escaped ? postRecordUnescapeUrl(pair[1]) : pair[1]);
     }
 }
 
 }  // namespace
 
 void UxSocialClient::PostItem::writeRecord(FCString& out) const {
+    const bool escaped = postRecordNeedsEscape(media);
     postRecordAppendNumber(out, kPostRecordTag);
-    postRecordAppendNumber(out, kPostRecordVersion);
+    postRecordAppendNumber(out, escaped ? kPostRecordEscapedVersion : kPostRecordVersion);
     postRecordAppendNumber(out, id);
     postRecordAppendField(out, screenName);
     postRecordAppendField(out, profileImageUrl);
@@ -100,7 +158,10 @@ void UxSocialClient::PostItem::writeRecord(FCString& out) const {
             out.append(kPostRecordList);
             out.appendInt64(mediaId);
             out.append(kPostRecordPair);
-            postRecordAppendText(out, url, false);
+            if (escaped)
+                postRecordAppendEscapedUrl(out, url);
+            else
+                postRecordAppendText(out, url, false);
         }
     }
     out.append(kPostRecordField);
@@ -135,7 +196,7 @@ void UxSocialClient::PostItem::readRecord(const FCString& record) {
     tagFlags = static_cast<int>(next().toULong());
     tagTitle = next();
     tagInfo = next();
-    if (current) postRecordReadMedia(next(), media);
+    if (current) postRecordReadMedia(next(), media, fields[1].toInt() == kPostRecordEscapedVersion);
     postRecordReadReplies(next(), replies);
     text = next();
 }

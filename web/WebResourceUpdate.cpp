@@ -12,6 +12,7 @@
 #include "foundation/UxMD5.h"
 #include "foundation/UxZpw.h"
 #include "platform/files/FileOps.h"
+#include "platform/system/Debug.h"
 #include "system/PelorinActionParams.h"
 #include "system/PelorinSystem.h"
 #include "web/UxDLMItem.h"
@@ -45,6 +46,12 @@ constexpr int kViewHide = 1;
 constexpr int kViewToggle = -1;
 constexpr int kViewSlot = 0;
 constexpr int kDefaultLayerId = -2;
+
+// "[action354] 更新のバージョンを記録するレジスタがローカルシステムレジスタにありません\nREGISTER:"
+constexpr char kUpdateRegisterOutside[] =
+    "[action354] \x8d\x58\x90\x56\x82\xcc\x83\x6f\x81\x5b\x83\x57\x83\x87\x83\x93\x82\xf0\x8b\x4c\x98\x5e\x82\xb7"
+    "\x82\xe9\x83\x8c\x83\x57\x83\x58\x83\x5e\x82\xaa\x83\x8d\x81\x5b\x83\x4a\x83\x8b\x83\x56\x83\x58\x83\x65\x83\x80"
+    "\x83\x8c\x83\x57\x83\x58\x83\x5e\x82\xc9\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\nREGISTER:";
 
 bool networkAllowed(const PelorinSystem& system) {
     return system.isEnabledConnectToServer() && system.isValidClientId();
@@ -137,6 +144,11 @@ bool WebResourceUpdate::isDigest(const char* text) {
     return digits == kDigestDigits;
 }
 
+bool WebResourceUpdate::isLocalRegister(const PelorinSystem& system, int n) {
+    const int count = system.sreg(UxAdvSystem::kRegReadMarkBase) - system.sreg(UxAdvSystem::kRegLocalBase);
+    return n >= 0 && n < count;
+}
+
 std::uint32_t WebResourceUpdate::versionOf(const char* text) {
     std::uint64_t value = 0;
     for (const char* c = text; c != nullptr && std::isdigit(static_cast<unsigned char>(*c)) != 0; ++c) {
@@ -175,6 +187,17 @@ int WebResourceUpdate::action354(PelorinSystem& system, PelorinActionParams* p) 
     }
     system.waitResload(p->p0, true, -1);
     if (p->p1 == kUpdateWaitOnly) return kUpdateDone;
+    if (!isLocalRegister(system, p->p3)) {
+        // Past the local registers lie the read marks, which the system
+        // object writes back at every block entry and at the end: a version
+        // kept there would be lost (and would spoil a mark while it lasted),
+        // so that the update came again at every start.
+        FCString line(kUpdateRegisterOutside);
+        line.appendLong(p->p3);
+        line.append("\n");
+        pf::OutputDebugStringA(line.getText());
+        return kUpdateDone;
+    }
     const auto installed = static_cast<std::uint32_t>(system.loc_sreg(p->p3));
 
     FCString clientId;

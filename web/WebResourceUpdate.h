@@ -54,5 +54,9 @@ public:
     // The number as an unsigned 32-bit value: 0 for an empty or non-numeric
     // text, 0xFFFFFFFF for a larger one.
     static std::uint32_t versionOf(const char* text);
+    // Whether n is one of the local system registers (from system register
+    // 15 up to the read marks at system register 16), the only place an
+    // installed version is kept across starts.
+    static bool isLocalRegister(const PelorinSystem& system, int n);
 
 };

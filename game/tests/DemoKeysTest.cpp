@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -385,6 +386,27 @@ TEST_F(DemoKeys, TheGameWritesThePlayersBindingsAndReadsThemOnTheNextRun) {
     EXPECT_FALSE(saveShown.load());
     // The run wrote the player's bindings back as it read them.
     EXPECT_EQ(demoReadFile(user), rebound);
+}
+
+// A desktop's logout (SIGTERM) while the title waits ends the game the
+// normal way, without the quit question: exit code 0, the window's
+// "config.zpw" and the player's "shortcut.user.zpw" written as on a quit.
+TEST_F(DemoKeys, SigtermAtTheTitleWritesTheSettingsAndEndsWithZero) {
+    const std::string user = userData() + "shortcut.user.zpw";
+    const std::string config = userData() + "config.zpw";
+    std::vector<DemoPlayer::Step> steps;
+    steps.push_back({"the title waiting", [](DemoPlayer&) {}, [] { return DemoPlayer::waiting(); }});
+    steps.push_back({"SIGTERM", [sent = false](DemoPlayer&) mutable {
+                         if (!sent) std::raise(SIGTERM);
+                         sent = true;
+                     },
+                     [] { return false; }});
+    DemoPlayer player(steps);
+    EXPECT_EQ(runDemoGame(), 0);
+    player.stop();
+    EXPECT_GE(player.stepsReached(), 1u) << "stuck at " << player.stuckAt();
+    EXPECT_FALSE(demoReadFile(user).empty());
+    EXPECT_FALSE(demoReadFile(config).empty());
 }
 
 }  // namespace

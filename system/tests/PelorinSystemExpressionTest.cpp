@@ -213,6 +213,35 @@ TEST_F(PelorinFunctions, StringDatabaseConditionsAndTheMarkerFile) {
     for (const ExpressionCase& c : markers) EXPECT_EQ(expression(c.text), c.expected) << c.text;
 }
 
+// The fuzzer's record whose condition asks for its own database again: the
+// nesting stops at its bound with one script error that names the
+// database and the record, the condition fails, and the game goes on.
+// Two records that ask for each other's database cost no more than one.
+TEST_F(PelorinFunctions, ARecordConditionThatCallsItselfFailsWithAScriptError) {
+    makeScript();
+    onScenario([&] {
+        pelorin_->createStrDB(0, FCString("1\t@isCh(4'9'0'0'0)\n"));
+        pelorin_->createStrDB(1, FCString("7\t@isCh(4'9'0'2'0)\n8\t@isCh(4'9'0'2'0)\n"));
+        pelorin_->createStrDB(2, FCString("3\t@isCh(4'9'0'1'0)\n4\t@isCh(4'9'0'1'0)\n"));
+        pelorin_->createStrDB(3, FCString("1\tR1==5\n"));
+    });
+    const std::string tooDeep = "[@isCh] \xe6\x9d\xa1\xe4\xbb\xb6\xe3\x81\xae\xe5\x91\xbc\xe3\x81\xb3\xe5\x87\xba\xe3\x81\x97"
+                                "\xe3\x81\x8c\xe6\xb7\xb1\xe3\x81\x99\xe3\x81\x8e\xe3\x81\xbe\xe3\x81\x99\nDB:";
+    platform::testing::DebugCapture capture;
+    EXPECT_FALSE(condition("@isCh(4'9'0'0'0)"));
+    EXPECT_EQ(capture.lines(), std::vector<std::string>{tooDeep + "0\nRECORD:1\n"});
+    // The negation bit turns the failed test round; another alternative
+    // still holds.
+    EXPECT_TRUE(condition("@isCh(4'9'1'0'0)"));
+    EXPECT_TRUE(condition("@isCh(4'9'0'0'0);R1==5"));
+    EXPECT_EQ(expression("@isCh(4'9'0'1'0)"), 0);
+    EXPECT_EQ(capture.lines().size(), 4U);
+    EXPECT_EQ(capture.lines().back(), tooDeep + "2\nRECORD:3\n");
+    // The game goes on: a record of a sound condition holds as before.
+    EXPECT_EQ(expression("@isCh(4'9'0'3'0)"), 1);
+    EXPECT_EQ(capture.lines().size(), 4U);
+}
+
 TEST_F(PelorinFunctions, ChecTestsRegistersAndMarks) {
     makeScript();
     onScenario([&] {
@@ -242,6 +271,11 @@ TEST_F(PelorinFunctions, ChecTestsRegistersAndMarks) {
         {"@chec(16777215'1)", 1},
         // Items outside the bank are not read: CG 500 is past the table.
         {"@chec(267'4.500)", 1}, {"@chec(267'0-2000000000)", 0}, {"@chec(65803'0-2000000000)", 1},
+        // Items past the int range name nothing (they never wrap back into
+        // the bank): the fuzzer's 3000000000, and 2^32 + 2, which would
+        // read register 2.
+        {"@chec(1'3000000000)", 1}, {"@chec(0'4294967298)", 1}, {"@chec(0'4294967298-4294967299)", 1},
+        {"@chec(0'-4294967294)", 1}, {"@chec(0'99999999999999999999999)", 1}, {"@chec(0'-99999999999999999999-2)", 0},
     };
     for (const ExpressionCase& c : cases) EXPECT_EQ(expression(c.text), c.expected) << c.text;
 }
@@ -260,6 +294,11 @@ TEST_F(PelorinFunctions, AreaSplitterInsertsRangesCutToTheirBound) {
         EXPECT_EQ(pelorin_->action_strAreaSplitter(0, bounded, "0-2000000000", ".", 0, 99), 100);
         EXPECT_EQ(*bounded.rbegin(), 99);
         EXPECT_EQ(pelorin_->action_strAreaSplitter(0, bounded, "2147483640-2147483647", ".", INT_MIN, INT_MAX), 8);
+        // Outside the bound, however large, a range names nothing.
+        std::set<int> outside;
+        for (const char* list : {"3000000000", "4294967296", "4294967296-4294967299", "-4294967290", "100-3000000000"})
+            EXPECT_EQ(pelorin_->action_strAreaSplitter(0, outside, list, ".", 0, 99), 0) << list;
+        EXPECT_TRUE(outside.empty());
 
         // Mode 1: script layer ids to the viewport's slots, only 0 to 223.
         std::set<int> slots;
@@ -269,6 +308,9 @@ TEST_F(PelorinFunctions, AreaSplitterInsertsRangesCutToTheirBound) {
         EXPECT_LE(*slots.rbegin(), 223);
         std::set<int> one;
         EXPECT_EQ(pelorin_->action_strAreaSplitter(1, one, "-5.2000000000", ".", INT_MIN, INT_MAX), 0);
+        // The billboard's layer list: ids past the int range name no layer.
+        EXPECT_EQ(pelorin_->action_strAreaSplitter(1, one, "3000000000.4294967296-4294967300", ".", 0, 4095), 0);
+        EXPECT_TRUE(one.empty());
     });
 }
 

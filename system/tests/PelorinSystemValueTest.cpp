@@ -129,6 +129,30 @@ TEST_F(PelorinValues, ValueTexts) {
     for (const ValueCase& c : cases) EXPECT_EQ(value(c.text), c.expected) << c.text;
 }
 
+// A chain of mark tests reads each level's number from the rest of the
+// text: the fuzzer's 400 KB chain is read in one pass over the text (a copy
+// of the rest at each level cost 313 s and 18 GB).
+TEST_F(PelorinValues, AChainOfMarksIsReadInOnePass) {
+    makeValues();
+    onScenario([&] {
+        PelorinResManager& marks = value_->resourceManager();
+        marks.create(20, 10, 10, 10);
+        marks.experienceCg(1);
+        marks.experienceCg(4);
+        marks.experienceScene(1);
+    });
+    std::string chain;
+    for (int level = 0; level < 200000; ++level) chain += level % 2 == 0 ? "MG" : "mg";
+    EXPECT_EQ(value(chain + "4"), 1);
+    // An unknown mark inside reads 0 at its level: CG 0 is not marked.
+    EXPECT_EQ(value(chain + "MX4"), 0);
+    const ValueCase cases[] = {
+        {"MGMG4", 1}, {"MSMG4", 1}, {"MVMG4", 0}, {"MGMS7", 0}, {"MGMX", 0}, {"MGM", 0}, {"MG", 0}, {"MGMGR5", 1},
+    };
+    onScenario([&] { holder_->setReg(5, 4); });
+    for (const ValueCase& c : cases) EXPECT_EQ(value(c.text), c.expected) << c.text;
+}
+
 TEST_F(PelorinValues, ReadsAtTheCursorAndPutsItBack) {
     makeValues();
     onScenario([&] {

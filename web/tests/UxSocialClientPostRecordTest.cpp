@@ -126,4 +126,37 @@ TEST(UxSocialClientPostRecordTest, OlderRecordsCountsAndShortRecords) {
     EXPECT_EQ(time.getValue(), 9u);
 }
 
+// The fuzzer's record: its last media entry takes the rest of the field,
+// ";" and all. Written again, the URLs that hold a separator are escaped
+// (the record then says version 2), and what is read back equals what was
+// read first; a record without such URLs keeps version 1 and its bytes.
+TEST(UxSocialClientPostRecordTest, AMediaUrlWithASeparatorSurvivesASaveAndReload) {
+    UxSocialClient::PostItem first;
+    first.readRecord(FCString("-1\t1\t100\tn\tu\t0\t0\t0\t\ts\t0\t\t\t2;9,http://m/a;5,http://m/x;y\t0\ttext"));
+    ASSERT_EQ(first.media.size(), 2u);
+    EXPECT_EQ(postRecordText(first.media.at(9)), "http://m/a");
+    EXPECT_EQ(postRecordText(first.media.at(5)), "http://m/x;y");
+    first.media.emplace(7, "http://m/p%3B,q%zz%");
+
+    FCString written;
+    first.writeRecord(written);
+    EXPECT_EQ(postRecordText(written).substr(0, 5), "-1\t2\t");
+    EXPECT_NE(postRecordText(written).find("3;5,http://m/x%3By;7,http://m/p%253B%2Cq%25zz%25;9,http://m/a\t"),
+              std::string::npos);
+    UxSocialClient::PostItem second;
+    second.readRecord(written);
+    ASSERT_EQ(second.media.size(), 3u);
+    for (const auto& [mediaId, url] : first.media) EXPECT_EQ(postRecordText(second.media.at(mediaId)), postRecordText(url));
+    EXPECT_EQ(postRecordText(second.text), "text");
+
+    // Without a separator in a URL nothing is escaped, "%" included.
+    second.media = {{1, "http://m/a%3B"}};
+    FCString plain;
+    second.writeRecord(plain);
+    EXPECT_EQ(postRecordText(plain).substr(0, 5), "-1\t1\t");
+    UxSocialClient::PostItem third;
+    third.readRecord(plain);
+    EXPECT_EQ(postRecordText(third.media.at(1)), "http://m/a%3B");
+}
+
 }  // namespace

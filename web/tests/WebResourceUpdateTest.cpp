@@ -16,8 +16,10 @@
 #include "actions/ActionForwards.h"
 #include "actions/ActionsStartup.h"
 #include "actions/PelorinExtensions.h"
+#include "adv/state/PelorinResManager.h"
 #include "foundation/UxCrypt.h"
 #include "platform/kernel/Kernel.h"
+#include "platform/testing/DebugCapture.h"
 #include "platform/testing/FolderTree.h"
 #include "web/UxDownloadManager.h"
 #include "web/WebResourceUpdate.h"
@@ -138,10 +140,11 @@ protected:
         if (!key3.empty()) text += "key3=" + key3 + "\r\n";
         server_.setFile("resload_reply", text);
     }
-    void update(int p1 = kUpdateAid, int p2 = kUpdateRid, const std::string& address = "") {
+    void update(int p1 = kUpdateAid, int p2 = kUpdateRid, const std::string& address = "",
+                int versionRegister = kUpdateRegister) {
         const std::string url = address.empty() ? server_.url("/resload") : address;
         onScenario([&] {
-            pelorin_->action(WebResourceUpdate::kActionUpdate, 128, kUpdateSlot, p1, p2, kUpdateRegister,
+            pelorin_->action(WebResourceUpdate::kActionUpdate, 128, kUpdateSlot, p1, p2, versionRegister,
                              url.c_str(), nullptr, nullptr, nullptr);
         });
     }
@@ -202,6 +205,52 @@ TEST_F(WebResourceUpdateTest, ANewerArchiveLandsInPatchAndRecordsItsVersion) {
     update();
     finished();
     EXPECT_EQ(1, server_.requestCount());
+}
+
+// An installed version is kept where the next start finds it: the read
+// marks that the system object writes back at every block entry and at
+// the end leave it alone, and the next query fetches nothing. A version
+// register past the local registers (local 680 of 20, inside the read
+// marks) would lose it that way, so that the update came at every start:
+// it starts nothing and says so.
+TEST_F(WebResourceUpdateTest, TheInstalledVersionOutlivesTheEndOfTheRunAndIsNotFetchedAgain) {
+    const std::string digest = serve("kept.zip", "tree");
+    reply(location("kept.zip"), digest, "5");
+    update();
+    EXPECT_EQ(UxDLMItemInfo::kUnpacked, finished());
+    EXPECT_EQ(1, install());
+    // The read marks written back as at every block entry and at the end.
+    onScenario([&] {
+        int index = pelorin_->sreg(UxAdvSystem::kRegReadMarkBase);
+        pelorin_->resourceManager().save(*pelorin_, index, false);
+    });
+    EXPECT_EQ(5, installedVersion());
+    server_.forgetRequests();
+    update();
+    finished();
+    EXPECT_EQ(1, server_.requestCount()) << "the query alone";
+
+    int locals = 0;
+    onScenario([&] {
+        locals = pelorin_->sreg(UxAdvSystem::kRegReadMarkBase) - pelorin_->sreg(UxAdvSystem::kRegLocalBase);
+    });
+    ASSERT_GT(locals, 0);
+    const int outside = locals + 680;
+    reply(location("kept.zip"), digest, "6");
+    server_.forgetRequests();
+    platform::testing::DebugCapture debug;
+    for (const int n : {outside, locals, -1}) {
+        update(kUpdateAid, kUpdateRid, "", n);
+        finished();
+        EXPECT_EQ(0, server_.requestCount()) << n;
+        EXPECT_EQ("[action354] \xe6\x9b\xb4\xe6\x96\xb0\xe3\x81\xae\xe3\x83\x90\xe3\x83\xbc\xe3\x82\xb8\xe3\x83\xa7\xe3\x83\xb3"
+                  "\xe3\x82\x92\xe8\xa8\x98\xe9\x8c\xb2\xe3\x81\x99\xe3\x82\x8b\xe3\x83\xac\xe3\x82\xb8\xe3\x82\xb9\xe3\x82\xbf"
+                  "\xe3\x81\x8c\xe3\x83\xad\xe3\x83\xbc\xe3\x82\xab\xe3\x83\xab\xe3\x82\xb7\xe3\x82\xb9\xe3\x83\x86\xe3\x83\xa0"
+                  "\xe3\x83\xac\xe3\x82\xb8\xe3\x82\xb9\xe3\x82\xbf\xe3\x81\xab\xe3\x81\x82\xe3\x82\x8a\xe3\x81\xbe\xe3\x81\x9b"
+                  "\xe3\x82\x93\nREGISTER:" + std::to_string(n) + "\n",
+                  debug.lines().empty() ? "" : debug.lines().back());
+    }
+    EXPECT_FALSE(exists("download/$resload7.zip"));
 }
 
 TEST_F(WebResourceUpdateTest, RepliesThatStartNothing) {
