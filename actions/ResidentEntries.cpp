@@ -115,6 +115,9 @@ void startSystem(FCScenario& scenario, FCUlvex* owner, FCIniFile& ini, const Res
         block.mainViewportWindow.store(viewport != nullptr ? viewport->getHwnd() : nullptr);
         block.optionFlags = options;
     }
+    // DB_AREA: the main viewport's debug areas, the overlay that shows the
+    // updated regions.
+    if ((options & kOptionDebugArea) != 0 && viewport != nullptr) viewport->createUpdateOverlay();
     if ((options & kOptionEditFrame) != 0) system->setValidEditFrame(true);
 
     if (settings.messageWait >= 0)

@@ -2254,6 +2254,8 @@ private:
     void setSoundModeBit(int bit, bool on);
     bool soundModeBit(int bit) const { return ((static_cast<unsigned>(sreg(kRegSoundMode)) >> bit) & 1U) != 0; }
     void init_sound() {}
+    // The message engine's debug text: empty, as the debug members above.
+    void debugMessageEngine(FCString& /*text*/) {}
 
 protected:
     // A corrected volume onto a channel: faded over time (0 while

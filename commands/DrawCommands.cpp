@@ -61,7 +61,13 @@ constexpr int kDrawLayerOpacity = 255;
 constexpr pf::ULONG kFadeOutMessageClear = 0x4000;
 constexpr int kFadeOutLastMessageSlot = 143;
 
-// CTRLLAYER's flags.
+// CTRLLAYER's flags, each switch with its pair that undoes it.
+constexpr pf::ULONG kCtrlAdditive = 0x1;
+constexpr pf::ULONG kCtrlPlainDrawing = 0x10000;
+constexpr pf::ULONG kCtrlItemsOnly = 0x40;
+constexpr pf::ULONG kCtrlPixelHits = 0x400000;
+constexpr pf::ULONG kCtrlTagTexts = 0x80;
+constexpr pf::ULONG kCtrlTagOff = 0x800000;
 constexpr pf::ULONG kCtrlAlphaLevels = 0x2;
 constexpr pf::ULONG kCtrlAlphaValues = 0x4;
 constexpr pf::ULONG kCtrlBlend17 = 0x8;
@@ -324,6 +330,8 @@ void PelorinSystem::cmdCtrlLayer(CMD_DATA& record, LocalHolder&, LocalPosCorrect
     FCString maskName;
     int maskX = 0;
     int maskY = 0;
+    // The tag texts (variant 3 on); empty for none.
+    FCString tags[2];
     if (!isVariantFrom(record, 2)) {
         layer = cmdLid2lid(record.ints[0]);
         flags = static_cast<pf::ULONG>(record.ints[1]);
@@ -337,6 +345,10 @@ void PelorinSystem::cmdCtrlLayer(CMD_DATA& record, LocalHolder&, LocalPosCorrect
         if (!isNullName(f.text(4))) maskName = f.text(4).getText();
         maskX = f.toInt(5);
         maskY = f.toInt(6);
+        if (isVariantFrom(record, 3) && (flags & kCtrlTagTexts) != 0) {
+            for (int t = 0; t < 2; ++t)
+                if (f.toInt(7 + t) != -1) tags[t] = f.text(7 + t);
+        }
     }
     FCLayerViewport* viewport = view()->getViewport();
     if (viewport == nullptr) return;
@@ -377,13 +389,21 @@ void PelorinSystem::cmdCtrlLayer(CMD_DATA& record, LocalHolder&, LocalPosCorrect
     } else if ((flags & kCtrlBlend256) != 0) {
         surface->setIndexOpacity();
     }
+    if ((flags & kCtrlAdditive) != 0 && eightBit) surface->setAdditive();
     if ((flags & kCtrlSourceCopy) != 0) slot->createSourceCopy();
+    if ((flags & kCtrlItemsOnly) != 0) slot->setItemsOnly(true);
+    if ((flags & kCtrlTagTexts) != 0)
+        slot->setTagged(true, tags[0].isEmpty() ? nullptr : tags[0].getText(),
+                        tags[1].isEmpty() ? nullptr : tags[1].getText());
     if ((flags & kCtrlDeleteAlpha) != 0) {
         if (surface->hasActiveAlpha()) surface->deleteAlpha();
     } else if ((flags & kCtrlBlend0) != 0) {
         surface->setNormalDrawMode();
     }
+    if ((flags & kCtrlPlainDrawing) != 0 && eightBit) surface->clearAdditive();
     if ((flags & kCtrlRestoreSource) != 0) slot->restoreFromSource();
+    if ((flags & kCtrlPixelHits) != 0) slot->setItemsOnly(false);
+    if ((flags & kCtrlTagOff) != 0) slot->setTagged(false, nullptr, nullptr);
     if (mask != nullptr) surface->multiplyAlpha(*mask, maskX, maskY, 0);
     if (link >= 0 && viewport->isLayerInUse(layer)) slot->link(link, linkValue);
     surface->invalidate(nullptr);

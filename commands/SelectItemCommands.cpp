@@ -54,6 +54,14 @@ constexpr pf::ULONG kSelectClickModeShift = 8;
 constexpr pf::ULONG kSelectKeepOwnerBit = 0x400;
 // A slider's flag that installs its move callback.
 constexpr pf::ULONG kSelectSliderCallback = 0x1000;
+// The layer takes the widget's colour table, so that the widget's picture
+// shows in its own colours on an 8-bit layer.
+constexpr pf::ULONG kSelectPictureColours = 0x4;
+// A panel's focus billboard (any of these bits), and the slider's style
+// flag 256.
+constexpr pf::ULONG kSelectFocusBillboard = 0xF000;
+constexpr pf::ULONG kSelectSliderStyle = 0x100;
+constexpr std::uint32_t kSelectSliderStyleFlag = 256;
 // The click mode's owner bit and the low bits that flag bits 8 and 9 give.
 constexpr int kSelectOwnerBit = 0x10;
 constexpr int kSelectClickModes[] = {1, 2, 0};
@@ -253,6 +261,13 @@ void PelorinSystem::cmdPrepareSelectItem(CMD_DATA& record, LocalHolder& holder, 
     int channelIndex = -1;
     int messageLayer = -1;
     FCString message;
+    // The flags of the kind, and a panel's focus billboard: its layer,
+    // place and picture.
+    pf::ULONG itemFlags = 0;
+    int billboardLayer = -1;
+    int billboardX = 0;
+    int billboardY = 0;
+    FCString billboardFile;
     auto messageText = [&](const FCString& field, pf::ULONG flags) {
         if ((flags & kSelectTextRegister) != 0) return FCString(treg(field.toInt()).getText());
         return field;
@@ -261,6 +276,7 @@ void PelorinSystem::cmdPrepareSelectItem(CMD_DATA& record, LocalHolder& holder, 
         const char* file = f[F].getText();
         const int transparent = f[F + 1].toInt();
         const pf::ULONG flags = f[F + 3].toULong();
+        itemFlags = flags;
         if (kind == SelectItem::kPanel) {
             widget = container->createPanel(file, transparent);
         } else if (kind == SelectItem::kToggle) {
@@ -281,9 +297,16 @@ void PelorinSystem::cmdPrepareSelectItem(CMD_DATA& record, LocalHolder& holder, 
             channelIndex = f[F + 4].toInt();
             messageLayer = cmdLid2lid(f[F + 5].toInt());
             message = messageText(f[F + 6], flags);
+            if ((flags & kSelectFocusBillboard) != 0) {
+                billboardLayer = cmdLid2lid(f[F + 7].toInt());
+                billboardX = f[F + 8].toInt();
+                billboardY = f[F + 9].toInt();
+                billboardFile = f[F + 10];
+            }
         }
     } else if (kind == SelectItem::kCheck) {
         const pf::ULONG flags = f[F + 2].toULong();
+        itemFlags = flags;
         const int tick = cmdValue2Value(f[F + 3].toInt(), &holder);
         int checked = 0;
         if ((flags & (kSelectCheckTicked | kSelectCheckFromValue)) != 0)
@@ -313,12 +336,15 @@ void PelorinSystem::cmdPrepareSelectItem(CMD_DATA& record, LocalHolder& holder, 
         sliderKey = f[F + 14].toInt();
         container->setParam(f[F + 15].toInt());
         const pf::ULONG flags = f[F + 16].toULong();
+        itemFlags = flags;
+        if ((flags & kSelectSliderStyle) != 0) container->addSliderFlags(kSelectSliderStyleFlag);
         messageLayer = cmdLid2lid(f[F + 17].toInt());
         if (f[F + 18].toInt() != -1 || (flags & kSelectTextRegister) != 0) message = messageText(f[F + 18], flags);
         if ((flags & kSelectSliderCallback) != 0)
             setSelectItemCallback(*container, f[F + 19].toInt(), f[F + 20].getText());
     } else if (kind == SelectItem::kLevelPanel) {
         const pf::ULONG flags = f[F + 1].toULong();
+        itemFlags = flags;
         widget = container->createLevelPanel(f[F].getText(), f[F + 2].toInt(), 0, 0, 0);
         if (widget == nullptr) return;
         widget->setValue(calcExpression(f[F + 3], holder), false);
@@ -347,9 +373,22 @@ void PelorinSystem::cmdPrepareSelectItem(CMD_DATA& record, LocalHolder& holder, 
         if (surface != nullptr && surface->getPrintArea() != nullptr && surface->getPrintArea()->textArea() != nullptr)
             container->setMessage(surface->getPrintArea()->textArea(), message.getText());
     }
+    if (billboardLayer >= 0 && !billboardFile.isEmpty() && viewport->isLayerInUse(billboardLayer)) {
+        FCLock hold(viewport->getViewportLock());
+        container->setFocusBillboard(*viewport->getLayer(billboardLayer), billboardX, billboardY,
+                                     billboardFile.getText());
+    }
     viewport->setSelectItem(layer, item, widget, x, y, 0);
+    // The slider takes its track once it is attached.
     if (!sliderBackground.isEmpty() && !(sliderBackground == "NULL"))
         container->setSliderBackground(sliderBackground.getText(), sliderKey);
+    if ((itemFlags & kSelectPictureColours) != 0) {
+        if (const FCVSurface* picture = container->getPicture()) {
+            FCLock hold(viewport->getViewportLock());
+            viewport->getLayer(layer)->setPaletteFrom(*picture, 0, 256);
+            viewport->getLayer(layer)->invalidate(nullptr);
+        }
+    }
     managers[m].append(std::move(container));
 }
 

@@ -74,7 +74,7 @@ public:
     }
     bool hasLayers() const override { return (state_ & kStateLayers) != 0; }
     void createLayers(LocalHolder& holder, bool viewFades, int dx, int dy) override;
-    void destroyLayers() override;
+    int destroyLayers() override;
     int show(int fadeTime, int fadeSlot, int page) override;
     int hide(int fadeTime, int fadeSlot) override;
     int exec(LocalHolder* holder, unsigned long timeout, unsigned long runFlags, const char* startAction) override;
@@ -298,6 +298,10 @@ private:
     // snapshotted into overlay 1, blurred (bit 1), washed with the colour
     // at the opacity of bits 8-15, and shown.
     void createLayerOverlay(const PelorinLayerProp& def, int layer);
+    // The thumbnail extension's picture ("tn.extension": file, columns,
+    // rows) loaded into the view's surface group; false, the group left
+    // empty, without an extension or when its picture does not load.
+    bool loadPictures();
     int itemStartValue(const PelorinSelectItemProp& item, LocalHolder& holder);
     std::unique_ptr<SystemServices::SelectItem> makeItem(const PelorinSelectItemProp& item, LocalHolder& holder);
     // The item's related pictures: kind -1 drawn now while its condition

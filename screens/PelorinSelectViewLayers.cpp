@@ -416,6 +416,7 @@ void PelorinSelectView::createLayers(LocalHolder& holder, bool viewFades, int dx
                         (draw->flags & DrawProp::kColumns) != 0, (draw->flags & DrawProp::kRows) != 0, kPictureAlpha);
         }
     }
+    loadPictures();
     for (const auto& def : definition_->getLayers()) {
         if (def->lid == PelorinLayerProp::kUndefined) continue;
         placeItems(*def, owner_.cmdLid2lid(def->lid), dx, dy, holder, *manager_, true);
@@ -423,12 +424,13 @@ void PelorinSelectView::createLayers(LocalHolder& holder, bool viewFades, int dx
     state_ |= kStateLayers;
 }
 
-void PelorinSelectView::destroyLayers() {
+int PelorinSelectView::destroyLayers() {
     // Without layers (never made, or released already) nothing is done.
-    if (!hasLayers()) return;
+    if (!hasLayers()) return 0;
     // The looping prints read the definition's texts: they end first.
     if (loopPrintsPage_ >= 0) exitPageLoopPrints(loopPrintsPage_);
     // The items leave their layers before the layers go.
+    const int released = manager_->getCount();
     manager_->clear();
     if (owner_.view() != nullptr) {
         for (const auto& def : definition_->getLayers()) {
@@ -438,6 +440,7 @@ void PelorinSelectView::destroyLayers() {
         }
     }
     state_ &= ~kStateLayers;
+    return released;
 }
 
 bool PelorinSelectView::reportHover(bool on) {

@@ -5,6 +5,7 @@
 
 #include "adv/save/SnapShotParams.h"
 #include "adv/state/LocalHolder.h"
+#include "foundation/Diagnostic.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
@@ -120,6 +121,20 @@ void PelorinSelectView::drawThumbnails() {
     if (viewport->isLayerInUse(layer)) viewport->updateLayer(layer, kThumbRedraw);
 }
 
+bool PelorinSelectView::loadPictures() {
+    const PelorinSelectViewProp& d = *definition_;
+    if ((d.flags & PelorinSelectViewProp::kFlagTnExtension) == 0 ||
+        !PelorinSystem::isRelativeScriptFile(d.tnExtensionName.getText()))
+        return false;
+    try {
+        pictures_->load(d.tnExtensionName.getText(), d.tnExtension[kExtColumns], d.tnExtension[kExtRows], 0);
+    } catch (const Diagnostic&) {
+        // A picture that does not load leaves the group empty.
+        return false;
+    }
+    return pictures_->getSheet() != nullptr;
+}
+
 bool PelorinSelectView::saveSnapshot(int kind, int number, int item, int layer, unsigned long flags,
                                      unsigned long colour, LocalHolder& holder) {
     if (item >= PelorinSelectViewProp::kItemTable) return false;
@@ -130,8 +145,7 @@ bool PelorinSelectView::saveSnapshot(int kind, int number, int item, int layer, 
     SnapExtend* extend = nullptr;
     if ((d.flags & PelorinSelectViewProp::kFlagTnExtension) != 0) {
         const int cell = holder.getReg(d.tnExtension[kExtRegister]);
-        if (cell > 0 && pictures_->getSheet() == nullptr && PelorinSystem::isRelativeScriptFile(d.tnExtensionName.getText()))
-            pictures_->load(d.tnExtensionName.getText(), d.tnExtension[kExtColumns], d.tnExtension[kExtRows], 0);
+        if (cell > 0 && pictures_->getSheet() == nullptr) loadPictures();
         if (cell > 0 && pictures_->getSheet() != nullptr) {
             extension = {pictures_.get(), cell - 1, d.tnExtension[kExtX], d.tnExtension[kExtY]};
             extend = &extension;

@@ -1,13 +1,11 @@
 // ScreensStartup: puts screens/' services in place in the folders below:
-// the makers the system object calls for what screens/ owns (the control
-// panel, the system sound-effect table, the help and backlog screens, the
-// state of the don't-show-again dialogs, the select-item containers, the
-// select views).
-// Each hook is installed here once screens/ builds what it makes; so far
-// the system sound-effect table (UxSystemSE), the dialogs' state, the
-// select-item containers (SelectItemContainer), the select views'
-// least form (PelorinSelectView) and the CG gallery managers
-// (CgModeManager).
+// the makers and hooks the system object calls for what screens/ owns: the
+// dialogs' state (PelorinInfoDialogState), the system sound-effect table
+// (UxSystemSE), the select-item containers (SelectItemContainer), the
+// select views (PelorinSelectView), the question (UxQuestion), the local
+// controls (UxLocalCtrl), the built-in save, configuration and help
+// screens, the CG gallery managers (CgModeManager), the backlog's variants
+// and its jump state, and the user dialogs.
 #pragma once
 
 class ScreensStartup {

@@ -145,6 +145,33 @@ void SelectItemContainer::setSliderBackground(const char* file, int key) {
     });
 }
 
+const FCVSurface* SelectItemContainer::getPicture() const {
+    FCLayerSelectItem* item = item_.get();
+    if (auto* panel = dynamic_cast<FCLSIPanel2*>(item)) return panel->getImage().surface8();
+    if (auto* states = dynamic_cast<FCLSIConditionPanel*>(item)) return states->getImage().surface8();
+    if (auto* check = dynamic_cast<FCLSICheck*>(item)) return &check->getImage();
+    if (auto* levels = dynamic_cast<FCLSILevelPanel*>(item)) return &levels->getImage();
+    if (auto* slider = dynamic_cast<FCLSIHSlider*>(item))
+        return slider->getBackground() != nullptr ? slider->getBackground()->surface8() : nullptr;
+    return nullptr;
+}
+
+void SelectItemContainer::setFocusBillboard(FCLayerSurface& target, int x, int y, const char* file) {
+    auto* billboard = dynamic_cast<FCLSIBillboard*>(item_.get());
+    if (billboard == nullptr) return;
+    // The layer is not moved nor shown with the billboard: its picture
+    // takes the drawing.
+    loads([&] {
+        billboard->set(0, &target.getSurface(), x, y, false, file, 0, 0, 1, nullptr, false, -2,
+                       FCLSIBillboard::kUnset, FCLSIBillboard::kUnset);
+        return true;
+    });
+}
+
+void SelectItemContainer::addSliderFlags(std::uint32_t flags) {
+    if (auto* slider = dynamic_cast<FCLSIHSlider*>(item_.get())) slider->addFlags(flags);
+}
+
 void SelectItemContainer::setParam(int param) {
     if (auto* part = dynamic_cast<FCLSIParam*>(item_.get())) part->setParam(param);
 }

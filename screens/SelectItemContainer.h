@@ -61,6 +61,9 @@ public:
     static void installMoveCallback(FCLayerSelectItem* item, const SystemServices::MoveCallbackParams& params);
     void setSliderBackground(const char* file, int key) override;
     void setParam(int param) override;
+    const FCVSurface* getPicture() const override;
+    void setFocusBillboard(FCLayerSurface& target, int x, int y, const char* file) override;
+    void addSliderFlags(std::uint32_t flags) override;
 
 private:
     // The new widget held with its kind; null (the container empty) when

@@ -234,8 +234,7 @@ public:
     // 1 to 7 (PelorinSystemVoice.cpp).
     void startVoiceNotify(int channel, int reasons) override;
 
-    // The interpreter's work, not built yet: nothing, and saving and
-    // loading fail.
+    // The system object's init entry does nothing.
     void initEntry(int /*value*/) override {}
     // The system object's exit entry does nothing.
     void exitEntry(int /*a*/, int /*b*/) override {}

@@ -52,6 +52,7 @@ class FCLayerSurface;
 class FCLayerViewport;
 class FCPrintArea;
 class FCScenario;
+class FCVSurface;
 class LocalHolder;
 class PelorinDialogParam;
 class PelorinExtensionParam;
@@ -487,6 +488,17 @@ public:
         virtual void setSliderBackground(const char* file, int key) = 0;
         // The owner's value the widget keeps.
         virtual void setParam(int param) = 0;
+        // The widget's 8-bit picture, whose colour table a layer can take:
+        // a panel's, a state panel's, a check box's or a level panel's
+        // strip, a slider's track; null for none. A container whose widget
+        // has none answers null.
+        virtual const FCVSurface* getPicture() const { return nullptr; }
+        // The widget's billboard 0, shown while it has the focus: the
+        // picture file drawn at (x, y) of the target layer's picture. A
+        // container whose widget shows no billboards keeps nothing.
+        virtual void setFocusBillboard(FCLayerSurface& /*target*/, int /*x*/, int /*y*/, const char* /*file*/) {}
+        // A slider's style flags ORed in; nothing for another widget.
+        virtual void addSliderFlags(std::uint32_t /*flags*/) {}
     };
     using SelectItemMaker = std::unique_ptr<SelectItem> (*)();
     static SelectItemMaker installSelectItemMaker(SelectItemMaker maker);
@@ -543,7 +555,9 @@ public:
         // (dx, dy).
         virtual void createLayers(LocalHolder& holder, bool viewFades, int dx, int dy) = 0;
         // The items released and the layers freed; state bit 0 cleared.
-        virtual void destroyLayers() = 0;
+        // The number of item containers the list released; 0 when the
+        // layers did not exist.
+        virtual int destroyLayers() = 0;
         // The layers shown over the fade time in the fade slot; a page of 0
         // or more limits select input to that page.
         virtual int show(int fadeTime, int fadeSlot, int page) = 0;

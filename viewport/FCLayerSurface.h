@@ -535,6 +535,9 @@ public:
     int getViewHeight() const { return viewHeight_; }
     int getBrightness() const { return brightness_; }
     bool isItemsOnly() const { return itemsOnly_ != 0; }
+    // Hits on the layer only through its items (its hit map), or by its
+    // pixels again.
+    void setItemsOnly(bool on) { itemsOnly_ = on ? 1 : 0; }
     unsigned getFlags() const { return flags_; }
     void setFlags(unsigned flags) { flags_ = flags; }
     const FCString& getTagText(int n) const { return tagTexts_[n == 0 ? 0 : 1]; }

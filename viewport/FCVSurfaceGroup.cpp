@@ -89,6 +89,11 @@ void FCVSurfaceGroup::blitCellToLayer(int cell, UxLayerSurface& destination, int
     }
 }
 
+void FCVSurfaceGroup::applyPalette(UxLayerSurface& layer) const {
+    if (sheet_ == nullptr || layer.getKind() != 1) return;
+    layer.setPaletteFromSurface(*sheet_, 0, 256);
+}
+
 int FCVSurfaceGroup::numberToCells(std::vector<int>& cells, int value, const FCVSurfaceGroupParams& params) const {
     cells.clear();
     if (params.radix < 2) return 0;

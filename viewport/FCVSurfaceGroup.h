@@ -64,6 +64,9 @@ public:
     void blitCell24(int cell, FCVSurface24& destination, int x, int y, int key);
     // By the layer picture's kind; nothing for an empty handle.
     void blitCellToLayer(int cell, UxLayerSurface& destination, int x, int y, int key);
+    // An 8-bit layer picture takes the sheet's whole colour table; nothing
+    // for another kind or without a sheet.
+    void applyPalette(UxLayerSurface& layer) const;
 
     // The cells that draw the value, first drawn first; returns their count.
     // A radix below 2 gives no cells.

@@ -32,6 +32,9 @@ public:
     int getCellWidth() const { return cellWidth_; }
     int getCellHeight() const { return cellHeight_; }
 
+    // The strip the cells are cut from.
+    const FCVSurface& getImage() const { return image_; }
+
     int onShow(FCLayerSurface* layer, bool enabled) override;
     int onHide(FCLayerSurface* layer, bool enabled) override;
     int onEnable(FCLayerSurface* layer, bool shown) override;

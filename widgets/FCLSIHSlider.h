@@ -90,6 +90,7 @@ public:
     int positionToValue(int position) const { return track_.positionToValue(position); }
     void addFlags(std::uint32_t flags) { track_.addFlags(flags); }
     void removeFlags(std::uint32_t flags) { track_.removeFlags(flags); }
+    std::uint32_t getStyleFlags() const { return track_.getFlags(); }
     void setPageStep(int step) { track_.setPageStep(step); }
     void deleteBackground() { background_.reset(); }
 

@@ -15,12 +15,14 @@
 
 #include "host/FCUlvex.h"
 #include "host/HostStartup.h"
+#include "host/scobjLayerViewport.h"
 #include "host/tests/ScenarioFixture.h"
 #include "platform/files/FileOps.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
 #include "system/PelorinSystem.h"
 #include "system/tests/ActionRecorder.h"
+#include "viewport/FCLayerViewport.h"
 
 namespace {
 
@@ -82,7 +84,7 @@ TEST_F(ResidentEntriesTest, TheStartMakesTheSystemObjectAndTheEndFreesIt) {
     drive.writeFile("game/Vantrel.ini",
                     "[setting]\r\nCLASS=Demo\r\nN_REG=100\r\nN_STRREG=256\r\nN_SYSREG=200\r\nN_MESSAGE=3072\r\n"
                     "N_CG=0\r\nN_SCENE=0\r\nN_SOUND=0\r\nN_LOCREG=8\r\nBACKLOG=2, log\r\nSVDATA=0x1\r\n"
-                    "[option]\r\nFLAGS=0x14\r\n");
+                    "[option]\r\nFLAGS=0x14\r\nDB_AREA=1\r\n");
     // The user folder the end writes the system registers into.
     drive.writeFile("game/save/keep", "");
     char previous[512] = {};
@@ -112,7 +114,10 @@ TEST_F(ResidentEntriesTest, TheStartMakesTheSystemObjectAndTheEndFreesIt) {
         ASSERT_NE(system, nullptr);
         EXPECT_EQ(UxAdvSystem::current(), system);
         EXPECT_EQ(system->viewWidth(), 320);
-        EXPECT_NE(system->view(), nullptr) << "started";
+        ASSERT_NE(system->view(), nullptr) << "started";
+        // DB_AREA: the main viewport's debug areas.
+        ASSERT_NE(system->view()->getViewport(), nullptr);
+        EXPECT_TRUE(system->view()->getViewport()->hasUpdateOverlay());
         EXPECT_EQ(system->sreg(UxAdvSystem::kRegReadMarkBase), 49 + 8);
         EXPECT_EQ(system->getBacklogSetting().getId(), 2);
         EXPECT_STREQ(system->getBacklogSetting().getText(), "log");
@@ -125,7 +130,7 @@ TEST_F(ResidentEntriesTest, TheStartMakesTheSystemObjectAndTheEndFreesIt) {
         EXPECT_STREQ(system->treg(8).getText(), "");
         scenario_->setSysreg(0, 7, false);
     });
-    EXPECT_EQ(block.optionFlags, 0x14u);
+    EXPECT_EQ(block.optionFlags, 0x94u);
     EXPECT_NE(std::find(requests.begin(), requests.end(), static_cast<pf::WPARAM>(PelorinSystem::kTolmaqSubId)),
               requests.end());
     onScenario([&] {

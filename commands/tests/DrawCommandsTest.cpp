@@ -21,6 +21,7 @@
 #include "surface/FCVSurface24.h"
 #include "surface/UxGyuImage.h"
 #include "surface/UxLayerVSurface24.h"
+#include "viewport/FCLayerSurface.h"
 #include "foundation/FCNList.h"
 #include "foundation/UxPairInt.h"
 
@@ -311,6 +312,68 @@ TEST_F(DrawCommands, CtrlLayerAlphaMaskAndLink) {
     }
     runScript("deleted", "CTRLLAYER 101 0x20000\n");
     EXPECT_EQ(alphaAt(kDrawLayer24), -1);
+}
+
+// CTRLLAYER's switches with their pairs: the additive drawing of an 8-bit
+// layer, hits through the items only (the layer's own pixels take none),
+// the tag texts of variant 3 (-1 leaves a text empty); each pair undoes
+// its switch.
+TEST_F(DrawCommands, CtrlLayerSwitchesAndTheirPairs) {
+    makeDrawLayers();
+    struct State {
+        bool additive;
+        bool itemsOnly;
+        int hit;
+        bool tagged;
+        std::string tag0, tag1;
+    };
+    const auto state = [&] {
+        FCLayerViewport& v = viewport();
+        FCLock hold(v.getViewportLock());
+        FCLayerSurface* layer = v.getLayer(kDrawLayer8);
+        return State{layer->getSurface().isAdditive(), layer->isItemsOnly(), layer->hitTest(5, 5),
+                     (layer->getFlags() & FCLayerSurface::kTagged) != 0, layer->getTagText(0).getText(),
+                     layer->getTagText(1).getText()};
+    };
+    {
+        FCLock hold(viewport().getViewportLock());
+        viewport().showLayer(kDrawLayer8, 255, 16);
+    }
+    const int own = kDrawLayer8 << 8;
+    State s = state();
+    ASSERT_EQ(s.hit, own);
+    EXPECT_FALSE(s.additive);
+
+    runScript("on", "CTRLLAYER/3 | \"100,0xC1,-1,0,NULL,0,0,reg.x,reg.y\"\n");
+    s = state();
+    EXPECT_TRUE(s.additive);
+    EXPECT_TRUE(s.itemsOnly);
+    EXPECT_EQ(s.hit, 0) << "the layer's own pixels take no hit";
+    EXPECT_TRUE(s.tagged);
+    EXPECT_EQ(s.tag0, "reg.x");
+    EXPECT_EQ(s.tag1, "reg.y");
+
+    runScript("one", "CTRLLAYER/3 | \"100,0x80,-1,0,NULL,0,0,-1,reg.z\"\n");
+    s = state();
+    EXPECT_EQ(s.tag0, "");
+    EXPECT_EQ(s.tag1, "reg.z");
+    // Variant 2 reads no texts.
+    runScript("plain", "CTRLLAYER/2 | \"100,0x80,-1,0,NULL,0,0,reg.x,reg.y\"\n");
+    s = state();
+    EXPECT_TRUE(s.tagged);
+    EXPECT_EQ(s.tag0, "");
+    EXPECT_EQ(s.tag1, "");
+
+    runScript("off", "CTRLLAYER 100 0xC10000\n");
+    s = state();
+    EXPECT_FALSE(s.additive);
+    EXPECT_FALSE(s.itemsOnly);
+    EXPECT_EQ(s.hit, own);
+    EXPECT_FALSE(s.tagged);
+
+    // A full-colour layer has no additive drawing.
+    runScript("full", "CTRLLAYER 101 0x1\n");
+    EXPECT_FALSE(withSurface(kDrawLayer24, [](UxLayerSurface* layer) { return layer->isAdditive(); }));
 }
 
 // The snap lists: the text of everything below a layer, and a text's

@@ -1,6 +1,7 @@
 // The parallax and mirror commands: a series' frame rectangles against
 // python3's interpolation, the recorded areas that spare a second cut,
-// skip bits, the frame-count bounds; a mirror sized by factors.
+// skip bits, the frame-count bounds; a mirror sized by factors; the
+// raster commands by their frames on the fake clock.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -9,7 +10,13 @@
 
 #include "commands/tests/CommandTestSupport.h"
 #include "foundation/FCRect.h"
+#include "effects/TmAsyncRaster.h"
+#include "effects/UxAsyncSubsystem.h"
 #include "host/tests/ShellCommands.h"
+#include "platform/kernel/Clock.h"
+#include "surface/UxLayerSurface.h"
+#include "viewport/FCLayerSurface.h"
+#include "viewport/FCLayerViewport.h"
 
 namespace {
 
@@ -100,6 +107,75 @@ TEST_F(ParallaxCommands, MirrorFactorsSizeTheTarget) {
     runScript("mirrorexit", "EXITMIRROR 0 1\n");
     EXPECT_FALSE(layerInUse(1));
     EXPECT_TRUE(layerInUse(0));
+}
+
+// The raster commands by their frames on the fake clock: INITRASTER's
+// fields (slot, layer id, period, band height, amplitude, alpha switch)
+// reach the wave, EXECRASTER runs it so that the frames move the layer's
+// rows, PARAMRASTER with the period kept and amplitude 0 flattens it back to
+// the picture, and EXITRASTER with its switch releases the layer.
+class RasterCommands : public command_test::HandlerFixture {
+protected:
+    static constexpr int kLayer = 100;
+    static constexpr int kWidth = 40;
+    static constexpr int kHeight = 200;
+    RasterCommands() {
+        pf::installFakeClock(5000);
+        FCLock hold(viewport().getViewportLock());
+        viewport().createLayer(kLayer, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, -2, 16,
+                               -1, 0);
+        // Every row starts on a pixel of its own.
+        UxLayerSurface& picture = viewport().getLayer(kLayer)->getSurface();
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                *static_cast<pf::BYTE*>(picture.pixelAddress(x, y)) = static_cast<pf::BYTE>((x * 7 + y * 3) % 256);
+    }
+    ~RasterCommands() override {
+        onScenario([&] { scheduler().tmAllExitRaster(); });
+        pf::removeFakeClock();
+    }
+    // One frame of the scheduler after the clock moved on.
+    void frame(pf::DWORD ms) {
+        pf::advanceFakeClock(ms);
+        FCLock hold(viewport().getViewportLock());
+        scheduler().asyncProc(&viewport());
+    }
+    std::string bytes() const {
+        return withSurface(kLayer, [](UxLayerSurface* picture) {
+            std::string out;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) out += static_cast<char>(picture->getPixel(x, y) & 0xFF);
+            return out;
+        });
+    }
+    TmAsyncRaster* raster(int slot) const {
+        return static_cast<TmAsyncRaster*>(
+            scheduler().tmSlot(UxAsyncSubsystem::tmSlotIndex(UxAsyncSubsystem::TmKind::kRaster, slot)));
+    }
+};
+
+TEST_F(RasterCommands, TheWaveMovesTheRowsFlattensAndGoesWithItsLayer) {
+    const std::string source = bytes();
+    runScript("raster", "INITRASTER 1 100 1300 8 10 0\nEXECRASTER 1\n");
+    ASSERT_NE(raster(1), nullptr);
+    EXPECT_EQ(raster(1)->period(), 1300u);
+    EXPECT_EQ(raster(1)->amplitude(), 10);
+    EXPECT_EQ(raster(1)->tableSize(), 26) << "a band entry per 8 rows of 200, plus one";
+    int moved = 0;
+    for (int i = 0; i < 10; ++i) {
+        frame(60);
+        if (bytes() != source) ++moved;
+    }
+    EXPECT_GE(moved, 9) << "the wave shifts the rows from the first frames on";
+
+    runScript("flat", "PARAMRASTER 1 -1 0\n");
+    EXPECT_EQ(raster(1)->period(), 1300u);
+    frame(60);
+    EXPECT_EQ(bytes(), source) << "a flat wave is the picture itself";
+
+    runScript("exit", "EXITRASTER 1 1\n");
+    EXPECT_EQ(raster(1), nullptr);
+    EXPECT_FALSE(layerInUse(kLayer));
 }
 
 }  // namespace

@@ -5,13 +5,17 @@
 // registers, its situation code and its abnormal ends.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "adv/state/LocalHolder.h"
 #include "commands/tests/CommandsTestSupport.h"
 #include "foundation/Diagnostic.h"
+#include "foundation/FCLock.h"
+#include "surface/FCVSurface.h"
 #include "system/SelectItemManager.h"
 #include "system/tests/PelorinScriptTestSupport.h"
 #include "viewport/FCLayerSelectItem.h"
@@ -48,6 +52,9 @@ struct SelectTestLog {
     std::string callback;
     std::string background;
     int param = 0;
+    // "layer x y file" of the focus billboard.
+    std::string billboard;
+    std::uint32_t sliderFlags = 0;
 };
 SelectTestLog* selectTestLog = nullptr;
 
@@ -97,6 +104,13 @@ public:
         selectTestLog->background = std::string(file) + " " + std::to_string(key) + (getLayer() >= 0 ? " attached" : "");
     }
     void setParam(int param) override { selectTestLog->param = param; }
+    // Every widget's picture has colour 7 = (1, 2, 3).
+    const FCVSurface* getPicture() const override { return item_ != nullptr ? &picture() : nullptr; }
+    void setFocusBillboard(FCLayerSurface& target, int x, int y, const char* file) override {
+        selectTestLog->billboard = std::to_string(target.getIndex()) + " " + std::to_string(x) + " " +
+                                   std::to_string(y) + " " + file;
+    }
+    void addSliderFlags(std::uint32_t flags) override { selectTestLog->sliderFlags |= flags; }
     void setMaskFromImage(int, int key) override { selectTestLog->maskKey = key; }
     void setSound(int event, int word, const char* file, FCScenario*) override {
         selectTestLog->sounds[event] = std::to_string(word) + " " + (file != nullptr ? file : "-");
@@ -111,8 +125,17 @@ public:
     }
 
     static std::unique_ptr<SystemServices::SelectItem> makeTestItem() { return std::make_unique<SelectTestItem>(); }
+    static constexpr int kPictureColour = 7;
 
 private:
+    static const FCVSurface& picture() {
+        static const std::unique_ptr<FCVSurface> made = [] {
+            auto surface = std::make_unique<FCVSurface>(4, 4, 0);
+            surface->setPaletteEntry(kPictureColour, 1, 2, 3);
+            return surface;
+        }();
+        return *made;
+    }
     FCLayerSelectItem* make(const std::string& what, const char* file, int value, int kind) {
         release();
         if (std::string(file) == "missing") return nullptr;
@@ -375,6 +398,54 @@ TEST_F(SelectItemCommands, ASliderTakesItsThirteenValuesTrackAndCallback) {
     command(selectRecord(91, 5, "0,0xC00C,100,4,10,20,*,,120,16,0,0,100,8,2,108,2,knob,2,5,-1,NULL,-1,0,0,-1,-1,1,0.2.7"));
     EXPECT_EQ(log_.callback, "");
     EXPECT_EQ(log_.background, "") << "NULL: no track";
+}
+
+// Flag bit 2 gives the widget's layer the colours of the widget's picture;
+// a panel's flag bits 12 to 15 (variant 1 on) give it a focus billboard on
+// the layer F+7 names at (F+8, F+9); a slider's flag bit 8 gives it the
+// style flag 256.
+TEST_F(SelectItemCommands, PictureColoursFocusBillboardAndSliderStyle) {
+    const auto colour = [&] {
+        FCLock hold(viewport().getViewportLock());
+        const FCVSurface* picture = viewport().getLayer(kLayer)->getSurface().surface8();
+        return picture != nullptr ? picture->getPaletteColor(SelectTestItem::kPictureColour) : 0xFFFFFFFFu;
+    };
+    const pf::COLORREF before = colour();
+    ASSERT_NE(before, 0xFFFFFFFFu) << "an 8-bit layer";
+    ASSERT_NE(before, pf::RGB(1, 2, 3));
+    prepare(0, 0xC008, kLayer, 1, "box,-2,0,0,-1,-1");
+    EXPECT_EQ(colour(), before);
+    prepare(0, 0xC008, kLayer, 2, "box,-2,4,0,-1,-1");
+    EXPECT_EQ(colour(), pf::RGB(1, 2, 3));
+
+    const struct {
+        const char* what;
+        int variant;
+        const char* rest;
+        const char* billboard;
+    } cases[] = {
+        {"bit 13", 1, "pic,-1,0,0x2000,-1,-1,msg,101,30,40,hover", "101 30 40 hover"},
+        {"bit 12 on a toggle", 1, "pic,-1,0,0x1000,-1,-1,msg,101,5,6,hover", "101 5 6 hover"},
+        {"none of bits 12 to 15", 1, "pic,-1,0,0x800,-1,-1,msg,101,30,40,hover", ""},
+        {"variant 0 reads no billboard", 0, "pic,-1,0,0x2000,-1,-1,msg,101,30,40,hover", ""},
+        {"a billboard layer not in use", 1, "pic,-1,0,0x2000,-1,-1,msg,102,30,40,hover", ""},
+    };
+    int item = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log_ = {};
+        prepare(1, std::string(c.what).find("toggle") != std::string::npos ? 0xC002 : 1, kLayer, ++item, c.rest,
+                c.variant);
+        ASSERT_EQ(log_.made.size(), 1u);
+        EXPECT_EQ(log_.billboard, c.billboard);
+    }
+
+    log_ = {};
+    command(selectRecord(91, 5, "0,0xC00C,100,30,10,20,*,,120,16,0,0,100,8,2,108,2,knob,2,5,-1,NULL,-1,0,0x100,-1,-1,1,0.2.7"));
+    EXPECT_EQ(log_.sliderFlags, 256u);
+    log_ = {};
+    command(selectRecord(91, 5, "0,0xC00C,100,31,10,20,*,,120,16,0,0,100,8,2,108,2,knob,2,5,-1,NULL,-1,0,0,-1,-1,1,0.2.7"));
+    EXPECT_EQ(log_.sliderFlags, 0u);
 }
 
 class ExecSelectItem : public SelectItemCommands {

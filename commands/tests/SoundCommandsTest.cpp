@@ -4,7 +4,8 @@
 // and the environment played from the definitions; SETSYSTEMSOUND and
 // SETSYSTEMSOUND1 through a table installed as the services' maker;
 // SETVOLUME's classes; and, on the capture output, PLAYSYNCSE returning
-// once the sound has played to its end.
+// once the sound has played to its end and PLAYSOUND with STOPSOUND's
+// wait and stop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -300,6 +301,28 @@ TEST_F(SoundCommandsCaptured, PlaySyncSEWaitsForTheEnd) {
     onScenario([&] {
         FCWaveChannel* channel = scenario_->getWaveDevice().getChannel(exec_->getRawEffectChannel(1));
         EXPECT_FALSE(channel->hasDecoder());
+    });
+}
+
+// PLAYSOUND kind 1 plays its effect on the output; STOPSOUND with a
+// negative time waits for its end, every frame of it heard; STOPSOUND with
+// time 0 stops a five-second one at once, its channel closed.
+TEST_F(SoundCommandsCaptured, PlaySoundHeardAndStopSoundWaitsOrStops) {
+    makeSoundEffect(24, "0.5");
+    makeSoundEffect(25, "5");
+    pf::clearCapturedSound();
+    const pf::DWORD start = pf::timeGetTime();
+    runScript("waited", "PLAYSOUND | \"1,24,0,0,256,256\"\nSTOPSOUND | \"1,-1\"\n");
+    EXPECT_GE(pf::timeGetTime() - start, 500u) << "STOPSOUND -1 waits for the end";
+    EXPECT_TRUE(pf::waitForCapture([] { return soundingFrames() >= 22050 - 16; }, std::chrono::seconds(30)));
+    EXPECT_LT(soundingFrames(), 22050 + 2048);
+
+    runScript("stopped", "PLAYSOUND | \"1,25,0,0,256,256\"\nSTOPSOUND | \"1,0\"\n");
+    onScenario([&] {
+        FCWaveChannel* channel = scenario_->getWaveDevice().getChannel(exec_->getRawEffectChannel(1));
+        ASSERT_NE(channel, nullptr);
+        EXPECT_FALSE(channel->isPlaying());
+        EXPECT_FALSE(channel->hasDecoder()) << "stopped at once";
     });
 }
 

@@ -97,7 +97,7 @@ public:
     void getLayersShow(int&, int&) const override {}
     bool hasLayers() const override { return false; }
     void createLayers(LocalHolder&, bool, int, int) override {}
-    void destroyLayers() override {}
+    int destroyLayers() override { return 0; }
     int show(int, int, int) override { return 0; }
     int hide(int, int) override { return 0; }
     int exec(LocalHolder*, unsigned long, unsigned long, const char*) override { return 4096; }

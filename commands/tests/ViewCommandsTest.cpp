@@ -108,9 +108,10 @@ public:
         layers_ = true;
         note("layers " + std::to_string(viewFades) + " " + std::to_string(dx) + " " + std::to_string(dy));
     }
-    void destroyLayers() override {
+    int destroyLayers() override {
         if (layers_) note("layers gone");
         layers_ = false;
+        return 0;
     }
     int show(int time, int slot, int focus) override {
         note("show " + std::to_string(time) + " " + std::to_string(slot) + " " + std::to_string(focus));

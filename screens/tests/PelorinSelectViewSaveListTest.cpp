@@ -17,6 +17,7 @@
 #include "host/scobjLayerViewport.h"
 #include "host/scobjPrintArea.h"
 #include "host/tests/ShellCommands.h"
+#include "platform/testing/MessageBoxScript.h"
 #include "screens/PelorinSelectView.h"
 #include "screens/tests/StartedSystemFixture.h"
 #include "surface/FCVSurface24.h"
@@ -535,6 +536,63 @@ TEST_F(SaveListView, ANewSavesThumbnailCarriesTheExtensionCell) {
         "b = Image.open(find(5)[0]).convert('RGB')\n"
         "print(a.size, a.getpixel((40, 50)), a.getpixel((25, 35)), b.getpixel((40, 50)), find(6))\n";
     EXPECT_EQ(python("thumb.py", script), "(160, 120) (0, 255, 0) (0, 0, 0) (0, 0, 0) []\n");
+}
+
+// The thumbnail extension's sheet is loaded with the view's layers, cut
+// into the columns and rows "tn.extension" gives; a view without one, or
+// whose picture is missing, keeps an empty group and still makes its
+// layers.
+TEST_F(SaveListView, TheLayersLoadTheExtensionSheet) {
+    runInDrive("convert -size 20x10 xc:'#ff0000' xc:'#00ff00' xc:'#0000ff' +append PNG8:game/res/c/ext.png");
+    const auto layout = [](int layer, const char* extension) {
+        const std::string id = std::to_string(layer);
+        return "layers=" + id + "\nlayer." + id + ".create=2,0,0,40,40,0,000000,16,-2,0,0\n" +
+               "preset=save\npages=1\npage.0=0,8\nsave.usave=0,99\nsave.items=10,17\ntn.create=1,160,120\n" +
+               extension;
+    };
+    onScenario([&] {
+        PelorinSelectView* view = make(layout(5, "tn.extension=3,2,res\\c\\ext.png,30,40,60\n"), false);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->getPictures().getSheet(), nullptr);
+        view->createLayers(*holder_, false, 0, 0);
+        ASSERT_NE(view->getPictures().getSheet(), nullptr);
+        EXPECT_EQ(view->getPictures().getCellWidth(), 20);
+        EXPECT_EQ(view->getPictures().getCellHeight(), 5);
+
+        PelorinSelectView* plain = make(layout(6, ""), false, kListViewId + 1);
+        ASSERT_NE(plain, nullptr);
+        plain->createLayers(*holder_, false, 0, 0);
+        EXPECT_TRUE(plain->hasLayers());
+        EXPECT_EQ(plain->getPictures().getSheet(), nullptr);
+        PelorinSelectView* missing =
+            make(layout(7, "tn.extension=3,2,res\\c\\none.png,30,40,60\n"), false, kListViewId + 2);
+        ASSERT_NE(missing, nullptr);
+        // The missing picture is told as every missing picture is.
+        platform::testing::messageBoxScript().expect(pf::IDCANCEL, "FCFile - open");
+        missing->createLayers(*holder_, false, 0, 0);
+        EXPECT_TRUE(missing->hasLayers());
+        EXPECT_EQ(missing->getPictures().getSheet(), nullptr);
+    });
+}
+
+// Destroying the layers gives the number of item containers the view's
+// list released; without layers it gives 0.
+TEST_F(SaveListView, DestroyingTheLayersCountsTheReleasedItems) {
+    runInDrive("convert -size 20x20 xc:'#aa2222' PNG24:game/res/c/m.png");
+    std::string layout = "layers=6\nlayer.6.create=2,0,0,400,300,0,000000,16,-2,0,0\nlayer.6.items=70,71,72\n";
+    for (int n : {70, 71, 72})
+        layout += "layer.6.item." + std::to_string(n) + ".action=-1\nlayer.6.item." + std::to_string(n) +
+                  ".create=0,*,," + std::to_string(n) + "," + std::to_string((n - 70) * 30) +
+                  ",0,res\\c\\m.png,-2,0,1,0,-1,-2,\n";
+    onScenario([&] {
+        PelorinSelectView* view = make(layout, true);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->getManager().getCount(), 3);
+        EXPECT_EQ(view->destroyLayers(), 3);
+        EXPECT_EQ(view->getManager().getCount(), 0);
+        EXPECT_EQ(view->destroyLayers(), 0);
+    });
+    EXPECT_FALSE(layerInUse(6));
 }
 
 // The memo buttons of the page's used slots are enabled, the others not,

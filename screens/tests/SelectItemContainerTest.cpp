@@ -16,6 +16,7 @@
 #include "system/tests/KbqTestSupport.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
+#include "widgets/FCLSIBillboard.h"
 #include "widgets/FCLSICheck.h"
 #include "widgets/FCLSIConditionPanel.h"
 #include "widgets/FCLSIHSlider3.h"
@@ -82,6 +83,41 @@ TEST(SelectItemContainer, EachKindMakesItsWidget) {
     EXPECT_EQ(container.getKind(), 0);
 }
 
+// What PREPARESELECTITEM asks of a widget beyond its making: its 8-bit
+// picture (a layer takes its colours), a panel's focus billboard and a
+// slider's style flags (below); a widget without them takes nothing.
+TEST(SelectItemContainer, PictureAndFocusBillboardReachTheWidget) {
+    ContainerPictures pictures;
+    ContainerLayer view;
+    SelectItemContainer container;
+    EXPECT_EQ(container.getPicture(), nullptr) << "empty";
+    container.setFocusBillboard(view.layer(), 5, 6, "Q:\\check.png");
+
+    auto* panel = dynamic_cast<FCLSIPanel2*>(container.createPanel("Q:\\strip.png", -2));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(container.getPicture(), nullptr);
+    EXPECT_EQ(container.getPicture(), panel->getImage().surface8());
+    container.setFocusBillboard(view.layer(), 5, 6, "Q:\\check.png");
+    const FCLSIBillboard::Record& billboard = panel->getBillboard(0);
+    ASSERT_NE(billboard.picture, nullptr);
+    EXPECT_EQ(billboard.picture->width(), 40);
+    EXPECT_EQ(billboard.target, &view.layer().getSurface());
+    EXPECT_EQ(billboard.x, 5);
+    EXPECT_EQ(billboard.y, 6);
+    EXPECT_EQ(billboard.layer, -2) << "the billboard's layer is neither moved nor shown";
+    container.addSliderFlags(256);
+    platform::testing::messageBoxScript().expect(pf::IDCANCEL, "FCFile - open");
+    container.setFocusBillboard(view.layer(), 5, 6, "Q:\\missing.png");
+    EXPECT_EQ(panel->getBillboard(0).picture, nullptr) << "a picture that does not load shows nothing";
+
+    auto* check = dynamic_cast<FCLSICheck*>(container.createCheck("Q:\\check.png", -2, 0));
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(container.getPicture(), &check->getImage());
+    auto* levels = dynamic_cast<FCLSILevelPanel*>(container.createLevelPanel("Q:\\strip.png", 4, 2, 0, 30));
+    ASSERT_NE(levels, nullptr);
+    EXPECT_EQ(container.getPicture(), &levels->getImage());
+}
+
 TEST(SelectItemContainer, TheManagerDeletesItsWidgetsOffTheirLayers) {
     ContainerPictures pictures;
     ContainerLayer view;
@@ -143,6 +179,10 @@ TEST_F(ContainerSlider, AMoveReachesTheSystemCallback) {
     container.setSliderBackground("U:\\track.png", -1);
     container.setParam(42);
     EXPECT_EQ(slider->getParam(), 42);
+    ASSERT_NE(slider->getBackground(), nullptr);
+    EXPECT_EQ(container.getPicture(), slider->getBackground()->surface8());
+    container.addSliderFlags(256);
+    EXPECT_EQ(slider->getStyleFlags() & 256u, 256u);
 
     SystemServices::MoveCallbackParams params;
     params.system = pelorin_.get();

@@ -172,6 +172,28 @@ TEST_F(SurfaceGroup, ThirtyTwoBitLayersTakeTheSheetsColours) {
     EXPECT_EQ(picture.getPixel(3 * kCellWidth, 0), 0u);
 }
 
+// An 8-bit layer takes the sheet's colour table; a full-colour one and a
+// group without a sheet change nothing.
+TEST_F(SurfaceGroup, EightBitLayersTakeTheSheetsColourTable) {
+    UxLayerSurface layer;
+    layer.create(1, 8, 8, nullptr);
+    layer.surface8()->setPaletteEntry(kFirstIndex + 4, 1, 2, 3);
+    FCVSurfaceGroup empty;
+    empty.applyPalette(layer);
+    EXPECT_EQ(layer.surface8()->getPaletteColor(kFirstIndex + 4), pf::RGB(1, 2, 3));
+    group_.applyPalette(layer);
+    EXPECT_EQ(layer.surface8()->getPaletteColor(kFirstIndex + 4), pf::RGB(40, 20, 30));
+    EXPECT_EQ(layer.surface8()->getPaletteColor(kFirstIndex + 12), pf::RGB(120, 20, 30));
+
+    UxLayerSurface full;
+    full.create(2, 8, 8, nullptr);
+    group_.applyPalette(full);
+    EXPECT_EQ(full.getKind(), 2);
+    UxLayerSurface none;
+    group_.applyPalette(none);
+    EXPECT_EQ(none.getKind(), 0);
+}
+
 TEST_F(SurfaceGroup, TheCellsAlphaGoesIntoTheDestinationsPlane) {
     FCVSurface* sheet = group_.getSheet();
     sheet->createAlpha(FCVSurface::kNoKey, true, 0x40);
