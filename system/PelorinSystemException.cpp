@@ -141,8 +141,8 @@ void PelorinSystem::exceptionEntry(int type) {
     if (isSaveLayer() && entryIsOneOf(type, kEntryTitle, kEntryExit) && !treg(kTregLayerSaveText).isEmpty())
         loadLayer(FCString(treg(kTregLayerSaveText).getText()), -1, 0, -1, 0);
     // The message window closes whatever its count, as a new start has
-    // none open.
-    if (isEnterMessage()) leaveMessage(true, -1);
+    // none open; at once, behind the fade.
+    if (isEnterMessage()) leaveMessage(true, 0);
     if (fade >= 0 && viewport != nullptr) fadeIn(0, -1);
     UxAdvSystem::exitEntry(0, 0);
     enableExceptionProcess();

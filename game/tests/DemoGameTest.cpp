@@ -776,7 +776,12 @@ TEST_F(DemoGame, TheMenusTitleGoesBackToTheTitleAndTheStoryStartsAgain) {
              if (!DemoPlayer::waiting() || demoLayerShown(kDemoMenuLayer) || !demoLayerShown(kDemoQuestionLayer))
                  return false;
              PelorinSystem* system = demoSystem();
-             windowAtTitle = system->isShowMessageWindow() || system->isEnterMessage() ? 1 : 0;
+             // The window's frame hidden and its text cleared.
+             const PelorinPrintManager* printer = PelorinPrintManager::of(*system);
+             windowAtTitle = demoLayerShown(PelorinSystem::kLayerMessageWindow) || system->isEnterMessage() ||
+                                     (printer != nullptr && !printer->isFirstPrint())
+                                 ? 1
+                                 : 0;
              return true;
          }},
         {"the title's answer again", [](DemoPlayer& p) { p.key('1'); },
