@@ -1,9 +1,8 @@
 // The print manager's block renderer for the layout backlog: history
 // entries drawn into the blocks of the backlog page, each on its layer with
 // a name and a message rectangle and a voice mark, a block without an entry
-// showing no mark. Blocks count entries by
-// their position from the oldest, so a page stays right after the history
-// ring has wrapped.
+// showing no mark. Blocks count entries by their position from the oldest,
+// so a page stays right after the history ring has wrapped.
 #include "adv/UxAdvSystem.h"
 #include "host/scobjLayerViewport.h"
 #include "host/scobjPrintArea.h"
