@@ -598,8 +598,6 @@ private:
     // Whether the next older entry than the ring's cursor has the same
     // name; the cursor stays.
     bool sameNameOlder(const MessageContainer& entry);
-    // Whether the entry before the one at the position has the same name.
-    bool sameNameBefore(int position);
     // The colour value that keeps (enter) or restores (leave) colours.
     static constexpr pf::ULONG kNoColour = MessageHistory::kNoColour;
     MessageContainer* getNextHistory() { return history_.getNextHistory(); }

@@ -1,10 +1,8 @@
 // The print manager's block renderer for the layout backlog: history
 // entries drawn into the blocks of the backlog page, each on its layer with
-// a name and a message rectangle and a voice mark. Blocks count entries by
-// their position from the oldest, so a page stays right after the history
-// ring has wrapped.
-#include <cstring>
-
+// a name and a message rectangle and a voice mark, a block without an entry
+// showing no mark. Blocks count entries by their position from the oldest,
+// so a page stays right after the history ring has wrapped.
 #include "adv/UxAdvSystem.h"
 #include "host/scobjLayerViewport.h"
 #include "host/scobjPrintArea.h"
@@ -51,19 +49,34 @@ FCLayerSurface* backlogLayer(FCLayerViewport* view, int layer) {
     return view != nullptr && view->isLayerInUse(layer) ? view->getLayer(layer) : nullptr;
 }
 
-// A block's voice item enabled or disabled where it is attached: on its own
-// layer, which need not be the block's text layer. An item that is not
-// attached (its picture was missing) is left alone.
-void enableBacklogMark(FCLayerViewport* view, const FCLayerSelectItem* item, bool enable) {
-    if (view == nullptr || item == nullptr || item->getLayer() == nullptr || item->getIndex() < 0) return;
+// The layer a block's voice item is attached to: its own, which need not be
+// the block's text layer. Null for an item that is not attached (its
+// picture was missing).
+FCLayerSurface* backlogMarkLayer(FCLayerViewport* view, const FCLayerSelectItem* item) {
+    if (view == nullptr || item == nullptr || item->getLayer() == nullptr || item->getIndex() < 0) return nullptr;
     FCLayerSurface* surface = item->getLayer();
-    const int layer = surface->getIndex();
-    if (backlogLayer(view, layer) != surface) return;
-    if (surface->isSelectItemEnabled(item->getIndex()) == enable) return;
+    return backlogLayer(view, surface->getIndex()) == surface ? surface : nullptr;
+}
+
+// A block's voice item enabled or disabled where it is attached.
+void enableBacklogMark(FCLayerViewport* view, const FCLayerSelectItem* item, bool enable) {
+    FCLayerSurface* surface = backlogMarkLayer(view, item);
+    if (surface == nullptr || surface->isSelectItemEnabled(item->getIndex()) == enable) return;
     if (enable)
-        view->enableSelectItem(layer, item->getIndex());
+        view->enableSelectItem(surface->getIndex(), item->getIndex());
     else
-        view->disableSelectItem(layer, item->getIndex());
+        view->disableSelectItem(surface->getIndex(), item->getIndex());
+}
+
+// A block's voice item shown or hidden where it is attached: a block
+// without an entry shows no button.
+void showBacklogMark(FCLayerViewport* view, const FCLayerSelectItem* item, bool show) {
+    FCLayerSurface* surface = backlogMarkLayer(view, item);
+    if (surface == nullptr || surface->isSelectItemShown(item->getIndex()) == show) return;
+    if (show)
+        view->showSelectItem(surface->getIndex(), item->getIndex());
+    else
+        view->hideSelectItem(surface->getIndex(), item->getIndex());
 }
 
 int backlogSectionSlot(const PelorinPrintManager::HistorySections* sections, int cid) {
@@ -183,8 +196,11 @@ void PelorinPrintManager::emptyBacklogBlock(BacklogBlockDraw& block, scobjPrintA
     name.getArea()->clear(0);
     block.cid = -1;
     block.index = -1;
-    if (block.item != nullptr) block.item->setState(kBacklogUnvoiced, true);
-    enableBacklogMark(viewport_ != nullptr ? viewport_->getViewport() : nullptr, block.item, false);
+    // Not drawn: the button goes from the block.
+    if (block.item != nullptr) block.item->setState(kBacklogUnvoiced, false);
+    FCLayerViewport* view = viewport_ != nullptr ? viewport_->getViewport() : nullptr;
+    enableBacklogMark(view, block.item, false);
+    showBacklogMark(view, block.item, false);
 }
 
 void PelorinPrintManager::drawBacklogBlock(BacklogBlockDraw& block, int position, scobjPrintArea& message,
@@ -202,8 +218,9 @@ void PelorinPrintManager::drawBacklogBlock(BacklogBlockDraw& block, int position
     const int slot = backlogSectionSlot(sections, entry->cid());
     text.setColorIndex(slot);
     label.setColorIndex(slot);
-    const bool named = !entry->name().isEmpty() && !sameNameBefore(position);
-    if (named) label.printText(entry->name().getText());
+    // Each block stands alone: it shows its speaker's name even when the
+    // entry before it had the same speaker.
+    if (!entry->name().isEmpty()) label.printText(entry->name().getText());
     printHistorySub(&message, entry, kBacklogBlockPlain);
 
     int cid = entry->cid();
@@ -224,15 +241,8 @@ void PelorinPrintManager::drawBacklogBlock(BacklogBlockDraw& block, int position
     block.vid = entry->vid();
     block.cid = cid;
     block.index = position;
+    FCLayerViewport* view = viewport_ != nullptr ? viewport_->getViewport() : nullptr;
+    showBacklogMark(view, block.item, true);
     if (block.item != nullptr) block.item->setState(state, true);
-    enableBacklogMark(viewport_ != nullptr ? viewport_->getViewport() : nullptr, block.item, voiced);
-}
-
-bool PelorinPrintManager::sameNameBefore(int position) {
-    const MessageContainer* entry = historyData().getAt(position);
-    const MessageContainer* before = position > 0 ? historyData().getAt(position - 1) : nullptr;
-    if (entry == nullptr || before == nullptr) return false;
-    const FCString& a = entry->name();
-    const FCString& b = before->name();
-    return a.getLength() == b.getLength() && std::memcmp(a.getText(), b.getText(), a.getLength()) == 0;
+    enableBacklogMark(view, block.item, voiced);
 }

@@ -2207,8 +2207,9 @@ private:
     // (no block).
     bool reloadForRestore(Run& run, int block);
     // After the commands that may run an action: the requested jump or
-    // call; rerun steps back onto the record (MESSAGE, the Vantrel command).
-    void applyActionBranch(Run& run, bool rerun);
+    // call; rerun steps back onto the record (MESSAGE, the Vantrel command),
+    // and a call from a message drops its pending history entry.
+    void applyActionBranch(Run& run, bool rerun, bool message = false);
     // The block entry's steps after the id is settled.
     void enterBlock(Run& run, LocalHolder& holder, const FCString& title);
     // The end of a load replay: the restore flag cleared, every freeze of

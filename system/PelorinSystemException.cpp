@@ -43,6 +43,10 @@ void PelorinSystem::exceptionEntry(int type) {
     SystemServices::LocalCtrl* ctrl = localCtrl();
     if (entryIsOneOf(type, kEntryAny, kEntryLoad)) sreg(kRegDisplay, sreg(kRegDisplay) & ~kEntryDisplayBit);
     if (entryIsOneOf(type, kEntryAny, kEntryExit)) clearJumpHistory();
+    // The line being read when the run broke off is not logged.
+    if (entryIsOneOf(type, kEntryAny, kEntryLoad)) {
+        if (PelorinPrintManager* printer = PelorinPrintManager::of(*this)) printer->clearDelayHistoryData();
+    }
     if (ctrl != nullptr && (type == kEntryAny || type == kEntryExit)) ctrl->destroyCtrlEffect(-1);
     svdAbort();
     if (entryIsOneOf(type, kEntryAny, kEntryExit)) liteExit();
@@ -111,6 +115,7 @@ void PelorinSystem::exceptionEntry(int type) {
     }
     if (fade >= 0 && viewport != nullptr) fadeOut(static_cast<pf::ULONG>(fade), 0, -1, 16);
     initScrDraw();
+    clearMessage(0);
     localPosCorrector_.clear();
     initAllCameraPos();
     if (viewport != nullptr) {
@@ -135,6 +140,9 @@ void PelorinSystem::exceptionEntry(int type) {
     clearDrawCharacterParams();
     if (isSaveLayer() && entryIsOneOf(type, kEntryTitle, kEntryExit) && !treg(kTregLayerSaveText).isEmpty())
         loadLayer(FCString(treg(kTregLayerSaveText).getText()), -1, 0, -1, 0);
+    // The message window closes whatever its count, as a new start has
+    // none open; at once, behind the fade.
+    if (isEnterMessage()) leaveMessage(true, 0);
     if (fade >= 0 && viewport != nullptr) fadeIn(0, -1);
     UxAdvSystem::exitEntry(0, 0);
     enableExceptionProcess();

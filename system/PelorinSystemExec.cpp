@@ -12,6 +12,7 @@
 #include "host/FCScenario.h"
 #include "host/FCUlvex.h"
 #include "host/scobjLayerViewport.h"
+#include "message/PelorinCharacterManager.h"
 #include "message/PelorinPrintManager.h"
 #include "platform/sound/MessageBeep.h"
 #include "platform/system/Debug.h"
@@ -216,7 +217,7 @@ void PelorinSystem::liteRuntimeError(const CMD_DATA& record, int suppress, int n
     }
 }
 
-void PelorinSystem::applyActionBranch(Run& run, bool rerun) {
+void PelorinSystem::applyActionBranch(Run& run, bool rerun, bool message) {
     if (!exec_.isRequestActionBranch()) return;
     const int target = exec_.actionBranchBlock;
     const int at = blockId2Index(target);
@@ -231,6 +232,11 @@ void PelorinSystem::applyActionBranch(Run& run, bool rerun) {
         liteRuntimeError(-10, 0, target, nullptr);
     } else {
         if (rerun) run.index -= 1;
+        // The message runs again after the return and enters the history
+        // then: the entry it left pending now would be logged twice.
+        if (message) {
+            if (PelorinPrintManager* printer = PelorinPrintManager::of(*this)) printer->clearDelayHistoryData();
+        }
         run.stack.append(BL_DATA_{run.blockId, run.index, 0});
         run.index = at;
     }
@@ -429,7 +435,10 @@ void PelorinSystem::execRecord(Run& run, CMD_DATA& record, LocalHolder& holder) 
     case kCmdMessage:
         initActionBranch();
         cmdMessage(record, isValidLoadIndex(), holder, localPosCorrector_, managers);
-        applyActionBranch(run, true);
+        applyActionBranch(run, true, true);
+        // The line just read goes into the history now, not with the next
+        // message: the backlog and a save made before then hold it.
+        if (PelorinPrintManager* printer = PelorinPrintManager::of(*this)) printer->flushDelayHistoryData();
         return;
     case kCmdAction:
         initActionBranch();
@@ -552,6 +561,13 @@ void PelorinSystem::restoreBlockState(bool scene) {
         constexpr int kRegAttentionY = 80;
         setViewAttention(reg(kRegAttentionX), reg(kRegAttentionY));
         loadCamera();
+        // The characters' filter that the block's entry kept, before the
+        // characters come back under it.
+        const FCString filter(treg(kTregColorFilter).getText());
+        if (!filter.isEmpty()) {
+            if (PelorinCharacterManager* characters = PelorinCharacterManager::of(this))
+                characters->loadColorFilter(filter.getText());
+        }
         restoreScene(-1, -2, -1);
         loadClipper();
         restoreScene(-2, -1, -2);

@@ -2,7 +2,8 @@
 // headless main view: the print flags of a request, the name forms, the
 // "＄Ｎ" replacement, the name-area swap, the hit-wait with scripted input on
 // the fake clock (auto mode, skip, disabled keys, links, a title request),
-// and the message commands during a load replay.
+// the message commands during a load replay, each line entering the history
+// once as its MESSAGE ends, and the return to the title closing the window.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -23,7 +24,10 @@
 #include "platform/windows/Keyboard.h"
 #include "surface/FCVSurface.h"
 #include "surface/UxLayerSurface.h"
+#include "viewport/FCLayerSurface.h"
 #include "viewport/FCPrintArea.h"
+
+using exec_test::ExecTestPelorin;
 
 namespace {
 
@@ -518,6 +522,71 @@ TEST_F(MessageEngine, HistoryViewerLeaves) {
     });
     EXPECT_TRUE(quit);
     EXPECT_FALSE(inHistory);
+}
+
+// The executor hands each line to the history when its MESSAGE ends: the
+// last line of a run is there after TERMINATE. A key or link that calls a
+// block during a message's wait makes the message run again after the
+// return; the line enters the history then, once.
+TEST_F(MessageEngine, EachLineEntersTheHistoryOnceWhenItsMessageEnds) {
+    assemble("lines",
+             "BLOCK 1 0\n"
+             "MESSAGE 3 1 1 1 -1 -1 -1 | \"*\" \"A\" \"\"\n"  // 1: calls 50 in its wait
+             "MESSAGE 3 2 1 1 -1 -1 -1 | \"*\" \"B\" \"\"\n"  // 2
+             "TERMINATE\n"
+             "BLOCK 50 0\n"
+             "MESSAGE 4 3 1 1 -1 -1 -1 | \"*\" \"C\" \"\"\n"
+             "RETURN\n");
+    onScenario([&] { printer().historyData().create(8, false); });
+    whenEmpty_ = 0x20000 | pf::VK_RETURN;
+    exec_->realMessages = true;
+    bool called = false;
+    exec_->onInline = [&](ExecTestPelorin& system, const CMD_DATA& record) {
+        if (record.index != 1 || called) return;
+        called = true;
+        system.requestCallActionBranch(50);
+    };
+    run("lines");
+    std::vector<std::string> ring;
+    bool pending = true;
+    onScenario([&] {
+        for (int i = 0; i < printer().numberOfItem(); ++i)
+            if (const MessageContainer* entry = printer().historyData().getAt(i))
+                ring.push_back(entry->message().getText());
+        pending = printer().isExistDelayHistoryData();
+    });
+    EXPECT_EQ(ring, (std::vector<std::string>{"C", "A", "B"}));
+    EXPECT_FALSE(pending);
+}
+
+// Back to the title: the chapter's message window closes and its text is
+// cleared, whatever the window's count, as at a new start.
+TEST_F(MessageEngine, BackToTheTitleLeavesNoMessageWindow) {
+    assemble("title", "COMMENT\n");
+    onScenario([&] { exec_->enterMessage(0, 0, PelorinSystem::kMessageFadeSlot); });
+    message(messageEngineRecord(3, 1, 0, 0x1, "*", "the last line"));
+    const auto windowShown = [&] {
+        FCLock hold(viewport().getViewportLock());
+        return viewport().isLayerInUse(PelorinSystem::kLayerMessageWindow) &&
+               viewport().getLayer(PelorinSystem::kLayerMessageWindow)->isVisible();
+    };
+    bool open = false;
+    bool cleared = true;
+    onScenario([&] {
+        open = exec_->isEnterMessage();
+        cleared = printer().isFirstPrint();
+    });
+    ASSERT_TRUE(open);
+    ASSERT_TRUE(windowShown());
+    ASSERT_FALSE(cleared);
+    onScenario([&] {
+        exec_->exceptionEntry(1);
+        open = exec_->isEnterMessage();
+        cleared = printer().isFirstPrint();
+    });
+    EXPECT_FALSE(open);
+    EXPECT_FALSE(windowShown());
+    EXPECT_TRUE(cleared);
 }
 
 // The system's history colours (0x00BBGGRR) show the entries while the

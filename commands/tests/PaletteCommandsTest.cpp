@@ -2,14 +2,18 @@
 // 8-bit layer of the main view: an entry moved to its colour by a waited
 // Exec, an asynchronous Exec that returns before any frame, the time 0 of
 // the instant rule, EXITCOLORFILTER without flags finishing under the
-// instant rule and stopping where it stands in normal play, and the
-// talker filter's colour for mode 0.
+// instant rule and stopping where it stands in normal play, the
+// talker filter's colour for mode 0, and the filter brought back by a
+// load.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "adv/save/PelorinSaveDataControl.h"
 #include "commands/tests/CommandsTestSupport.h"
 #include "surface/UxLayerSurface.h"
 #include "viewport/FCLayerSurface.h"
@@ -134,6 +138,40 @@ TEST_F(PaletteCommands, TalkerFilterModeZeroStoresNoColour) {
     runPalette(kTalkerMode0);
     EXPECT_EQ(characters()->talkFilterColor(), 0u);
     EXPECT_EQ(characters()->talkFilterColorPercent(), 0);
+}
+
+// The filter that a block's entry keeps comes back with a load: saved in a
+// block entered under a tint, loaded after the tint was taken away.
+TEST_F(PaletteCommands, ALoadBringsBackTheFilterOfTheSavedBlock) {
+    std::filesystem::create_directories(drive_.hostPath("save"));
+    onScenario([&] { exec_->saveDataControl().create("U:\\save", 10, 4, 3); });
+    assemble("tinted",
+             "BLOCK 1 0\n"                                  // 0
+             "SETCOLORFILTER | \"0,0x123456,3\"\n"          // 1
+             "BLOCK 2 0\n"                                  // 2: keeps the tint
+             "COMMENT\n"                                    // 3: saves
+             "SETCOLORFILTER | \"0,0,0\"\n"                 // 4
+             "COMMENT\n"                                    // 5: loads
+             "TERMINATE\n");
+    bool saved = false;
+    bool loaded = false;
+    std::vector<std::pair<int, pf::ULONG>> seen;
+    exec_->onTrace = [&](exec_test::ExecTestPelorin& system, const CMD_DATA& record) {
+        seen.emplace_back(record.index, characters()->talkFilterColor());
+        if (record.index == 3 && !saved) {
+            saved = true;
+            ASSERT_TRUE(system.saveEngine(PelorinSaveDataControl::kQuick, 0, "q"));
+        } else if (record.index == 5 && !loaded) {
+            loaded = true;
+            ASSERT_TRUE(system.loadEngine(PelorinSaveDataControl::kQuick, 0));
+            system.loadRequest();
+            system.execLoad();
+        }
+    };
+    EXPECT_EQ(run("tinted"), 0);
+    exec_->onTrace = nullptr;
+    const std::vector<std::pair<int, pf::ULONG>> expected = {{3, 0x123456}, {5, 0}, {3, 0x123456}, {5, 0}};
+    EXPECT_EQ(seen, expected);
 }
 
 }  // namespace

@@ -757,9 +757,9 @@ TEST_F(DemoGame, TheMenuOpensTheBacklogAndItsQuitQuestionEndsTheGame) {
     EXPECT_EQ(demoDifference(menu.path, host + "menu-reference.png", kDemoMenuFocused, false), 0);
 
     ASSERT_FALSE(backlog.path.empty());
-    // Messages 4, 2 and 1, newest first: the last message, still on the
-    // screen under the offer, joins the history when its wait ends.
-    EXPECT_EQ(texts, (std::array<std::string, 3>{kDemoMessageTexts[4], kDemoMessageTexts[2], kDemoMessageTexts[1]}));
+    // Messages 5, 4 and 2, newest first: the last message, still on the
+    // screen under the offer, joined the history when its command ended.
+    EXPECT_EQ(texts, (std::array<std::string, 3>{kDemoMessageTexts[5], kDemoMessageTexts[4], kDemoMessageTexts[2]}));
     const std::string background = std::string(DEMO_PNG_DIR) + "/bbg.png";
     EXPECT_EQ(demoDifference(backlog.path, background, kDemoBacklogControls, false), 0);
     for (const char* message : kDemoBacklogMessages) {
@@ -771,7 +771,7 @@ TEST_F(DemoGame, TheMenuOpensTheBacklogAndItsQuitQuestionEndsTheGame) {
 // The wheel turned up in the last message's wait opens the backlog: the
 // three messages before it (the last message, still on the screen, joins
 // the history when its wait ends), the newest on top (the oldest, Hana's
-// first, under her name and the longest), their texts as the print
+// first, the longest), each under her name, their texts as the print
 // manager's record of the page has them, on the backlog's own background,
 // each with its voice button ready to play her voice again (enabled, in
 // the voiced look); Esc closes the backlog and the game goes on to its end.
@@ -825,23 +825,24 @@ TEST_F(DemoGame, TheWheelOpensTheBacklogOfTheLastMessages) {
     int right[3];
     for (int n = 0; n < 3; ++n) right[n] = demoInkRight(backlog.path, background, kDemoBacklogMessages[n]);
     // Messages 4 and 2 above, Hana's first line (the longest) at the
-    // bottom, her name only there: the same speaker is named once.
+    // bottom, her name on each block.
     EXPECT_GT(right[0], 0);
     EXPECT_GT(right[1], 0);
     EXPECT_GT(right[2], std::max(right[0], right[1]) + 60);
-    EXPECT_EQ(demoInkRight(backlog.path, background, kDemoBacklogNames[0]), -1);
-    EXPECT_EQ(demoInkRight(backlog.path, background, kDemoBacklogNames[1]), -1);
-    EXPECT_GT(demoInkRight(backlog.path, background, kDemoBacklogNames[2]), 0);
+    for (const char* name : kDemoBacklogNames) EXPECT_GT(demoInkRight(backlog.path, background, name), 0) << name;
 }
 
 // The menu's "タイトルへ" asks dialog 1, whose "はい" takes the game back
-// to the title; the story started again waits in Hana's first line and a
-// click there goes on to her second, as on the first run.
+// to the title, without the chapter's message window; the story started
+// again waits in Hana's first line and a click there goes on to her
+// second, as on the first run.
 TEST_F(DemoGame, TheMenusTitleGoesBackToTheTitleAndTheStoryStartsAgain) {
     constexpr int kSecondLine = 2;
     // The message window in her first line: the menu hid it, and leaving
     // it for the title gives it back.
     std::atomic<int> windowShown{-1};
+    // The title leaves no message window of the chapter.
+    std::atomic<int> windowAtTitle{-1};
     const auto waitingIn = [](int message) {
         return [message] {
             PelorinSystem* system = demoSystem();
@@ -854,8 +855,17 @@ TEST_F(DemoGame, TheMenusTitleGoesBackToTheTitleAndTheStoryStartsAgain) {
         {"answer 2", demoKeyAndClicks('2'), [] { return demoBlock() == kDemoNoBlockId; }},
         {"the menu's title", demoMenuButton(kDemoMenuTitle), [] { return demoLayerShown(kDemoQuitLayer); }},
         {"the title question's \"yes\"", [](DemoPlayer& p) { p.click(kDemoQuitYesX, kDemoQuitButtonY); },
-         [] {
-             return DemoPlayer::waiting() && !demoLayerShown(kDemoMenuLayer) && demoLayerShown(kDemoQuestionLayer);
+         [&windowAtTitle] {
+             if (!DemoPlayer::waiting() || demoLayerShown(kDemoMenuLayer) || !demoLayerShown(kDemoQuestionLayer))
+                 return false;
+             PelorinSystem* system = demoSystem();
+             // The window's frame hidden and its text cleared.
+             const PelorinPrintManager* printer = PelorinPrintManager::of(*system);
+             windowAtTitle = demoLayerShown(PelorinSystem::kLayerMessageWindow) || system->isEnterMessage() ||
+                                     (printer != nullptr && !printer->isFirstPrint())
+                                 ? 1
+                                 : 0;
+             return true;
          }},
         {"the title's answer again", [](DemoPlayer& p) { p.key('1'); },
          [&windowShown, first = waitingIn(kDemoFirstLine)] {
@@ -871,6 +881,7 @@ TEST_F(DemoGame, TheMenusTitleGoesBackToTheTitleAndTheStoryStartsAgain) {
     player.stop();
     EXPECT_GE(player.stepsReached(), 6u) << "stuck at " << player.stuckAt();
     EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(windowAtTitle.load(), 0);
     EXPECT_EQ(windowShown.load(), 1);
 }
 

@@ -11,7 +11,8 @@ under the GYU's base name):
     picture PNG CROP X Y   the PNG, cut to CROP (WxH+X+Y), drawn at (X, Y),
                            in the order the screen draws them
     text X0,Y0 X1,Y1 N     an area the screen prints into, of group N (one
-                           slot or block; each group holds some text)
+                           slot, or a backlog block's name or message; each
+                           group holds some text)
     item ID ACTION X Y W H a button, its action and its place
     slider X Y W H         a slider's track
 
@@ -22,8 +23,9 @@ seen. The save and load screens show their first page, its tab in its
 third look, and the mark beside the first slot; the configuration
 screen's knobs stand at their sliders' left ends, where a click on the
 track's first column puts them. The backlog shows N voiced messages
-(--messages), one a block from the top, the other blocks empty, and its
-scroll bar only when they are more than its blocks. A gallery's page is
+(--messages), one a block from the top, each with its speaker's name (a
+group of its own) and its voice button, the other blocks empty, without a
+button, and its scroll bar only when they are more than its blocks. A gallery's page is
 laid out in the script that shows it: its page picture (the BILLBOARD)
 and its entries' thumbnails (CGMODE 0), read from SOURCE, the script's
 text.
@@ -77,7 +79,7 @@ class Screen:
         return width, height
 
     def text(self, x, y, w, h, group):
-        self.lines.append("text %d,%d %d,%d %d" % (x, y, x + w - 1, y + h - 1, group))
+        self.lines.append("text %d,%d %d,%d %s" % (x, y, x + w - 1, y + h - 1, group))
 
     def layers(self):
         return [int(v) for v in self.keys["layers"].split(",")]
@@ -154,13 +156,16 @@ class Screen:
                 block = "backlog.block.%d." % n
                 ax, ay = numbers(keys[block + "area"])[:2]
                 mx, my = numbers(keys[block + "mark"])[:2]
-                # The voice button in its first look, voiced for a message
-                # and silent for an empty block: two states of three looks
-                # side by side.
-                self.draw(keys[block + "itemName"], ax + mx, ay + my, 0 if n < messages else 3, 6)
-                if n < messages:
-                    for part in ("name", "message"):
-                        self.text(*numbers(keys[block + part]), n)
+                if n >= messages:
+                    # An empty block shows nothing.
+                    continue
+                # The voice button in its first voiced look: two states of
+                # three looks side by side.
+                self.draw(keys[block + "itemName"], ax + mx, ay + my, 0, 6)
+                # The speaker's name and the message, each a group of its
+                # own: every block shows both.
+                for part in ("name", "message"):
+                    self.text(*numbers(keys[block + part]), "%d.%s" % (n, part))
 
     def gallery(self, script):
         """The page as the gallery's script lays it out: its picture and each

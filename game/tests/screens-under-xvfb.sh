@@ -15,9 +15,12 @@
 #   its left end puts the knob there, and the screen is then its
 #   background, the knobs at the left ends, the window mode chosen and the
 #   close button; a click on its close button ("とじる") closes it;
+# - at Hana's question, B shows the backlog of her two lines, ink in each
+#   block's name and message, and the third block empty, without a voice
+#   button; Esc closes it;
 # - played on to Hana's last line (the question answered "いいえ"), B
-#   shows the backlog of the three lines before it, ink in each block;
-#   a click on its close button ("とじる") closes it;
+#   shows the backlog of the three lines before it, ink in each block's
+#   name and message; a click on its close button ("とじる") closes it;
 # - the menu's "ギャラリー" shows the gallery's page, the room's thumbnail
 #   open and Hana-at-the-window's locked; a click on the room's thumbnail
 #   shows its picture over the whole screen, and a click on its return
@@ -192,15 +195,25 @@ show_screen "the configuration screen's knobs at their sliders' left ends" "$wor
 # The close button, 120 x 44 at (590, 506).
 close_screen_by_click "the configuration screen" "$work/settings.png" "" 650 528
 
-# On to Hana's last line by the keys: her second line, the question
-# answered "いいえ" (its key), the line of that answer, the last line.
+# On to the question by the keys: Hana's second line, then her question.
 play_on "Return in the first line" press Return
 play_on "Return in the second line" press Return
+
+# The backlog at the question: both lines, the one just read too, each in
+# a block with her name and its voice button; the third block empty,
+# without a button.
+compose_layout "$work/backlog.png" "$layouts/backlog.layout.zpw" --messages 2
+show_screen "B's backlog at the question" "$work/backlog.png" "$texts" press B
+ink_in_every_group "$work/backlog.png" || exit 1
+close_screen "the backlog" "$work/backlog.png" "$texts"
+
+# On to Hana's last line: the question answered "いいえ" (its key), the
+# line of that answer, the last line.
 play_on "the question's key 2" press 2
 play_on "Return in the answer's line" press Return
 
-# The backlog: the three lines before the last, each in a block with its
-# voice button; nothing to scroll.
+# The backlog: the three lines before the last, each in a block with her
+# name and its voice button; nothing to scroll.
 compose_layout "$work/backlog.png" "$layouts/backlog.layout.zpw" --messages 3
 show_screen "B's backlog" "$work/backlog.png" "$texts" press B
 ink_in_every_group "$work/backlog.png" || exit 1

@@ -2,8 +2,8 @@
 // ring of four that took ten entries scrolled from the newest to the oldest
 // entry and back, each block showing the entry its index names (and the
 // renderer's record of the page its message) and the moved contents equal
-// to a page drawn afresh; the name shown once per run
-// of a speaker; the voice marks and the items' states.
+// to a page drawn afresh; the name shown on every block; the voice marks
+// and the items' states, and no mark in a block without an entry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -152,17 +152,20 @@ TEST_F(BacklogBlockRenderer, ScrollsAWrappedRingByPositions) {
     });
 }
 
-TEST_F(BacklogBlockRenderer, NameOnceOnTheOldestOfARun) {
+// Each block stands alone: every entry of a run of one speaker shows the
+// name.
+TEST_F(BacklogBlockRenderer, NameOnEveryBlockOfARun) {
     onScenario([&] {
         manager_->setHistory(1, -2, "Aya", "one", MessageContainer::kNoSnapshot);
         manager_->setHistory(2, -2, "Aya", "two", MessageContainer::kNoSnapshot);
         manager_->setHistory(3, -2, "Aya", "three", MessageContainer::kNoSnapshot);
         std::vector<BacklogBlockDraw> blocks = page();
         draw(blocks, kBlockFull, 0);
-        EXPECT_FALSE(inked(0, kBlockH, 0, 100));
-        EXPECT_FALSE(inked(kBlockH, 2 * kBlockH, 0, 100));
-        EXPECT_TRUE(inked(2 * kBlockH, 3 * kBlockH, 0, 100));
-        for (int i = 0; i < kBlocks; ++i) EXPECT_TRUE(inked(i * kBlockH, (i + 1) * kBlockH, 100, kBlockW - 20));
+        for (int i = 0; i < kBlocks; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(inked(i * kBlockH, (i + 1) * kBlockH, 0, 100));
+            EXPECT_TRUE(inked(i * kBlockH, (i + 1) * kBlockH, 100, kBlockW - 20));
+        }
     });
 }
 
@@ -202,8 +205,9 @@ TEST_F(BacklogBlockRenderer, VoiceMarksAndItemStates) {
 }
 
 // A layout whose voice marks sit on a layer of their own: the renderer
-// enables and disables each mark where it is attached, and the text
-// layer's items of the same ids keep their states.
+// enables and disables each mark where it is attached, hides the mark of
+// the block left empty (and shows it again once the block is filled), and
+// the text layer's items of the same ids keep their states.
 TEST_F(BacklogBlockRenderer, VoiceMarksOnTheirOwnLayer) {
     constexpr int kMarkLayer = 142;
     std::unique_ptr<BlockMarkItem> own[kBlocks];
@@ -238,7 +242,12 @@ TEST_F(BacklogBlockRenderer, VoiceMarksOnTheirOwnLayer) {
             EXPECT_EQ(view().getLayer(kMarkLayer)->isSelectItemEnabled(layout_[i].markId), ownAfter[i]);
             EXPECT_EQ(view().getLayer(kBlockLayer)->isSelectItemEnabled(layout_[i].markId), textBefore[i])
                 << "the text layer's item is not the block's mark";
+            EXPECT_EQ(view().getLayer(kMarkLayer)->isSelectItemShown(layout_[i].markId), i < 2);
+            EXPECT_TRUE(view().getLayer(kBlockLayer)->isSelectItemShown(layout_[i].markId));
         }
+        manager_->setHistory(7, 4, "", "third", MessageContainer::kNoSnapshot);
+        draw(blocks, kBlockFull, 0);
+        for (int i = 0; i < kBlocks; ++i) EXPECT_TRUE(view().getLayer(kMarkLayer)->isSelectItemShown(layout_[i].markId));
         for (int i = 0; i < kBlocks; ++i) {
             view().removeSelectItem(kMarkLayer, layout_[i].markId);
             view().removeSelectItem(kBlockLayer, layout_[i].markId);

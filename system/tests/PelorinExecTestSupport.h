@@ -62,8 +62,11 @@ public:
     std::vector<Step> steps;
     // Text register 1 at each COMMENT.
     std::vector<std::string> titles;
-    // Asked after a MESSAGE ('M') or QUESTION ('Q') was recorded.
+    // Asked after a MESSAGE ('M') or QUESTION ('Q') was recorded (and,
+    // with realMessages, after the message engine printed the MESSAGE).
     std::function<void(ExecTestPelorin&, const CMD_DATA&)> onInline;
+    // MESSAGE records carried out by the message engine too.
+    bool realMessages = false;
     // The ids of the actions asked for, and what answers them (nothing done
     // without it).
     std::vector<int> actions;
@@ -86,8 +89,10 @@ public:
     int waitForInput(int timeout, int options) { return PelorinSystem::hitwaitInput(timeout, options); }
 
 protected:
-    void cmdMessage(CMD_DATA& record, bool, LocalHolder& holder, LocalPosCorrector&, SelectItemManager* const) override {
+    void cmdMessage(CMD_DATA& record, bool loadReplay, LocalHolder& holder, LocalPosCorrector&,
+                    SelectItemManager* const) override {
         note('M', record, holder);
+        if (realMessages) PelorinSystem::cmdMessage(record, loadReplay, holder, corrector_, nullptr);
         if (onInline) onInline(*this, record);
     }
     void cmdQuestion(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector&, SelectItemManager* const) override {
