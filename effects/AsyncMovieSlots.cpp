@@ -7,6 +7,7 @@
 #include "effects/AsyncMovie.h"
 #include "effects/EffectsServices.h"
 #include "effects/UxAsyncSubsystem.h"
+#include "foundation/Diagnostic.h"
 #include "host/scobjLayerViewport.h"
 #include "viewport/FCLayerViewport.h"
 #include "platform/kernel/Kernel.h"
@@ -93,7 +94,16 @@ void AsyncMovieSlots::allExit() {
 }
 
 void AsyncMovieSlots::abandon() {
-    allExit();
+    // The teardown after an exception goes on past every movie: the end of
+    // the game, which cuts a movie's wait short (its slot dropped all the
+    // same), is already on its way out and must not leave the other
+    // effects and the sound standing.
+    for (int id = 0; id < kCount; ++id) {
+        try {
+            exitEx(id, 0);
+        } catch (const ExitScenarioException&) {
+        }
+    }
     context_.scheduler.tmAllExit(MovieKind::kMovie);
 }
 

@@ -3,7 +3,7 @@
 // compared with ImageMagick's crops of the digit sheet) and its help; the
 // paged gallery's size buttons, navigator, swipes, actual-size window
 // request and hiding; and the ways out of both, a quit in their waits
-// among them.
+// among them, also while a movie that ffmpeg makes plays in them.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/AsyncMovie.h"
 #include "foundation/Diagnostic.h"
 #include "foundation/FCIdString.h"
 #include "foundation/FCLock.h"
@@ -609,6 +610,169 @@ TEST_F(CgModeGalleryLoops, PagedSpaceHidesAndAQuitInItsWait) {
     EXPECT_EQ(viewport().getMouseInputCount(), 0);
     ASSERT_FALSE(requests_.empty());
     EXPECT_EQ(requests_.back().file, "") << "the CG window closed";
+}
+
+// The gallery run as the script's command runs it: the end of the game
+// that passes out of it has the scenario's exception entry tear the
+// effects and the sound down (the end of the game, still asked for, may
+// cut its last steps short), then the scenario thread ends. True when the
+// end of the game passed out of the gallery; `left` looks at what the
+// gallery left before the teardown.
+bool runToTheEnd(CgModeManager& gallery, PelorinSystem& system, int entry, int snapshot,
+                 const std::function<void()>& left) {
+    CgModeManager::StartRecord start;
+    start.start = entry;
+    start.layer = snapshot;
+    try {
+        gallery.run(system, start);
+    } catch (const ExitScenarioException&) {
+        left();
+        try {
+            system.exceptionEntry(0);
+        } catch (const ExitScenarioException&) {
+        }
+        return true;
+    }
+    return false;
+}
+
+// An entry whose one item is a movie (ffmpeg's test pattern, 64 x 48, three
+// seconds) played in layers on channel 0, the page showing it as select id
+// 14 of layer 4 beside the other entries; the story's own movie (the same
+// clip, looped) plays on channel 1 behind the gallery.
+class CgModeGalleryMovie : public CgModeGalleryLoops {
+protected:
+    static constexpr int kMovieId = 5;
+    static constexpr int kMovieEntry = 14;
+    static constexpr int kStoryChannel = 1;
+
+    CgModeGalleryMovie() {
+        onScenario([&] { gallery_.showPage(-1, *owner_, -1, managers_); });
+        gallery_.parseDefinition(CgModeManagerBase::kPartLists,
+                                 FCString((std::string(kGalleryLists) + "5\t3\t" + std::to_string(kMovieId) +
+                                           "\t-1\t0\t0\n")
+                                              .replace(0, 3, "N.6")
+                                              .c_str()));
+        gallery_.parseDefinition(CgModeManagerBase::kPartEntries,
+                                 FCString((std::string(kGalleryEntries) + "4\t5\n").replace(0, 3, "N.5").c_str()));
+        gallery_.parseDefinition(CgModeManagerBase::kPartPages,
+                                 FCString((std::string(kGalleryPages) + "0\t4\t0\t14\t4\t0\t0\n").c_str()));
+        std::string file;
+        onScenario([&] {
+            FCString name;
+            owner_->createMovieFilename(name, kMovieId, nullptr);
+            file = std::string("game/") + name.getText();
+            gallery_.showPage(0, *owner_, 0, managers_);
+        });
+        for (char& c : file) c = c == '\\' ? '/' : c;
+        runInDrive("mkdir -p \"$(dirname '" + file +
+                   "')\" && ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=64x48:rate=25 -t 3 '" + file + "'");
+    }
+
+    struct MovieQuit {
+        std::int64_t atFirst = 0;
+        std::int64_t atQuit = 0;
+        bool inView = false;
+        bool quit = false;
+        bool ended = false;
+        // What the gallery left: every layer's input-disable count, a layer
+        // of its own in use, the pointer input queued.
+        std::vector<int> inputs;
+        bool layersLeft = true;
+        int queued = -1;
+        pf::DWORD took = 0;
+    };
+    // The movie's entry run as the script runs it, with the clock stepped:
+    // once it waits and its movie plays, toTheView brings it to the wait the
+    // quit comes in (true when it got there); the quit asked for once the
+    // movie has played on there.
+    MovieQuit quitWhileTheMoviePlays(int snapshot, int layers,
+                                     const std::function<bool(pf::testing::FakeClockSteps&)>& toTheView) {
+        MovieQuit seen;
+        // The story's own movie plays on behind the gallery.
+        onScenario([&] { owner_->enterMovie(kStoryChannel, kMovieId, -1, -1, true, 0, 0, 0, 0, 0); });
+        EXPECT_TRUE(owner_->asyncSubsystem().isMovie(kStoryChannel));
+        delta_ticks::gWatch = {d_ + 1, d_ + 1};
+        delta_ticks::ticksWhile(viewport(), owner_->asyncSubsystem(), [&](pf::testing::FakeClockSteps& clock) {
+            playWhile(
+                finished_,
+                [&] {
+                    pf::PacedThreadScope pacing;
+                    seen.quit = runToTheEnd(gallery_, *owner_, kMovieEntry, snapshot, [&] {
+                        seen.inputs = inputCounts();
+                        seen.layersLeft = anyGalleryLayer(layers);
+                        seen.queued = viewport().getMouseInputCount();
+                    });
+                },
+                [&] {
+                    if (waitRunning(clock)) {
+                        EXPECT_TRUE(clock.advanceUntil([&] { return finished_.load() || moviePosition() > 0; }, 1000))
+                            << "the movie plays";
+                        seen.atFirst = moviePosition();
+                        seen.inView = toTheView(clock);
+                        EXPECT_TRUE(clock.advanceUntil(
+                            [&] { return finished_.load() || moviePosition() > seen.atFirst; }, 1000))
+                            << "the movie plays on";
+                        seen.atQuit = moviePosition();
+                    } else {
+                        ADD_FAILURE() << "the gallery waits for its input";
+                    }
+                    const pf::DWORD quitAt = pf::timeGetTime();
+                    manager_->requestQuit();
+                    seen.ended = clock.advanceUntil([&] { return finished_.load(); }, 1000);
+                    seen.took = pf::timeGetTime() - quitAt;
+                    while (!finished_.load()) clock.advance(pf::testing::FakeClockSteps::kDefaultStep);
+                },
+                "the gallery");
+        });
+        return seen;
+    }
+    void expectEndedWithinASecond(const MovieQuit& seen, const std::vector<int>& inputsBefore) {
+        EXPECT_GT(seen.atFirst, 0) << "the movie played";
+        EXPECT_GT(seen.atQuit, seen.atFirst) << "the movie played on";
+        EXPECT_TRUE(seen.quit) << "the end of the game passed out of the gallery";
+        EXPECT_FALSE(seen.layersLeft) << "the gallery's layers released";
+        EXPECT_EQ(seen.inputs, inputsBefore) << "every layer takes input again";
+        EXPECT_EQ(seen.queued, 0) << "the queue empty";
+        EXPECT_TRUE(seen.ended) << "the game ended " << seen.took << " ms after the quit";
+        EXPECT_FALSE(owner_->asyncSubsystem().isMovie(0)) << "the gallery's movie left";
+        EXPECT_FALSE(owner_->asyncSubsystem().isMovie(kStoryChannel)) << "the story's movie left with it";
+    }
+
+    // The movie on channel 0 and where it has come to (0 without one).
+    std::int64_t moviePosition() {
+        FCLock hold(viewport().getViewportLock());
+        AsyncMovie* movie = owner_->asyncSubsystem().movieAt(0);
+        std::int64_t at = 0;
+        if (movie == nullptr || movie->getMovie() == nullptr || !movie->getMovie()->getPosition(&at)) return 0;
+        return at;
+    }
+};
+
+// The movie plays in the ring and on in its full-screen view (Space), on
+// the test's clock; the end of the game asked for in the view's wait ends
+// the game within a second of that clock: the gallery's layers released,
+// every layer taking input again, the queue empty, and after the
+// teardown both movies gone (the first movie's wait, cut short by the
+// end of the game, left the other standing).
+TEST_F(CgModeGalleryMovie, AQuitWhileTheMoviePlaysInTheRingsViewEndsTheGameWithinASecond) {
+    const std::vector<int> before = inputCounts();
+    const MovieQuit seen = quitWhileTheMoviePlays(-1, 8, [&](pf::testing::FakeClockSteps& clock) {
+        key(32);
+        return clock.advanceUntil([&] { return finished_.load() || (level(d_ + 1) == 0 && inputOrEnd()); });
+    });
+    EXPECT_TRUE(seen.inView) << "the view waits, the ring hidden";
+    expectEndedWithinASecond(seen, before);
+}
+
+// The same in the paged gallery opened as the demo opens it, the page's
+// snapshot layer dissolving into the movie.
+TEST_F(CgModeGalleryMovie, AQuitWhileTheMoviePlaysInThePagedGalleryEndsTheGameWithinASecond) {
+    pagedLayout("");
+    makeFrame();
+    const std::vector<int> before = inputCounts();
+    const MovieQuit seen = quitWhileTheMoviePlays(4, 10, [&](pf::testing::FakeClockSteps&) { return true; });
+    expectEndedWithinASecond(seen, before);
 }
 
 }  // namespace
