@@ -21,6 +21,7 @@ constexpr char kResidentIni[] = ".\\Vantrel.ini";
 constexpr char kResidentSection[] = "setting";
 constexpr char kResidentEditorSection[] = "editor";
 constexpr char kResidentOptionSection[] = "option";
+constexpr char kResidentReleaseSection[] = "release";
 // The system object's slot in the scenario.
 constexpr int kResidentSystemSlot = 0;
 // The code page the engine runs in without a frame window.
@@ -100,6 +101,7 @@ void startSystem(FCScenario& scenario, FCUlvex* owner, FCIniFile& ini, const Res
     }
     system->setPelorinParam(ini);
     system->setEditMode(owner != nullptr ? owner->getHostBlock().editorMode : 0);
+    system->setDebugRun(settings.debugRun);
     system->initScenario(settings.voiceFlags & kVoiceInitFlags, settings.historyCount, settings.historyBuffer);
 
     const unsigned long options = settings.optionFlags;
@@ -191,6 +193,7 @@ ResidentSettings ResidentSettings::read(const char* iniPath, int editorMode) {
     settings.historyBuffer = historyBuffer.toInt();
     settings.saveProtect = setting("SVDATA", "0").toULong();
     settings.saveGuid = setting("GUID", "");
+    settings.debugRun = text(kResidentReleaseSection, "debug", "0").toInt() != 0;
     return settings;
 }
 

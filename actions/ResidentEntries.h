@@ -62,6 +62,8 @@ struct ResidentSettings {
     int historyBuffer = 0;
     unsigned long saveProtect = 0;
     FCString saveGuid;
+    // [release] debug not 0: a debug run.
+    bool debugRun = false;
 
     static ResidentSettings read(const char* iniPath, int editorMode);
     // snapshot's number: the settings are used when it is 0 or more.

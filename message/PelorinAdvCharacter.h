@@ -286,6 +286,8 @@ public:
     void buildFileNames(int body, int face, FileNames& out) const;
 
     bool isEnter() const { return lid_ >= 0; }
+    // CREATECHARACTER (create) has made the character.
+    bool isCreated() const { return system_ != nullptr; }
     int layer() const override { return lid_; }
     int getAnimation() const { return animation_; }
 

@@ -170,6 +170,10 @@ public:
     // The editor mode the engine manager runs in (0 none).
     int getEditMode() const { return editMode_; }
     void setEditMode(int mode) { editMode_ = mode; }
+    // A debug run (the game's [release] debug): a script's mistakes that the
+    // run passes over are said once on stderr.
+    bool isDebugRun() const { return debugRun_; }
+    void setDebugRun(bool debug) { debugRun_ = debug; }
     // The engine manager's screen rectangle, when it holds one.
     const FCRect& getScreenRect() const { return screenRect_; }
     void setScreenRect(const FCRect& rect) { screenRect_ = rect; }
@@ -2135,6 +2139,10 @@ protected:
                             SelectItemManager* const managers, PC_Vantrel& pc);
     virtual void cmdMessage(CMD_DATA& record, bool loadReplay, LocalHolder& holder, LocalPosCorrector& corrector,
                             SelectItemManager* const managers);
+    // A MESSAGE passed over because its speaker is no character the script
+    // created: a line of the debug trace each time, and in a debug run the
+    // first one on stderr as well.
+    void reportSkippedSpeaker(const CMD_DATA& record, int characterCount);
     virtual void cmdQuestion(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                              SelectItemManager* const managers);
     virtual void cmdAction(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
@@ -2250,6 +2258,9 @@ private:
     // The message engine's two words.
     int messageEngineWords_[2] = {-1, -1};
     int editMode_ = 0;
+    bool debugRun_ = false;
+    // A MESSAGE was skipped for its speaker and said so on stderr.
+    bool skippedSpeakerSaid_ = false;
     int sceneThumbnailWidth_ = 0;
     FCRect screenRect_;
     PelorinSnapshotSettings snapshot_;

@@ -1,6 +1,7 @@
 // The message engine: the MESSAGE command, the print entry that a
 // character's speech calls, the hand-over of name and text to the print
 // manager and the clear of the message window.
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,7 @@
 #include "message/PelorinMessageParam.h"
 #include "message/PelorinPrintManager.h"
 #include "message/PelorinPrintParam.h"
+#include "platform/text/CodePage.h"
 #include "surface/FCVSurface.h"
 #include "surface/UxLayerSurface.h"
 #include "system/PelorinSystem.h"
@@ -43,6 +45,8 @@ constexpr int kMessageKindRet = 2;
 constexpr char kMessageReplaceMark[] = "\x81\x90\x82\x6D";
 // The local flag that keeps the voice after the wait.
 constexpr int kMessageKeepVoiceFlag = 6;
+// The debug trace's line of a MESSAGE passed over for its speaker.
+constexpr char kMessageSkippedTrace[] = "MESSAGE skipped, no character ";
 
 bool messageIsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
@@ -154,9 +158,14 @@ void PelorinSystem::cmdMessage(CMD_DATA& record, bool loadReplay, LocalHolder& h
         }
     }
 
-    if (characters == nullptr || speaker < 0 || speaker >= characters->numberOfCharacters()) return;
+    if (characters == nullptr) return;
     PelorinAdvCharacter* character = characters->chara(speaker);
-    if (character == nullptr) return;
+    // A speaker outside the characters, or one no CREATECHARACTER made,
+    // prints nothing; the script goes on with its next record.
+    if (character == nullptr || !character->isCreated()) {
+        reportSkippedSpeaker(record, characters->numberOfCharacters());
+        return;
+    }
     const bool ownName = speaker == 1 || speaker == 2 || record.strings[0] == "*";
     const char* name = ownName ? nullptr : record.strings[0].getText();
     rdhCmdMessage(number, name != nullptr ? name : character->name().getText(), record.strings[1].getText());
@@ -181,6 +190,27 @@ void PelorinSystem::cmdMessage(CMD_DATA& record, bool loadReplay, LocalHolder& h
                        record.ints[6], &print, PE_PARAMS::kSaySyncVoice);
     }
     svdRemoveGroup(&direction);
+}
+
+void PelorinSystem::reportSkippedSpeaker(const CMD_DATA& record, int characterCount) {
+    const int speaker = record.ints[0];
+    std::string place = getCurrentScenarioName().getText();
+    place += ", record " + std::to_string(record.index);
+    const std::string speakerText = std::to_string(speaker);
+    directCommandInfo(record.index, kMessageSkippedTrace, (speakerText + " (" + place + ")").c_str());
+    if (!isDebugRun() || skippedSpeakerSaid_) return;
+    skippedSpeakerSaid_ = true;
+    std::string why;
+    if (speaker >= 0 && speaker < characterCount) {
+        why = "character " + speakerText + " was not made by CREATECHARACTER before it";
+    } else {
+        why = "there is no character " + speakerText + " (0 to " + std::to_string(characterCount - 1) +
+              "; [setting] CHARACTERS makes room for more)";
+    }
+    const std::string text = record.strings[1].getText();
+    const std::string shown = pf::toUtf8(pf::CP_ACP, place + ": MESSAGE \"" + text + "\"").value_or(place + ": MESSAGE");
+    std::fprintf(stderr, "%s skipped: %s; further skipped messages show in the debug trace only\n", shown.c_str(),
+                 why.c_str());
 }
 
 pf::ULONG PelorinSystem::messagePrintFlags(const PE_PARAMS& params) {

@@ -29,7 +29,8 @@ namespace {
 TEST(ResidentSettings, TheIniNamesTheClassAndTheCountsElseTheDefaultsHold) {
     platform::testing::TempDrive drive;
     drive.writeFile("game/Vantrel.ini",
-                    "[setting]\r\nCLASS=Demo\r\nN_REG=100\r\nN_STRREG=10\r\nN_SYSREG=50\r\nEUDC=NULL\r\n");
+                    "[setting]\r\nCLASS=Demo\r\nN_REG=100\r\nN_STRREG=10\r\nN_SYSREG=50\r\nEUDC=NULL\r\n"
+                    "[release]\r\ndebug=1\r\n");
     const std::string ini = drive.root() + "game\\Vantrel.ini";
     const ResidentSettings game = ResidentSettings::read(ini.c_str(), 0);
     EXPECT_STREQ(game.className, "Demo");
@@ -37,6 +38,7 @@ TEST(ResidentSettings, TheIniNamesTheClassAndTheCountsElseTheDefaultsHold) {
     EXPECT_EQ(game.stringRegisters, 10);
     EXPECT_EQ(game.systemRegisters, 50);
     EXPECT_EQ(game.eudc, 0) << "EUDC=NULL reads no user font";
+    EXPECT_TRUE(game.debugRun) << "[release] debug=1 makes a debug run";
     EXPECT_STREQ(ResidentSettings::read(ini.c_str(), 2).className, "DemoEDIT");
 
     const std::string none = drive.root() + "missing\\Vantrel.ini";
@@ -53,6 +55,7 @@ TEST(ResidentSettings, TheIniNamesTheClassAndTheCountsElseTheDefaultsHold) {
     EXPECT_EQ(defaults.snapshotNumber(), -1);
     EXPECT_EQ(defaults.historyCount, 256);
     EXPECT_EQ(defaults.backlogValue, -1);
+    EXPECT_FALSE(defaults.debugRun);
 }
 
 TEST(ResidentSettings, OptionSwitchesActOnlyForZeroOrOne) {

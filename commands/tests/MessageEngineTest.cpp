@@ -20,6 +20,7 @@
 #include "message/PrintLinkBlock.h"
 #include "platform/kernel/Clock.h"
 #include "platform/system/DesktopOpener.h"
+#include "platform/testing/DebugCapture.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Keyboard.h"
 #include "surface/FCVSurface.h"
@@ -490,6 +491,61 @@ TEST_F(MessageEngine, LoadReplay) {
         exec_->cmdRetMessage(ret, holder, corrector, nullptr);
     });
     EXPECT_TRUE(position().x != printed.x || position().y != printed.y);
+}
+
+// A MESSAGE whose speaker no CREATECHARACTER made, or who lies beyond the
+// characters, prints nothing and the script goes on; the debug trace says
+// so for each, naming the record, and a debug run once on stderr. Neither
+// says a thing in a plain run.
+TEST_F(MessageEngine, ASkippedSpeakerIsSaid) {
+    onScenario([&] {
+        characters()->create(exec_->view(), &exec_->asyncSubsystem(), kMessageEngineCharacters, 6, 24, 5, 2);
+        characters()->chara(3)->create(3, 1, exec_.get());
+        characters()->chara(3)->name("", "Name3", "", "");
+    });
+    const auto skipped = [&](int speaker, int index) {
+        CMD_DATA record = messageEngineRecord(speaker, 10, 0, 0x1, "*", "\x82\xA0 lost");
+        record.index = index;
+        message(record);
+    };
+    struct Run {
+        const char* what;
+        bool debugRun;
+        std::uint32_t debugMode;
+        std::vector<std::string> trace;
+        std::string stderrStart;
+        std::string stderrReason;
+    };
+    const Run runs[] = {
+        {"a plain run", false, 0, {}, "", ""},
+        {"a debug run with the trace on", true, 1,
+         {"[0012] MESSAGE skipped, no character 5 (, record 12)\n",
+          "[0013] MESSAGE skipped, no character 20 (, record 13)\n"},
+         ", record 12: MESSAGE \"\u3042 lost\" skipped: ",
+         "character 5 was not made by CREATECHARACTER before it; further skipped messages show in the debug trace only\n"},
+    };
+    for (const Run& run : runs) {
+        onScenario([&] {
+            exec_->setDebugRun(run.debugRun);
+            exec_->liteSetDebugMode(run.debugMode);
+        });
+        message(messageEngineRecord(3, 9, 0, 0x1, "*", "before"));
+        std::vector<std::string> trace;
+        {
+            platform::testing::DebugCapture capture;
+            ::testing::internal::CaptureStderr();
+            skipped(5, 12);
+            skipped(kMessageEngineCharacters + 12, 13);
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            trace = capture.lines();
+            EXPECT_EQ(said, run.stderrStart + run.stderrReason) << run.what;
+        }
+        EXPECT_EQ(trace, run.trace) << run.what;
+        EXPECT_EQ(nowText(), "before") << run.what << ": a skipped message prints nothing";
+        message(messageEngineRecord(3, 11, 0, 0x1, "*", "after"));
+        EXPECT_EQ(nowText(), "after") << run.what << ": the script goes on";
+    }
+    onScenario([&] { exec_->liteSetDebugMode(0); });
 }
 
 }  // namespace

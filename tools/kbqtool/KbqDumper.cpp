@@ -69,8 +69,8 @@ std::string hexLine(const std::vector<unsigned char>& bytes, unsigned from, unsi
 
 }  // namespace
 
-bool KbqDumper::dump(std::vector<unsigned char> bytes, const std::string& fileName, const Options& options,
-                     std::string& text, std::string& error) {
+KbqDumper::Result KbqDumper::dump(std::vector<unsigned char> bytes, const std::string& fileName,
+                                  const Options& options, std::string& text, std::string& error) {
     text.clear();
     const auto size = static_cast<unsigned>(bytes.size());
     KbqHeader header;
@@ -87,7 +87,15 @@ bool KbqDumper::dump(std::vector<unsigned char> bytes, const std::string& fileNa
         error = header.isTruncated() ? "the header is cut short"
                 : header.wrongMagic() ? "not a KBQ file"
                                       : "a version above 3";
-        return false;
+        return Result::kBroken;
+    }
+    // The include count is the body's first word: read with another key than
+    // the file's, it comes out as noise, never the few names a file holds.
+    if (version > KbqKeys::kLastPlainVersion &&
+        (header.includeCount < 0 || header.includeCount > KbqHeader::kMaxIncludes)) {
+        error = key == 0 ? "the body is enciphered, and no key was given"
+                         : "the body is enciphered with another key than the one given";
+        return Result::kWrongKey;
     }
     text += ".version " + std::to_string(version) + "\n";
     if (version > KbqKeys::kLastPlainVersion)
@@ -106,11 +114,11 @@ bool KbqDumper::dump(std::vector<unsigned char> bytes, const std::string& fileNa
         pf::DWORD code = 0;
         if (!cursor.readWords(&code, 1) || !record.read(i, code, cursor)) {
             error = "record " + std::to_string(i) + " of " + std::to_string(header.recordCount) + " runs past the end";
-            return false;
+            return Result::kBroken;
         }
         if (options.hex) text += hexLine(bytes, start, cursor.position()) + "\n";
         text += recordText(record) + "\n";
     }
     if (cursor.remaining() != 0) text += "; " + std::to_string(cursor.remaining()) + " bytes after the last record\n";
-    return true;
+    return Result::kWhole;
 }

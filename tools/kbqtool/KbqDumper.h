@@ -17,10 +17,17 @@ public:
         bool hex = false;
     };
 
+    enum class Result {
+        kWhole,
+        // Not a whole KBQ file: the text holds what could be read.
+        kBroken,
+        // An enciphered body that the key does not decipher: no text.
+        kWrongKey,
+    };
+
     // The text of the file's bytes (a copy is deciphered); fileName is the
-    // file's name, whose "$" chooses the engine's key. False with a message
-    // when the bytes are not a whole KBQ file (the text then holds what
-    // could be read).
-    bool dump(std::vector<unsigned char> bytes, const std::string& fileName, const Options& options,
-              std::string& text, std::string& error);
+    // file's name, whose "$" chooses the engine's key. A message in error
+    // unless the file is whole.
+    Result dump(std::vector<unsigned char> bytes, const std::string& fileName, const Options& options,
+                std::string& text, std::string& error);
 };

@@ -24,6 +24,11 @@ constexpr char kUsage[] =
     "usage: kbqtool asm [key options] INPUT.txt OUTPUT.kbq\n"
     "       kbqtool dump [--hex] [--engine] [key options] INPUT.kbq\n"
     "key options: --key N (the game's scenario key), or --ini Vantrel.ini [--picture key.bmp] [--sysver N]\n";
+// What a dump that the key does not decipher says about the key options.
+constexpr char kKeyAdvice[] =
+    "a version 3 file is read with its game's scenario key: --key N, or --ini with the game's Vantrel.ini and\n"
+    "--picture with the program's key picture (keys/key152.bmp beside the program; --sysver N for the game's\n"
+    "[setting] SYSVER); a file that the game loads with the engine's key reads with --engine\n";
 // A BMP file's own header, before the packed picture.
 constexpr std::size_t kBmpFileHeader = 14;
 
@@ -175,9 +180,14 @@ int dumpCommand(const ToolOptions& options) {
     if (!scenarioKey(options, dumpOptions.scenarioKey)) return 1;
     std::string text;
     std::string error;
-    const bool whole = KbqDumper().dump(std::move(bytes), baseName(options.files[0]), dumpOptions, text, error);
+    const KbqDumper::Result result =
+        KbqDumper().dump(std::move(bytes), baseName(options.files[0]), dumpOptions, text, error);
     std::cout << text;
-    if (!whole) {
+    if (result == KbqDumper::Result::kWrongKey) {
+        std::cerr << options.files[0] << ": " << error << "\n" << kKeyAdvice;
+        return 1;
+    }
+    if (result != KbqDumper::Result::kWhole) {
         std::cerr << options.files[0] << ": " << error << "\n";
         return 1;
     }

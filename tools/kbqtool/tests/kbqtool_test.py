@@ -64,6 +64,15 @@ def main():
             f.write(data[:-3])
         result = run(tool, "dump", cut)
         check(result.returncode == 1 and b"runs past the end" in result.stderr, "dump of a cut file fails")
+        # An enciphered file without its key, or with another game's: no
+        # noise on stdout, a failure that says so and names the key options.
+        for name in ("big", "main", "odd"):
+            for wrong in ([], ["--key", "1"], ["--engine", *keys]):
+                result = run(tool, "dump", *wrong, os.path.join(kbq, name + ".kbq"))
+                said = result.stderr.decode(errors="replace")
+                check(result.returncode == 1 and result.stdout == b"" and "enciphered" in said
+                      and all(option in said for option in ("--key", "--ini", "--picture", "key152.bmp")),
+                      "dump %s %s fails on the key: %d, %r" % (name, " ".join(wrong), result.returncode, said))
 
         # Refusals: the output stays as it was.
         refused = {
