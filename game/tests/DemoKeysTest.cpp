@@ -226,6 +226,39 @@ TEST_F(DemoKeys, F5SavesQuicklyAndF9BringsTheSaveBack) {
     EXPECT_EQ(commandOutput("/usr/bin/python3 '" + script + "' '" + userData() + "'"), "ok\n");
 }
 
+// F5 at the title's question writes quick save 0 there, and F9 at the
+// same question loads it: the game comes back to the title's block and
+// waits in its question again (and not in the gallery, which follows the
+// block the title calls), and its answer starts the story.
+TEST_F(DemoKeys, ASaveMadeAtTheTitleLoadsBackToTheTitle) {
+    // The title's own block, and the register that names the block a load
+    // has just restored.
+    constexpr int kTitleBlock = 2;
+    constexpr int kRestoredBlockRegister = 3;
+    std::atomic<bool> galleryShown{false};
+    std::atomic<int> restored{-1};
+    const auto atTheTitle = [&galleryShown] {
+        if (demoLayerShown(kDemoGalleryPageLayer)) galleryShown = true;
+        return DemoPlayer::waiting() && demoRegister(kDemoTitleRegister) == 0;
+    };
+    const std::string q0 = userData() + "q0";
+    std::vector<DemoPlayer::Step> steps = {
+        {"the title's question", [](DemoPlayer&) {}, atTheTitle},
+        {"F5", demoKeyOnce(kKeyF5), [q0] { return std::filesystem::exists(q0); }},
+        {"F9", demoKeyOnce(kKeyF9),
+         [atTheTitle, &restored] {
+             if (!atTheTitle() || demoRegister(kRestoredBlockRegister) != demoBlock()) return false;
+             restored = demoBlock();
+             return true;
+         }},
+    };
+    for (const DemoPlayer::Step& step : demoToFirstMessage()) steps.push_back(step);
+    demoAppendQuit(steps);
+    demoPlayToQuit(steps);
+    EXPECT_EQ(restored.load(), kTitleBlock);
+    EXPECT_FALSE(galleryShown.load());
+}
+
 // K skips what the player has read: her two lines, read once up to the
 // question and brought back by F9 from a quick save of the first, go by
 // by themselves up to the question. After answer 2, A in her line
