@@ -9,7 +9,9 @@
 // the quit question, whose "yes" ends the game with 0. On the way out the
 // game writes the player's "shortcut.user.zpw", the text python3 makes of
 // the shipped bindings; a copy in which python3 binds S to the load screen
-// makes S open that screen on the next run.
+// makes S open that screen on the next run, and a file of random bytes is
+// said once, kept as ".bad" and leaves the shipped keys. A save made at the
+// title by F5 loads back to the title.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -24,6 +26,7 @@
 #include "platform/kernel/Clock.h"
 #include "platform/sound/SoundBackend.h"
 #include "platform/testing/CommandOutput.h"
+#include "platform/testing/DebugCapture.h"
 
 namespace {
 
@@ -418,6 +421,44 @@ TEST_F(DemoKeys, TheGameWritesThePlayersBindingsAndReadsThemOnTheNextRun) {
     EXPECT_FALSE(saveShown.load());
     // The run wrote the player's bindings back as it read them.
     EXPECT_EQ(demoReadFile(user), rebound);
+}
+
+// A "shortcut.user.zpw" of random bytes: the game says so once, its
+// keys are the shipped ones (S opens the save screen), and on the way out
+// the file is kept as "shortcut.user.zpw.bad" while the player's file is
+// written anew with the shipped bindings.
+TEST_F(DemoKeys, AnUnreadableBindingsFileKeepsTheKeysAndIsKept) {
+    const std::string host = drive_.host() + "/";
+    const std::string script = host + "shortcut-text.py";
+    std::ofstream(script) << kShortcutText;
+    const std::string shipped = std::string(GAME_DIR) + "/demo/res/c/shortcut.init.zpw";
+    const std::string user = userData() + "shortcut.user.zpw";
+    std::filesystem::create_directories(userData());
+    std::string junk;
+    for (unsigned k = 0, x = 222; k < 4096; ++k) {
+        x = x * 1103515245u + 12345u;
+        junk += static_cast<char>(x >> 16);
+    }
+    std::ofstream(user, std::ios::binary) << junk;
+    std::vector<DemoPlayer::Step> steps = demoToFirstMessage();
+    steps.push_back({"S", demoKeyOnce('S'), [] { return demoSaveScreenShown() && DemoPlayer::waiting(); }});
+    steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kDemoKeyEscape); }, demoClosed(kDemoSaveLayer)});
+    demoAppendQuit(steps);
+    std::vector<std::string> said;
+    {
+        platform::testing::DebugCapture capture;
+        demoPlayToQuit(steps);
+        for (const std::string& line : capture.lines())
+            if (line.find("shortcut.user.zpw") != std::string::npos) said.push_back(line);
+    }
+    // Once, in the game's language, naming the file and where it is kept.
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], user + "は\nキー設定として読み込めません。ゲームのキー設定を使います。\n"
+                                "このファイルは次の名前で残しました：" + user + ".bad\n");
+    EXPECT_EQ(demoReadFile(user + ".bad"), junk);
+    const std::string expected = commandOutput("/usr/bin/python3 '" + script + "' '" + shipped + "'");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(demoReadFile(user), expected);
 }
 
 }  // namespace
