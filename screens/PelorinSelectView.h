@@ -324,10 +324,9 @@ private:
     // that reports hovering); off, only the view's own panels of a view
     // with thumbnails on hover do. Answers whether it was on before.
     bool reportHover(bool on);
-    // Every layer faded in to its level or out to 0 over the time in the
-    // slot, waited for; a time of 0 shows (hides) them at once. True when
-    // a fade ran.
-    // Every layer of the view but `except` (-1: none) faded in or out.
+    // Every layer (but `except`, -1 none) faded in to its level or out to
+    // 0 over the time in the slot, waited for; a time of 0 shows (hides)
+    // them at once. True when a fade ran.
     bool fadeLayers(int fadeTime, int fadeSlot, bool in, int except = -1);
     // While a load is pending or skipping is in effect, show and hide
     // change the layers at once.

@@ -34,13 +34,13 @@ constexpr int kListViewId = 9;
 // A snapshot of the layers below the index.
 constexpr int kListBelow = 1;
 constexpr int kListLayers = 224;
-// The Debian python3 (it has numpy and PIL) where there is one.
 // Two pages of eight slots (items 10 on), the mark layer (8, made at the
 // screen's top left) and the mark's places of items 10 and 13.
 constexpr char kMarkLayout[] =
     "layers=8\nlayer.8.create=2,0,0,10,10,0,ffffff,16,-2,0,0\n"
     "preset=save\npages=2\npage.0=0,8\npage.1=8,8\nsave.usave=0,99\nsave.items=10,17\n"
     "lid.mark=8\nmark.target=10-17\nmark.10=50,60\nmark.13=70,160\n";
+// The Debian python3 (it has numpy and PIL) where there is one.
 constexpr char kListPython[] = "$( [ -x /usr/bin/python3 ] && echo /usr/bin/python3 || echo python3 )";
 
 // The system object with its saves at hand.
