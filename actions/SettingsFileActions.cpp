@@ -11,6 +11,8 @@
 #include "adv/state/LocalHolder.h"
 #include "adv/state/PelorinResManager.h"
 #include "foundation/FCFileUty.h"
+#include "foundation/FCPathName.h"
+#include "foundation/FCResource.h"
 #include "foundation/UxMD5.h"
 #include "host/scobjLayerViewport.h"
 #include "platform/kernel/Clock.h"
@@ -90,6 +92,19 @@ constexpr char kShortcutResetQuestion[] =
     "\xb1\x82\xc6\x82\xaa\x8fo\x97\x88\x82\xdc\x82\xb7\x81" "B\n\n\x8e\xc0\x8ds\x82\xb5\x82\xdc\x82\xb7"
     "\x82\xa9\x81H";
 constexpr char kShortcutResetTitle[] = "\x83V\x83\x87\x81[\x83g\x83J\x83" "b\x83g\x82\xcc\x8f\x89\x8a\xfa\x89\xbb";
+// The player's file that cannot be read: its report (the path before it)
+// and the name it is kept under, the file's with this added.
+constexpr pf::UINT kShortcutUnreadableId = 2380;
+// "は\nキー設定として読み込めません。ゲームのキー設定を使います。"
+constexpr char kShortcutUnreadable[] =
+    "\x82\xCD\n\x83L\x81[\x90\xDD\x92\xE8\x82\xC6\x82\xB5\x82\xC4\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9"
+    "\x82\xF1\x81" "B\x83Q\x81[\x83\x80\x82\xCC\x83L\x81[\x90\xDD\x92\xE8\x82\xF0\x8Eg\x82\xA2\x82\xDC\x82\xB7\x81" "B";
+constexpr pf::UINT kShortcutKeptAsId = 2381;
+// "\nこのファイルは次の名前で残しました："
+constexpr char kShortcutKeptAs[] =
+    "\n\x82\xB1\x82\xCC\x83t\x83@\x83" "C\x83\x8B\x82\xCD\x8E\x9F\x82\xCC\x96\xBC\x91O\x82\xC5\x8E" "c\x82\xB5\x82\xDC"
+    "\x82\xB5\x82\xBD\x81" "F";
+constexpr char kShortcutBadSuffix[] = ".bad";
 constexpr int kShortcutLoadUserOrDefault = 0;
 constexpr int kShortcutLoad = 1;
 constexpr int kShortcutImport = 2;
@@ -379,6 +394,32 @@ FCString chosenShortcutFile(PelorinSystem& s, const char* title) {
 
 bool givenText(const char* text) { return text != nullptr && text[0] != '\0'; }
 
+// The player's bindings file in the user-data folder.
+FCString userShortcutFile(PelorinSystem& s) {
+    FCString user = userFolder(s);
+    user.append("\\");
+    user.append(kShortcutUserFile);
+    return user;
+}
+
+// The player's bindings file at `path` cannot be read: said once in the
+// debug output, and the file set aside under its name with ".bad" added
+// (an older one of that name replaced), so that the bindings written at the
+// exit do not take its place. When it cannot be moved it stays, and the
+// exit leaves it alone.
+void setAsideShortcutFile(const FCString& path) {
+    FCString text = FCPathName::shownPath(path.getText());
+    text.append(FCResource::loadString(kShortcutUnreadableId, kShortcutUnreadable).getText());
+    FCString kept(path.getText());
+    kept.append(kShortcutBadSuffix);
+    if (FCFileUty::move(path.getText(), kept.getText(), true)) {
+        text.append(FCResource::loadString(kShortcutKeptAsId, kShortcutKeptAs).getText());
+        text.append(FCPathName::shownPath(kept.getText()).getText());
+    }
+    text.append("\n");
+    pf::OutputDebugStringA(text.getText());
+}
+
 }  // namespace
 
 int SettingsFileActions::action269(PelorinSystem& s, PelorinActionParams* params) {
@@ -386,13 +427,13 @@ int SettingsFileActions::action269(PelorinSystem& s, PelorinActionParams* params
     const PelorinActionParams& p = *params;
     switch (p.p0) {
     case kShortcutLoadUserOrDefault: {
-        FCString user = userFolder(s);
-        user.append("\\");
-        user.append(kShortcutUserFile);
-        if (FCFileUty::isFile(user.getText()))
-            s.loadShortcut(kShortcutUserFile);
-        else if (givenText(p.s0))
-            s.loadShortcut(p.s0);
+        const FCString user = userShortcutFile(s);
+        if (FCFileUty::isFile(user.getText())) {
+            if (s.loadShortcut(kShortcutUserFile)) break;
+            // Not a file of bindings: the game's own take their place.
+            setAsideShortcutFile(user);
+        }
+        if (givenText(p.s0)) s.loadShortcut(p.s0);
         break;
     }
     case kShortcutLoad:
@@ -430,7 +471,12 @@ int SettingsFileActions::action269(PelorinSystem& s, PelorinActionParams* params
             s.saveShortcut(relative.getText());
         break;
     }
-    case kShortcutSave: s.saveShortcut(kShortcutUserFile); break;
+    case kShortcutSave:
+        // A file of the player's that could not be read (nor set aside) is
+        // never replaced by the bindings the game holds.
+        if (!FCFileUty::isFile(userShortcutFile(s).getText()) || s.isReadableShortcutFile(kShortcutUserFile))
+            s.saveShortcut(kShortcutUserFile);
+        break;
     default: break;
     }
     return kFileNothing;

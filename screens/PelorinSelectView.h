@@ -158,6 +158,9 @@ public:
     // a page of items first .. first + count - 1 (-1: the current page's);
     // -1 off the page.
     int saveToItem(int index, int first, int count, int which) const;
+    // Where the mark of the target save stands: false when the target is
+    // not on the current page; (0, 0) without mark positions.
+    bool targetMarkPlace(int& x, int& y) const;
     int itemToSlot(int id, int which) const;
     int slotToItem(int slot, int which) const;
     // The slot's information rectangle; false without one or a format.
@@ -325,10 +328,10 @@ private:
     // that reports hovering); off, only the view's own panels of a view
     // with thumbnails on hover do. Answers whether it was on before.
     bool reportHover(bool on);
-    // Every layer faded in to its level or out to 0 over the time in the
-    // slot, waited for; a time of 0 shows (hides) them at once. True when
-    // a fade ran.
-    bool fadeLayers(int fadeTime, int fadeSlot, bool in);
+    // Every layer (but `except`, -1 none) faded in to its level or out to
+    // 0 over the time in the slot, waited for; a time of 0 shows (hides)
+    // them at once. True when a fade ran.
+    bool fadeLayers(int fadeTime, int fadeSlot, bool in, int except = -1);
     // While a load is pending or skipping is in effect, show and hide
     // change the layers at once.
     bool instantLayers() const;

@@ -163,14 +163,14 @@ private:
     pf::DWORD pressTime_ = 0;
 };
 
-bool PelorinSelectView::fadeLayers(int fadeTime, int fadeSlot, bool in) {
+bool PelorinSelectView::fadeLayers(int fadeTime, int fadeSlot, bool in, int except) {
     scobjLayerViewport* v = owner_.view();
     UxAsyncSubsystem& scheduler = owner_.asyncSubsystem();
     bool fading = false;
     for (const auto& def : definition_->getLayers()) {
         if (def->lid == PelorinLayerProp::kUndefined) continue;
         const int layer = owner_.cmdLid2lid(def->lid);
-        if (layer < 0) continue;
+        if (layer < 0 || layer == except) continue;
         const int level = in ? owner_.rsvFade2fade(def->fade) : 0;
         if (fadeTime <= 0) {
             if (in)
@@ -212,7 +212,19 @@ bool PelorinSelectView::instantLayers() const { return owner_.isValidLoadIndex()
 int PelorinSelectView::show(int fadeTime, int fadeSlot, int page) {
     if (!hasLayers() || owner_.view() == nullptr || definition_->getCount() == 0) return 0;
     if ((option_ & kOptionKeepsMessage) == 0) hideMessageWindow();
-    fadeLayers(instantLayers() ? 0 : fadeTime, fadeSlot, true);
+    // A save screen's mark comes up with the screen only beside the target
+    // slot, put there first; without a target on the page it stays hidden
+    // (else it would come up at its layer's own place, the top left, and
+    // move or vanish only once the screen is shown).
+    int markX = 0;
+    int markY = 0;
+    const int mark = getSaveLayer(kMarkLayer);
+    const bool markPlaced = mark >= 0 && targetMarkPlace(markX, markY);
+    if (markPlaced)
+        owner_.view()->moveLayer(mark, markX, markY, nullptr);
+    else if (mark >= 0)
+        owner_.view()->hideLayer(mark, FCLayerViewport::kNoTransition);
+    fadeLayers(instantLayers() ? 0 : fadeTime, fadeSlot, true, markPlaced ? -1 : mark);
     if (page >= 0) {
         state_ |= kStatePageInput;
         currentPage_ = page;

@@ -60,6 +60,17 @@ int PelorinSelectView::saveToItem(int index, int first, int count, int which) co
     return index - first + (which == 1 ? definition_->memoItemsRange.getMin() : definition_->itemsRange.getMin());
 }
 
+bool PelorinSelectView::targetMarkPlace(int& x, int& y) const {
+    const int id = saveToItem(targetIndex_, getPageFirstItem(currentPage_), getPageItemCount(currentPage_), 0);
+    if (id < 0) return false;
+    const auto& marks = definition_->marks;
+    const std::pair<int, int> at =
+        id < static_cast<int>(marks.size()) ? marks[static_cast<std::size_t>(id)] : std::pair{0, 0};
+    x = at.first;
+    y = at.second;
+    return true;
+}
+
 int PelorinSelectView::itemToSlot(int id, int which) const {
     return id - (which == 1 ? definition_->memoItemsRange.getMin() : definition_->itemsRange.getMin());
 }
@@ -162,7 +173,12 @@ int PelorinSelectView::startSlot(int lastSlot) {
     if ((definition_->flags & PelorinSelectViewProp::kFlagMarkKind) != 0) {
         int kind = -1;
         int slot = -1;
-        index = owner_.getLatest(kSaveViewAnyKind, kind, slot) ? definition_->saveNumber(kind, slot) : -1;
+        // A save of a kind the view has no slot for (a quick save, on a
+        // screen of the player's saves) stands beside none of its slots,
+        // not beside the first one.
+        const PelorinSelectViewProp& d = *definition_;
+        const int number = owner_.getLatest(kSaveViewAnyKind, kind, slot) ? d.saveNumber(kind, slot) : -1;
+        index = number >= 0 && d.saveKind(number) == kind && number == d.saveNumber(kind, 0) + slot ? number : -1;
     }
     targetIndex_ = index;
     return index;

@@ -131,14 +131,10 @@ void PelorinSystem::createSaveList(PelorinSelectView& view, int page, FCPrintAre
 void PelorinSystem::updateSaveTargetMark(PelorinSelectView& view) {
     const int lidMark = view.getSaveLayer(PelorinSelectView::kMarkLayer);
     if (lidMark < 0) return;
-    const int page = view.getCurrentPage();
-    const int first = view.getPageFirstItem(page);
-    const int id = view.saveToItem(view.getTargetIndex(), first, view.getPageItemCount(page), 0);
-    // Without mark positions the mark goes to 0, 0.
-    const auto& marks = view.getDefinition().marks;
-    const std::pair<int, int> at =
-        id >= 0 && id < static_cast<int>(marks.size()) ? marks[static_cast<std::size_t>(id)] : std::pair{0, 0};
-    placeSaveMark(lidMark, id >= 0, at.first, at.second);
+    int x = 0;
+    int y = 0;
+    const bool onPage = view.targetMarkPlace(x, y);
+    placeSaveMark(lidMark, onPage, x, y);
 }
 
 void PelorinSystem::initSaveSelectItems(SystemServices::SelectView& target, int /*saveMode*/) {

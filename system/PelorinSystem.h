@@ -4171,11 +4171,14 @@ public:
     // The shortcut file: saveShortcut writes every binding under the
     // user-data folder (through a temporary file renamed over the old one);
     // loadShortcut reads the file from the user-data folder, else the game
-    // folder, and replaces every binding only when the whole file was read.
+    // folder, and replaces every binding only when the whole file was read
+    // (a file that is not a shortcut file changes nothing: false).
     // Names are relative to those folders: an absolute name or a ".." part
-    // is refused (false).
+    // is refused (false). isReadableShortcutFile: the file is there in the
+    // user-data folder and loadShortcut would read it.
     bool saveShortcut(const char* path);
     bool loadShortcut(const char* path);
+    bool isReadableShortcutFile(const char* path);
     // A script's key id as a key code: ids 0 to 16 name Escape, F1 to F9,
     // Backspace, Page Up and Down, the right button and F10 to F12; ids 32
     // to 255 are key codes themselves; -1 for any other.
@@ -4243,8 +4246,10 @@ private:
         PelorinShortcutParam rButton;
         std::uint32_t flags = 0;
     };
-    // The file's entries into set; an exception passes.
-    void readShortcutFile(const char* fullPath, ShortcutSet& set) const;
+    // The file's entries into set; an exception passes. False for a file
+    // that holds bytes but no entry, "keys" count or "flags" word (not a
+    // shortcut file, or a damaged one); an empty file is read as no binding.
+    bool readShortcutFile(const char* fullPath, ShortcutSet& set) const;
     // The file's text of every binding.
     void writeShortcutText(FCString& out) const;
     // A binding into the stores of set by its key word, or the one there

@@ -94,8 +94,10 @@ void PelorinSystem::initScenario(pf::ULONG flags, int historyCount, int saveBuff
     UxAdvSystem::initScenario(flags, historyCount, 0);
     if (!firstStart) {
         FCString snapshot;
+        // The player's snapshot settings of an earlier run; prepared here,
+        // the game's own default from the start-up entry no longer applies.
         loadUserSettings(snapshot, kRunSnapshotKey, "", false, 0);
-        // The snapshot's restore comes with the save screens.
+        if (!snapshot.isEmpty()) ssPrepare(snapshot);
     }
     setAlwaysClipHQ(checkLocalFlag(3));
     saveDataControl().setTitleProc(&PelorinSystem::createSaveTitleCallback);

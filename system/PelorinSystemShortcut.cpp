@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "foundation/Diagnostic.h"
+#include "foundation/FCFileUty.h"
 #include "foundation/FCMessageTable.h"
 #include "foundation/FileReplacement.h"
 #include "foundation/UxZpw.h"
@@ -312,15 +313,22 @@ bool PelorinSystem::saveShortcut(const char* path) {
     return true;
 }
 
-void PelorinSystem::readShortcutFile(const char* fullPath, ShortcutSet& set) const {
+bool PelorinSystem::readShortcutFile(const char* fullPath, ShortcutSet& set) const {
     UxZpw file;
     file.flags = 0;
-    file.load(fullPath);
+    const bool parsed = file.load(fullPath);
     file.flags = 0;
+    // An empty file holds no binding (the game writes one so when it has
+    // none); a file with bytes but nothing parsed is not a shortcut file.
+    if (!parsed) return FCFileUty::measure(fullPath) == 0;
+    bool found = false;
     pf::DWORD flags = 0;
-    if (file.getULong(flags, "flags")) set.flags = flags;
+    if (file.getULong(flags, "flags")) {
+        set.flags = flags;
+        found = true;
+    }
     int count = -1;
-    file.getInt(count, "keys");
+    if (file.getInt(count, "keys")) found = true;
     if (count > kShortcutMostEntries) count = kShortcutMostEntries;
     for (int i = 0; i < kShortcutMostEntries; ++i) {
         if (count >= 0 && i >= count) break;
@@ -331,6 +339,7 @@ void PelorinSystem::readShortcutFile(const char* fullPath, ShortcutSet& set) con
             if (count < 0) break;
             continue;
         }
+        found = true;
         FCString fields[kShortcutFields];
         splitParam(value, fields, kShortcutFields, ",", true, " \t");
         PelorinShortcutParam param;
@@ -348,6 +357,18 @@ void PelorinSystem::readShortcutFile(const char* fullPath, ShortcutSet& set) con
             storeShortcut(set, param);
         }
     }
+    return found;
+}
+
+bool PelorinSystem::isReadableShortcutFile(const char* path) {
+    try {
+        FCString full;
+        if (!userDataFile(path, full) || !shortcutFileExists(full)) return false;
+        ShortcutSet set;
+        return readShortcutFile(full.getText(), set);
+    } catch (...) {
+        return false;
+    }
 }
 
 bool PelorinSystem::loadShortcut(const char* path) {
@@ -362,7 +383,7 @@ bool PelorinSystem::loadShortcut(const char* path) {
         }
         ShortcutSet set;
         set.flags = shortcuts_.flags;
-        readShortcutFile(full.getText(), set);
+        if (!readShortcutFile(full.getText(), set)) return false;
         // Read whole: it takes the place of the bindings (nothing below
         // allocates).
         for (const auto& [key, param] : shortcuts_.keys) {

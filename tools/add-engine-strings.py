@@ -211,6 +211,12 @@ STRINGS = {
     2378: ("は、KBQではありません。", " is not a KBQ file.", " 不是KBQ文件。"),
     2379: ("シナリオ(KBQ)を認識できない可能性があるためロードを中止します。",
            "The scenario (KBQ) may not be readable, so loading stops.", "可能无法识别场景(KBQ)，因此中止加载。"),
+    # The player's key bindings file that cannot be read, and the name it is
+    # kept under.
+    2380: ("は\nキー設定として読み込めません。ゲームのキー設定を使います。",
+           "\ncannot be read as key bindings. The game's own bindings are used.",
+           "\n无法作为按键设置读取。使用游戏自带的按键设置。"),
+    2381: ("\nこのファイルは次の名前で残しました：", "\nThe file is kept as ", "\n该文件保留为："),
 }
 
 LANGUAGES = (("jp", 0), ("en", 1), ("cns", 2))

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,13 @@
 #include "adv/save/JumpHistory.h"
 #include "adv/state/LocalHolder.h"
 #include "adv/state/PelorinResManager.h"
+#include "foundation/FCResource.h"
 #include "system/PelorinShortcutParam.h"
 #include "host/tests/ShellCommands.h"
 #include "platform/kernel/Clock.h"
 #include "platform/testing/DebugCapture.h"
 #include "platform/testing/DialogScript.h"
+#include "platform/text/CodePage.h"
 #include "platform/windows/Window.h"
 #include "widgets/FCDialog.h"
 #include "widgets/tests/LanguageBundleScope.h"
@@ -228,6 +231,98 @@ TEST_F(SettingsFileActionsTest, ShortcutsAreDefinedSavedAndLoaded) {
     platform::testing::DialogScript::instance().expect(208).press(pf::IDNO);
     run(269, 3, 0, 0, 0, "default.zpw");
     EXPECT_EQ(bound(), 108) << "the reset refused";
+}
+
+// A player's bindings file that is not one (random bytes) is said once in
+// the debug output, in the player's language; the game's own bindings take
+// its place, and the file is kept as ".bad" while the exit writes the
+// bindings the game holds. Where it cannot be set aside, it stays as it
+// was, also through the exit. An empty file is a file of no bindings.
+TEST_F(SettingsFileActionsTest, AnUnreadableBindingsFileGivesTheGamesKeysAndIsKept) {
+    // The player's language: English.
+    const pf::UINT codePage = pf::GetACP();
+    widgets_testing::LanguageBundleScope bundle{std::string(BUNDLE_DIR) + "/lang_en.json", 0x7109, 1252};
+    const pf::HMODULE strings = FCResource::getModule();
+    FCResource::setModule(FCDialog::getResourceModule());
+    struct Restore {
+        pf::HMODULE strings;
+        pf::UINT codePage;
+        ~Restore() {
+            FCResource::setModule(strings);
+            pf::setActiveCodePage(codePage);
+        }
+    } restore{strings, codePage};
+    constexpr int kKey = 0x41;
+    const auto bound = [&] {
+        return value([&](PelorinSystem& s) {
+            PelorinShortcutParam out;
+            return s.getDefineKeyAction(out, kKey) ? out.action().getId() : -1;
+        });
+    };
+    std::string relative = value([](PelorinSystem& s) {
+        FCString folder;
+        s.getFolder(UxAdvSystem::kFolderUserData, folder, -1, -1);
+        return std::string(folder.getText());
+    }).substr(3);
+    for (char& c : relative)
+        if (c == '\\') c = '/';
+    if (!relative.empty() && relative.back() != '/') relative += '/';
+    const std::string user = relative + "shortcut.user.zpw";
+    // The game's own bindings: A runs 105.
+    run(269, 255, kKey, 1, 0, "105.0.0.0.0");
+    run(269, -1);
+    drive_.writeFile("game/default.zpw", drive_.readFile(user));
+    const std::string junk = python("import random, sys\nrandom.seed(222)\n"
+                                    "sys.stdout.buffer.write(bytes(random.randrange(256) for _ in range(4096)))\n");
+    ASSERT_EQ(junk.size(), 4096u);
+
+    struct Case {
+        const char* what;
+        bool badIsFolder;  // the ".bad" name taken by a folder: no move
+    };
+    for (const Case c : {Case{"set aside", false}, Case{"left", true}}) {
+        SCOPED_TRACE(c.what);
+        runInDrive("rm -rf '" + user + "' '" + user + ".bad'");
+        drive_.writeFile(user, junk);
+        if (c.badIsFolder) drive_.writeFile(user + ".bad/kept", "x");
+        run(269, 255, kKey, 1, 0, "106.0.0.0.0");
+        std::vector<std::string> lines;
+        {
+            platform::testing::DebugCapture capture;
+            run(269, 0, 0, 0, 0, "default.zpw");
+            lines = capture.lines();
+        }
+        EXPECT_EQ(bound(), 105) << "the game's own bindings";
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].find(drive_.hostPath(user)), 0u) << lines[0];
+        EXPECT_NE(lines[0].find("cannot be read as key bindings. The game's own bindings are used."),
+                  std::string::npos)
+            << lines[0];
+        EXPECT_EQ(lines[0].find("The file is kept as " + drive_.hostPath(user) + ".bad\n") != std::string::npos,
+                  !c.badIsFolder)
+            << lines[0];
+        if (!c.badIsFolder) {
+            EXPECT_EQ(drive_.readFile(user + ".bad"), junk);
+        }
+        // The exit writes the bindings the game holds, never over the file
+        // that could not be read.
+        run(269, -1);
+        if (c.badIsFolder) {
+            EXPECT_EQ(drive_.readFile(user), junk);
+        } else {
+            EXPECT_EQ(drive_.readFile(user), drive_.readFile("game/default.zpw"));
+            EXPECT_EQ(drive_.readFile(user + ".bad"), junk);
+        }
+    }
+
+    // An empty file: no bindings, nothing said, nothing set aside.
+    runInDrive("rm -rf '" + user + "' '" + user + ".bad'");
+    drive_.writeFile(user, "");
+    platform::testing::DebugCapture capture;
+    run(269, 0, 0, 0, 0, "default.zpw");
+    EXPECT_EQ(bound(), -1);
+    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_FALSE(std::filesystem::exists(drive_.hostPath(user + ".bad")));
 }
 
 // The jump history's database: a missing file shows its notice and leaves

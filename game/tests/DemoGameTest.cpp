@@ -215,7 +215,9 @@ bool demoAutosaveFile(const platform::testing::TempDrive& drive, int slot) {
     return std::filesystem::exists(drive.host() + "/data/vantrel/VantrelDemo/userdata/a" + std::to_string(slot));
 }
 
-// The chapter's blocks' titles in code page 932: "はい", "いいえ", "おわりに".
+// The chapter's blocks' titles in code page 932: "出会い", "はい", "いいえ",
+// "おわりに".
+constexpr char kDemoFirstBlock[] = "\x8F\x6F\x89\xEF\x82\xA2";
 constexpr char kDemoYesBlock[] = "\x82\xCD\x82\xA2";
 constexpr char kDemoNoBlock[] = "\x82\xA2\x82\xA2\x82\xA6";
 constexpr char kDemoLastBlock[] = "\x82\xA8\x82\xED\x82\xE8\x82\xC9";
@@ -363,12 +365,14 @@ TEST_F(DemoGame, TheLoadScreenTakesTheGameBackToTheSavedBlock) {
     EXPECT_EQ(after.offer.load(), 0);
     EXPECT_EQ(after.message.load(), kDemoNoMessage);
     // Automatic saves 0 to 2: the chapter's first block, the answer's and
-    // the last; then 3 the last again, and nothing more.
+    // the last; then the last again in place of the oldest, 0 (the demo
+    // keeps three), and nothing more.
     const std::string titles = demoAutosaveTitles(drive_);
     EXPECT_EQ(demoSavedBlock(titles, kDemoNoBlock), 1);
     EXPECT_EQ(demoSavedBlock(titles, kDemoLastBlock), 2);
-    for (int slot = 0; slot <= 3; ++slot) EXPECT_TRUE(demoAutosaveFile(drive_, slot)) << slot;
-    EXPECT_FALSE(demoAutosaveFile(drive_, 4));
+    EXPECT_EQ(demoSavedBlock(titles, kDemoFirstBlock), 0);
+    for (int slot = 0; slot <= 2; ++slot) EXPECT_TRUE(demoAutosaveFile(drive_, slot)) << slot;
+    EXPECT_FALSE(demoAutosaveFile(drive_, 3));
 }
 
 // Block 900 defines dialog 3, the question the save screen asks before it

@@ -9,7 +9,9 @@
 // the quit question, whose "yes" ends the game with 0. On the way out the
 // game writes the player's "shortcut.user.zpw", the text python3 makes of
 // the shipped bindings; a copy in which python3 binds S to the load screen
-// makes S open that screen on the next run.
+// makes S open that screen on the next run, and a file of random bytes is
+// said once, kept as ".bad" and leaves the shipped keys. A save made at the
+// title by F5 loads back to the title.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -25,6 +27,7 @@
 #include "platform/kernel/Clock.h"
 #include "platform/sound/SoundBackend.h"
 #include "platform/testing/CommandOutput.h"
+#include "platform/testing/DebugCapture.h"
 
 namespace {
 
@@ -227,6 +230,39 @@ TEST_F(DemoKeys, F5SavesQuicklyAndF9BringsTheSaveBack) {
     EXPECT_EQ(commandOutput("/usr/bin/python3 '" + script + "' '" + userData() + "'"), "ok\n");
 }
 
+// F5 at the title's question writes quick save 0 there, and F9 at the
+// same question loads it: the game comes back to the title's block and
+// waits in its question again (and not in the gallery, which follows the
+// block the title calls), and its answer starts the story.
+TEST_F(DemoKeys, ASaveMadeAtTheTitleLoadsBackToTheTitle) {
+    // The title's own block, and the register that names the block a load
+    // has just restored.
+    constexpr int kTitleBlock = 2;
+    constexpr int kRestoredBlockRegister = 3;
+    std::atomic<bool> galleryShown{false};
+    std::atomic<int> restored{-1};
+    const auto atTheTitle = [&galleryShown] {
+        if (demoLayerShown(kDemoGalleryPageLayer)) galleryShown = true;
+        return DemoPlayer::waiting() && demoRegister(kDemoTitleRegister) == 0;
+    };
+    const std::string q0 = userData() + "q0";
+    std::vector<DemoPlayer::Step> steps = {
+        {"the title's question", [](DemoPlayer&) {}, atTheTitle},
+        {"F5", demoKeyOnce(kKeyF5), [q0] { return std::filesystem::exists(q0); }},
+        {"F9", demoKeyOnce(kKeyF9),
+         [atTheTitle, &restored] {
+             if (!atTheTitle() || demoRegister(kRestoredBlockRegister) != demoBlock()) return false;
+             restored = demoBlock();
+             return true;
+         }},
+    };
+    for (const DemoPlayer::Step& step : demoToFirstMessage()) steps.push_back(step);
+    demoAppendQuit(steps);
+    demoPlayToQuit(steps);
+    EXPECT_EQ(restored.load(), kTitleBlock);
+    EXPECT_FALSE(galleryShown.load());
+}
+
 // K skips what the player has read: her two lines, read once up to the
 // question and brought back by F9 from a quick save of the first, go by
 // by themselves up to the question. After answer 2, A in her line
@@ -407,6 +443,44 @@ TEST_F(DemoKeys, SigtermAtTheTitleWritesTheSettingsAndEndsWithZero) {
     EXPECT_GE(player.stepsReached(), 1u) << "stuck at " << player.stuckAt();
     EXPECT_FALSE(demoReadFile(user).empty());
     EXPECT_FALSE(demoReadFile(config).empty());
+}
+
+// A "shortcut.user.zpw" of random bytes: the game says so once, its
+// keys are the shipped ones (S opens the save screen), and on the way out
+// the file is kept as "shortcut.user.zpw.bad" while the player's file is
+// written anew with the shipped bindings.
+TEST_F(DemoKeys, AnUnreadableBindingsFileKeepsTheKeysAndIsKept) {
+    const std::string host = drive_.host() + "/";
+    const std::string script = host + "shortcut-text.py";
+    std::ofstream(script) << kShortcutText;
+    const std::string shipped = std::string(GAME_DIR) + "/demo/res/c/shortcut.init.zpw";
+    const std::string user = userData() + "shortcut.user.zpw";
+    std::filesystem::create_directories(userData());
+    std::string junk;
+    for (unsigned k = 0, x = 222; k < 4096; ++k) {
+        x = x * 1103515245u + 12345u;
+        junk += static_cast<char>(x >> 16);
+    }
+    std::ofstream(user, std::ios::binary) << junk;
+    std::vector<DemoPlayer::Step> steps = demoToFirstMessage();
+    steps.push_back({"S", demoKeyOnce('S'), [] { return demoSaveScreenShown() && DemoPlayer::waiting(); }});
+    steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kDemoKeyEscape); }, demoClosed(kDemoSaveLayer)});
+    demoAppendQuit(steps);
+    std::vector<std::string> said;
+    {
+        platform::testing::DebugCapture capture;
+        demoPlayToQuit(steps);
+        for (const std::string& line : capture.lines())
+            if (line.find("shortcut.user.zpw") != std::string::npos) said.push_back(line);
+    }
+    // Once, in the game's language, naming the file and where it is kept.
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], user + "は\nキー設定として読み込めません。ゲームのキー設定を使います。\n"
+                                "このファイルは次の名前で残しました：" + user + ".bad\n");
+    EXPECT_EQ(demoReadFile(user + ".bad"), junk);
+    const std::string expected = commandOutput("/usr/bin/python3 '" + script + "' '" + shipped + "'");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(demoReadFile(user), expected);
 }
 
 }  // namespace

@@ -4,14 +4,17 @@
 // the memo). The slot's file is byte for byte what a direct save of the
 // same state into slot 5 writes, and in "udb" (python3 reads it) the two
 // records differ only in their time stamps. Esc closes the screen back
-// into the line, and the quit question's "yes" ends the game with 0.
+// into the line, and the quit question's "yes" ends the game with 0. The
+// screen's mark stands beside the slot saved last, also in the next run.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adv/save/PelorinSaveDataControl.h"
@@ -126,6 +129,72 @@ TEST_F(DemoSaveLoad, TheScreensSaveIsTheDirectSaveOfTheSameState) {
     EXPECT_EQ(commandOutput("/usr/bin/python3 '" + script + "' '" + folder + "' " + std::to_string(kScreenSlot) + " " +
                             std::to_string(kDirectSlot)),
               "ok\n");
+}
+
+// The save screen's mark (layer 189) stands where README says, beside the
+// slot saved last: after saves into slots 1 and 2 beside each in turn
+// (left of the slot, at (108, 173 + 110 x slot)), and, the game started
+// again, beside slot 2 as the screen opens. "at" is the mark's place, or
+// (-1, -1) while it is not shown.
+constexpr int kSaveMarkLayer = 189;
+constexpr int kKeyF5 = 116;
+std::pair<int, int> saveMarkAt() {
+    FCUlvex* owner = FCUlvex::instance();
+    FCLayerViewport* view = owner != nullptr ? owner->getHostBlock().mainViewport.load() : nullptr;
+    if (view == nullptr) return {-1, -1};
+    FCLock hold(view->getViewportLock());
+    if (!view->isLayerInUse(kSaveMarkLayer) || !view->getLayer(kSaveMarkLayer)->isVisible()) return {-1, -1};
+    FCRect at;
+    view->getLayer(kSaveMarkLayer)->getRects(nullptr, &at);
+    return {at.getLeft(), at.getTop()};
+}
+std::pair<int, int> saveMarkBeside(int slot) { return {108, 173 + kDemoLoadSlotStep * slot}; }
+
+// The mark is seen where it is wanted, the screen waiting; every place it
+// was seen at while the screen was up is noted.
+std::function<bool()> saveMarkStands(int slot, std::shared_ptr<std::vector<std::pair<int, int>>> seen) {
+    return [slot, seen] {
+        const std::pair<int, int> at = saveMarkAt();
+        if (demoSaveScreenShown() && (seen->empty() || seen->back() != at)) seen->push_back(at);
+        return demoSaveScreenShown() && DemoPlayer::waiting() && at == saveMarkBeside(slot);
+    };
+}
+
+TEST_F(DemoSaveLoad, TheMarkStandsBesideTheSlotSavedLastAlsoAfterARestart) {
+    auto seen = std::make_shared<std::vector<std::pair<int, int>>>();
+    const int slotY = kDemoLoadSlotTop + kDemoLoadSlotHeight / 2;
+    const std::string folder = userData();
+    std::vector<DemoPlayer::Step> steps = demoToFirstMessage();
+    steps.push_back({"S", demoKeyOnce('S'), [] { return demoSaveScreenShown() && DemoPlayer::waiting(); }});
+    steps.push_back({"slot 1", demoClickOnce(kDemoSaveSlotX, slotY + kDemoLoadSlotStep), saveMarkStands(1, seen)});
+    steps.push_back({"slot 2", demoClickOnce(kDemoSaveSlotX, slotY + 2 * kDemoLoadSlotStep), saveMarkStands(2, seen)});
+    steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kDemoKeyEscape); }, demoClosed(kDemoSaveLayer)});
+    demoAppendQuit(steps);
+    demoPlayToQuit(steps);
+    ASSERT_TRUE(std::filesystem::exists(folder + "u1"));
+    ASSERT_TRUE(std::filesystem::exists(folder + "u2"));
+
+    // The next run: the screen opens with the mark beside slot 2, and it
+    // was never seen anywhere else (not at the layer's own place, the
+    // screen's top-left corner). After a quick save, the newest save has
+    // no slot on the screen: no mark (not one beside slot 0).
+    seen->clear();
+    std::atomic<bool> markAfterQuickSave{true};
+    steps = demoToFirstMessage();
+    steps.push_back({"S", demoKeyOnce('S'), saveMarkStands(2, seen)});
+    steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kDemoKeyEscape); }, demoClosed(kDemoSaveLayer)});
+    steps.push_back({"F5", demoKeyOnce(kKeyF5), [folder] { return std::filesystem::exists(folder + "q0"); }});
+    steps.push_back({"S again", demoKeyOnce('S'), [&markAfterQuickSave] {
+                         if (!demoSaveScreenShown() || !DemoPlayer::waiting()) return false;
+                         markAfterQuickSave = saveMarkAt() != std::make_pair(-1, -1);
+                         return true;
+                     }});
+    steps.push_back({"Esc again", [](DemoPlayer& p) { p.key(kDemoKeyEscape); }, demoClosed(kDemoSaveLayer)});
+    demoAppendQuit(steps);
+    demoPlayToQuit(steps);
+    for (const auto& [x, y] : *seen)
+        EXPECT_TRUE(x == -1 || (x == 108 && y == saveMarkBeside(2).second)) << "the mark at " << x << ", " << y;
+    EXPECT_FALSE(markAfterQuickSave.load());
 }
 
 }  // namespace

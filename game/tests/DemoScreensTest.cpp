@@ -166,10 +166,49 @@ def check_backlog():
 print('\n'.join(faults) if faults else 'ok')
 )PY";
 
-std::string layoutCheck(const char* name) {
-    const std::string script = std::string(::testing::TempDir()) + "/demo-layout-check.py";
+// The automatic saves the game makes (N_ASAVE of the demo's
+// "Vantrel.ini", 25 without it) against those the load screen shows on the
+// pages its tabs open: prints the saves no page shows, "ok" when there
+// are none.
+constexpr char kAutoSaveCheckScript[] = R"PY(
+import sys
+layout_path, demo = sys.argv[1:3]
+def read_keys(path):
+    keys, section = {}, ''
+    for line in open(path, encoding='ascii').read().splitlines():
+        line = line.strip()
+        if line.startswith('['):
+            section = line.strip('[]').lower()
+        elif line and not line.startswith(';') and '=' in line:
+            key, value = line.split('=', 1)
+            keys.setdefault((section, key.strip()), value.strip())
+    return keys
+ini = read_keys(demo + '/Vantrel.ini')
+made = int(ini.get(('setting', 'N_ASAVE'), '25'))
+keys = {k: v for (_, k), v in read_keys(layout_path).items()}
+first, last = (int(v) for v in keys['save.asave'].split(','))
+tab_first, tab_last = (int(v) for v in keys['save.pageItems'].split(','))
+shown = set()
+for tab in range(tab_first, tab_last + 1):
+    action = [k for k in keys if k.endswith('.item.%d.action' % tab)]
+    fields = keys[action[0]].split(',') if action else []
+    if len(fields) < 2 or fields[0] != '54':
+        continue
+    page = keys.get('page.%s' % fields[1])
+    if page is None:
+        continue
+    start, count = (int(v) for v in page.split(','))
+    shown.update(n - first for n in range(start, start + count) if first <= n <= last)
+lost = [n for n in range(made) if n not in shown]
+print('automatic saves on no page: %s' % lost if lost else 'ok')
+)PY";
+
+// The output of a check script run over a layout of the demo as the build
+// installs it, the demo's folder and the folder of its pictures' PNGs.
+std::string demoCheck(const char* scriptText, const char* scriptName, const char* name) {
+    const std::string script = std::string(::testing::TempDir()) + "/" + scriptName;
     if (FILE* out = std::fopen(script.c_str(), "wb")) {
-        std::fputs(kLayoutCheckScript, out);
+        std::fputs(scriptText, out);
         std::fclose(out);
     }
     const std::string demo = std::string(GAME_DIR) + "/demo";
@@ -182,9 +221,17 @@ std::string layoutCheck(const char* name) {
     return text;
 }
 
+std::string layoutCheck(const char* name) { return demoCheck(kLayoutCheckScript, "demo-layout-check.py", name); }
+
 TEST(DemoScreens, EachLayoutPlacesItsPicturesOnTheScreen) {
     for (const char* layout : {"save.layout.zpw", "load.layout.zpw", "menu.layout.zpw", "backlog.layout.zpw"})
         EXPECT_EQ(layoutCheck(layout), "ok\n") << layout;
+}
+
+// Every automatic save the demo can make stands on a page of the load
+// screen that one of its tabs opens.
+TEST(DemoScreens, TheLoadScreenShowsEveryAutomaticSave) {
+    EXPECT_EQ(demoCheck(kAutoSaveCheckScript, "demo-autosave-check.py", "load.layout.zpw"), "ok\n");
 }
 
 }  // namespace

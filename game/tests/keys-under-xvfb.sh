@@ -4,7 +4,7 @@
 # - in Hana's first line, S shows the save screen: outside the slots' text
 #   the grab is the save layout's pictures as ImageMagick composes them at
 #   the places the layout file gives (background, slots, labelled page
-#   tabs, mark); Esc closes it;
+#   tabs; no mark, there being no save of the player's); Esc closes it;
 # - P writes a PNG into the user folder's "shots" equal to a grab of the
 #   window;
 # - Esc asks the quit question and its "yes" ends the game with 0;
@@ -28,9 +28,9 @@ start_xvfb
 
 # The save screen as its layout places its pictures: the background, the
 # slots in their first look, the page tabs (the page shown, "1", in its
-# third look), and the mark beside the first slot, where there is no save
-# yet. What the screen prints into the slots (number, memo, date) is left
-# out of the comparison.
+# third look), and no mark: it stands beside the slot saved last, and
+# there is no save of the player's yet. What the screen prints into the
+# slots (number, memo, date) is left out of the comparison.
 compose_layout "$work/save-expected.png" "$(dirname "$game")/demo/res/c/save.layout.zpw"
 save_texts=$texts
 

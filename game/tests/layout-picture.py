@@ -20,7 +20,8 @@ A button shows its first look unless --look gives another (0 normal, 1
 focused, 2 disabled, for a strip of three). --under draws a picture
 before the screen's own, for a screen that leaves the scene beneath it
 seen. The save and load screens show their first page, its tab in its
-third look, and the mark beside the first slot; the configuration
+third look, and, before the player's first save, the mark beside the
+first slot, or none where it follows the saves; the configuration
 screen's knobs stand at their sliders' left ends, where a click on the
 track's first column puts them. The backlog shows N voiced messages
 (--messages), one a block from the top, each with its speaker's name (a
@@ -122,9 +123,12 @@ class Screen:
             if layer == select:
                 self.buttons(layer, lambda item: 2 if item == first_tab else 0)
             elif layer == mark:
-                # No save yet: the mark stands beside the first slot.
-                x, y = numbers(keys["mark.%d" % first_slot])
-                self.draw(keys["layer.%d.create" % layer].split(",")[3], x, y)
+                # No save of the player's yet: a mark that follows the saves
+                # (mark.flag.kind) is not shown, any other stands beside
+                # the first slot.
+                if int(keys.get("mark.flag.kind", "0")) == 0:
+                    x, y = numbers(keys["mark.%d" % first_slot])
+                    self.draw(keys["layer.%d.create" % layer].split(",")[3], x, y)
             elif layer != info:
                 self.layer_picture(layer)
         for slot in range(first_slot, last_slot + 1):

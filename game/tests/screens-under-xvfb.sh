@@ -9,8 +9,9 @@
 #   beside it) takes it away;
 # - in Hana's first line, the right button shows the system menu over the
 #   room and Hana; Esc closes it;
-# - L shows the load screen's first page (its tab "1" shown, the mark
-#   beside the first slot), ink printed into each slot; Esc closes it;
+# - L shows the load screen's first page (its tab "1" shown, no mark:
+#   there is no save of the player's yet), ink printed into each slot; Esc
+#   closes it;
 # - C shows the configuration screen: a click on each slider's track at
 #   its left end puts the knob there, and the screen is then its
 #   background, the knobs at the left ends, the window mode chosen and the

@@ -35,6 +35,12 @@ constexpr int kListViewId = 9;
 // A snapshot of the layers below the index.
 constexpr int kListBelow = 1;
 constexpr int kListLayers = 224;
+// Two pages of eight slots (items 10 on), the mark layer (8, made at the
+// screen's top left) and the mark's places of items 10 and 13.
+constexpr char kMarkLayout[] =
+    "layers=8\nlayer.8.create=2,0,0,10,10,0,ffffff,16,-2,0,0\n"
+    "preset=save\npages=2\npage.0=0,8\npage.1=8,8\nsave.usave=0,99\nsave.items=10,17\n"
+    "lid.mark=8\nmark.target=10-17\nmark.10=50,60\nmark.13=70,160\n";
 // The Debian python3 (it has numpy and PIL) where there is one.
 constexpr char kListPython[] = "$( [ -x /usr/bin/python3 ] && echo /usr/bin/python3 || echo python3 )";
 
@@ -89,10 +95,7 @@ protected:
     PelorinSelectView* markView(int target) {
         PelorinSelectView* view = nullptr;
         onScenario([&] {
-            view = make("layers=8\nlayer.8.create=2,0,0,10,10,0,ffffff,16,-2,0,0\n"
-                        "preset=save\npages=2\npage.0=0,8\npage.1=8,8\nsave.usave=0,99\nsave.items=10,17\n"
-                        "lid.mark=8\nmark.target=10-17\nmark.10=50,60\nmark.13=70,160\n",
-                        true);
+            view = make(kMarkLayout, true);
             if (view == nullptr) return;
             view->selectPageTab(0);
             view->setTargetIndex(target);
@@ -395,6 +398,35 @@ TEST_F(SaveListView, TheMarkFollowsItsSaveOntoThePage) {
         view->updateTargetMark();
     });
     EXPECT_EQ(shownAt(), std::make_pair(-1, -1));
+}
+
+// As a save screen shows, its mark comes up beside the target save at
+// once (not at its layer's own place, the top left, to move or vanish only
+// after the screen is up), and stays hidden when the target is on another
+// page.
+TEST_F(SaveListView, TheMarkComesUpBesideItsSaveOrNotAtAll) {
+    const struct {
+        int target;
+        std::pair<int, int> want;
+    } cases[] = {{3, {70, 160}}, {0, {50, 60}}, {9, {-1, -1}}};
+    int id = kListViewId;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        ++id;
+        bool shown = false;
+        onScenario([&] {
+            PelorinSelectView* view = make(kMarkLayout, false, id);
+            if (view == nullptr) return;
+            view->createLayers(*holder_, false, 0, 0);
+            view->selectPageTab(0);
+            view->setTargetIndex(c.target);
+            view->show(0, SystemServices::SelectView::kViewFadeSlot, -1);
+            shown = true;
+        });
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(markAt(true), c.want);
+        onScenario([&] { owner_->rsv_hide(id, 0); });
+    }
 }
 
 // Three columns over a filled information layer, judged by numpy: the

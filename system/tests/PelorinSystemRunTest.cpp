@@ -157,6 +157,28 @@ TEST_F(PelorinSystemRun, AStartEndedBeforeItsReadMarksDoesNotSpoilTheNext) {
     onScenario([&] { EXPECT_TRUE(exec_->resourceManager().isExperienceMessage(3000)); });
 }
 
+// The player's snapshot settings, stored by the first run, are prepared
+// again by the next one (and so win over the game's default).
+TEST_F(PelorinSystemRun, ASecondStartKeepsThePlayersSnapshotSettings) {
+    const char setting[] = "-2,3,800,600,0xff0000,0,1,1,shots,,shot_*.png,60,10,20,120,90,500,4";
+    start(kbq_test::kSmallRunParam);
+    onScenario([&] {
+        EXPECT_FALSE(exec_->ssIsPrepare()) << "nothing stored yet";
+        exec_->ssPrepare(FCString(setting));
+    });
+    start(kbq_test::kSmallRunParam);
+    ASSERT_EQ(sreg(UxAdvSystem::kRegStartCount), 2);
+    onScenario([&] {
+        EXPECT_TRUE(exec_->ssIsPrepare());
+        EXPECT_EQ(exec_->ssSettings().folderKind, 3);
+        EXPECT_EQ(exec_->ssSettings().width, 800);
+        EXPECT_STREQ(exec_->ssSettings().subFolder.getText(), "shots");
+        FCString stored;
+        exec_->loadUserSettings(stored, "snapshot", "", false, 0);
+        EXPECT_STREQ(stored.getText(), setting);
+    });
+}
+
 TEST_F(PelorinSystemRun, TooFewSystemRegistersShowTheBoxAndQuit) {
     struct Case {
         const char* settings;
