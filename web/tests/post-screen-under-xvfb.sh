@@ -40,12 +40,7 @@ game=$driver
 start_game_window
 
 # The driver writes the game folder's path once the screen waits.
-for _ in $(seq 1800); do
-  [ -s "$POST_SCREEN_READY" ] && break
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ ! -s "$POST_SCREEN_READY" ]; then
+if ! wait_for_game test -s "$POST_SCREEN_READY"; then
   echo "the screen never waited for the player; the driver said:"; cat "$work/game.log"
   exit 1
 fi
