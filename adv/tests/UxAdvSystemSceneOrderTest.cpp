@@ -76,13 +76,22 @@ TEST_F(AdvSceneReplayOrder, VoicesThenEnvironmentLoopEffectAndMusic) {
                                      {2, 1001, 50, 0x200}, {1, 12, 60, 0x101},  {0, 3, 70, 0x41}};
     // The entries from the last to start to the first.
     const int lastFirst[] = {0, 1, 2, 3, 5, 7, 8};
+    // Each round's sound block, made before the scenario thread needs it.
+    std::vector<std::string> descriptions;
+    std::vector<ReplayEntry> remaining = left;
     for (const int expected : lastFirst) {
+        descriptions.push_back(replayBlocks(remaining));
+        std::erase_if(remaining, [&](const ReplayEntry& e) { return e.index == expected; });
+    }
+    const auto blocks = adv::test::makeSceneBlocks(drive_, descriptions);
+    for (std::size_t round = 0; round < std::size(lastFirst); ++round) {
+        const int expected = lastFirst[round];
         SCOPED_TRACE("entries left: " + std::to_string(left.size()));
         int started = -1;
         onScenario([&] {
             SoundInfo cleared;
             system_->stop_sound(cleared);
-            adv::test::writeSceneBlocks(drive_, *system_, replayBlocks(left));
+            adv::test::writeSceneBlocks(*system_, blocks[round]);
             system_->restoreScene(-2, -2, -1);
             const FCWaveChannel& channel = *scenario_->getWaveDevice().getChannel(kSharedSoundChannel);
             EXPECT_TRUE(channel.isPlaying());

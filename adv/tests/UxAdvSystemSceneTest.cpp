@@ -26,6 +26,7 @@
 
 namespace {
 
+using adv::test::makeSceneBlocks;
 using adv::test::writeSceneBlocks;
 
 // Nine entries of the sound text with the music entry given, every other
@@ -101,14 +102,18 @@ TEST_F(AdvSceneRestore, PictureAndSoundFromTheirBlocks) {
         {"the older 12-register block", "{\"oldSound\":{\"base\":61,\"marker\":65,"
          "\"values\":[3,200,180,-1,0,0,-1,0,0,4369,8738]}}", -2, -2, -1, -1, "xc:black", 3},
     };
-    for (const Case& c : cases) {
+    std::vector<std::string> descriptions;
+    for (const Case& c : cases) descriptions.push_back(c.description);
+    const auto blocks = makeSceneBlocks(drive_, descriptions);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.what);
         onScenario([&] {
             SoundInfo cleared;
             system_->stop_sound(cleared);
             system_->paint(0, 1, 0, 0, 0);
             system_->clearLoad();
-            writeSceneBlocks(drive_, *system_, c.description);
+            writeSceneBlocks(*system_, blocks[i]);
             system_->restoreScene(c.cg, c.characters, c.sound);
         });
         EXPECT_EQ(system_->cgState().id, c.id);
@@ -125,10 +130,11 @@ TEST_F(AdvSceneRestore, RecordOfABlockWithoutPicture) {
     std::string blur = "[5,-1,127,-16";
     for (int i = 4; i < 25; ++i) blur += "," + std::to_string(i == 24 ? -128 : i);
     blur += "]";
+    const auto blocks = makeSceneBlocks(
+        drive_, {"{\"picture\":{\"base\":10,\"id\":0,\"flags\":768,\"region\":[30,40,-10,20],\"x\":7,"
+                 "\"key\":99,\"view\":[640,480],\"blur\":" + blur + "}}"});
     onScenario([&] {
-        writeSceneBlocks(drive_, *system_,
-                         "{\"picture\":{\"base\":10,\"id\":0,\"flags\":768,\"region\":[30,40,-10,20],\"x\":7,"
-                         "\"key\":99,\"view\":[640,480],\"blur\":" + blur + "}}");
+        writeSceneBlocks(*system_, blocks[0]);
         system_->restoreScene(-1, -2, -2);
     });
     const CgState& s = system_->cgState();
@@ -150,9 +156,11 @@ TEST_F(AdvSceneRestore, RecordOfABlockWithoutPicture) {
 // stored one; a text announcing 12 entries fills the nine the record has.
 TEST_F(AdvSceneRestore, SoundTextReplayAndCount) {
     const std::string music3 = "{\"id\":3,\"left\":256,\"right\":256,\"flags\":65,\"extra\":[0,0,0,0]}";
+    const auto blocks = makeSceneBlocks(
+        drive_, {"{\"sound\":{\"base\":61,\"count\":9,\"entries\":[" + sceneSoundEntries(music3, 9) + "]}}",
+                 "{\"sound\":{\"base\":61,\"count\":12,\"entries\":[" + sceneSoundEntries(music3, 12) + "]}}"});
     onScenario([&] {
-        writeSceneBlocks(drive_, *system_,
-                         "{\"sound\":{\"base\":61,\"count\":9,\"entries\":[" + sceneSoundEntries(music3, 9) + "]}}");
+        writeSceneBlocks(*system_, blocks[0]);
         system_->restoreScene(-2, -2, -1);
         const int channel = system_->soundChannels().musicChannel();
         ASSERT_GE(channel, 0);
@@ -161,8 +169,7 @@ TEST_F(AdvSceneRestore, SoundTextReplayAndCount) {
         EXPECT_EQ(liveSoundText(), system_->treg(UxAdvSystem::kSoundTextRegister).getText());
 
         system_->stop_sound();
-        writeSceneBlocks(drive_, *system_,
-                         "{\"sound\":{\"base\":61,\"count\":12,\"entries\":[" + sceneSoundEntries(music3, 12) + "]}}");
+        writeSceneBlocks(*system_, blocks[1]);
         const std::string stored = system_->treg(UxAdvSystem::kSoundTextRegister).getText();
         system_->restoreScene(-2, -2, -1);
         // The first nine entries of the stored text under the count 9.

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "platform/testing/CommandOutput.h"
 #include "surface/tests/ImageTools.h"
 
 namespace dlt_test {
@@ -111,7 +112,7 @@ int DeltaBuildTest::build(const std::string& list, int selector) {
 
 std::vector<std::string> DeltaBuildTest::records(const std::string& name) const {
     writeText("records.py", kRecordLister);
-    std::istringstream lines(sh("python3 @records.py @" + name));
+    std::istringstream lines(sh(std::string(platform::testing::python3Program()) + " @records.py @" + name));
     std::vector<std::string> out;
     for (std::string line; std::getline(lines, line);) out.push_back(line);
     return out;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <future>
 #include <thread>
@@ -268,7 +269,9 @@ TEST(FCWaveChannel, NotifyObjectsDetachByKind) {
 }
 
 // Its sound notice, made on the mixing thread, waits until the channel has
-// dropped it and then looks a while for the detach to have returned.
+// dropped it and then looks a while for the detach to have returned: a
+// window of short sleeps, which lets the detaching thread run on a loaded
+// machine without spending the core's time as a loop of yields does.
 class DetachWitness : public FCWaveNotify {
 public:
     explicit DetachWitness(FCWaveChannel& channel) : channel_(channel) {}
@@ -277,7 +280,9 @@ public:
         entered.set_value();
         // detachNotify(0) drops nothing and tells whether no notify is left.
         while (!channel_.detachNotify(0)) std::this_thread::yield();
-        for (int look = 0; look < 10000 && !detachReturned.load(); ++look) std::this_thread::yield();
+        for (int look = 0; look < 200 && !detachReturned.load(); ++look) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         returnedDuringNotice = detachReturned.load();
     }
 

@@ -29,19 +29,30 @@ std::vector<std::int16_t> randomSamples(std::size_t count, unsigned seed) {
     return samples;
 }
 
-// numpy's rfft of the values: N/2 + 1 complex values as (re, im) pairs.
-std::vector<double> numpyRfft(const TempDrive& drive, const std::vector<std::int16_t>& values) {
-    const std::string in = drive.hostPath("values.raw");
-    const std::string out = drive.hostPath("spectrum.raw");
-    std::ofstream(in, std::ios::binary)
-        .write(reinterpret_cast<const char*>(values.data()), static_cast<std::streamsize>(values.size() * 2));
-    audiotest::run(std::string(python()) + " -c \"import numpy as np; np.fft.rfft(np.fromfile('" + in +
-                   "', dtype='<i2').astype(np.float64)).astype('<c16').tofile('" + out + "')\"");
-    std::ifstream file(out, std::ios::binary);
-    std::vector<double> spectrum(values.size() + 2);
-    file.read(reinterpret_cast<char*>(spectrum.data()), static_cast<std::streamsize>(spectrum.size() * 8));
-    EXPECT_EQ(file.gcount(), static_cast<std::streamsize>(spectrum.size() * 8)) << "numpy gave no spectrum";
-    return spectrum;
+// numpy's rfft of each list of values: N/2 + 1 complex values as (re, im)
+// pairs. One python3 run makes them all (numpy's start is most of the cost)
+// and keeps OpenBLAS to one thread, which it would start on every core.
+std::vector<std::vector<double>> numpyRfft(const TempDrive& drive,
+                                           const std::vector<std::vector<std::int16_t>>& lists) {
+    std::string script = "import numpy as np\n";
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        const std::string in = drive.hostPath("values" + std::to_string(i) + ".raw");
+        std::ofstream(in, std::ios::binary)
+            .write(reinterpret_cast<const char*>(lists[i].data()), static_cast<std::streamsize>(lists[i].size() * 2));
+        script += "np.fft.rfft(np.fromfile('" + in + "', dtype='<i2').astype(np.float64)).astype('<c16').tofile('" +
+                  drive.hostPath("spectrum" + std::to_string(i) + ".raw") + "')\n";
+    }
+    std::ofstream(drive.hostPath("rfft.py"), std::ios::binary) << script;
+    audiotest::run("OPENBLAS_NUM_THREADS=1 " + std::string(python()) + " '" + drive.hostPath("rfft.py") + "'");
+    std::vector<std::vector<double>> spectra;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        std::ifstream file(drive.hostPath("spectrum" + std::to_string(i) + ".raw"), std::ios::binary);
+        std::vector<double> spectrum(lists[i].size() + 2);
+        file.read(reinterpret_cast<char*>(spectrum.data()), static_cast<std::streamsize>(spectrum.size() * 8));
+        EXPECT_EQ(file.gcount(), static_cast<std::streamsize>(spectrum.size() * 8)) << "numpy gave no spectrum " << i;
+        spectra.push_back(std::move(spectrum));
+    }
+    return spectra;
 }
 
 // Our layout of numpy's spectrum: R[0], R[N/2], then R[k], I[k] with
@@ -79,11 +90,18 @@ TEST(UxFFT, StartsWith8192PointsOneChannelAndTakesOnlyPowersOfTwo) {
 // 2/N gives the samples back.
 TEST(UxFFT, ForwardMatchesNumpyAndInverseRestoresTheSamples) {
     TempDrive drive('T');
+    const int sizes[] = {2, 8, 64, 2048, 8192};
+    std::vector<std::vector<std::int16_t>> lists;
     unsigned seed = 7;
-    for (int n : {2, 8, 64, 2048, 8192}) {
-        for (int round = 0; round < 2; ++round) {
-            const std::vector<std::int16_t> samples = randomSamples(static_cast<std::size_t>(n), seed++);
-            const std::vector<double> expected = inOurLayout(numpyRfft(drive, samples), n);
+    for (int n : sizes) {
+        for (int round = 0; round < 2; ++round) lists.push_back(randomSamples(static_cast<std::size_t>(n), seed++));
+    }
+    const std::vector<std::vector<double>> spectra = numpyRfft(drive, lists);
+    std::size_t list = 0;
+    for (int n : sizes) {
+        for (int round = 0; round < 2; ++round, ++list) {
+            const std::vector<std::int16_t>& samples = lists[list];
+            const std::vector<double> expected = inOurLayout(spectra[list], n);
             UxFFT fft;
             fft.setSize(n);
             EXPECT_EQ(fft.load(samples.data(), 1), samples.data() + n);
@@ -114,8 +132,9 @@ TEST(UxFFT, TwoChannelsAreTransformedApartAndLoseTheirUpperHalf) {
             left[static_cast<std::size_t>(i)] = frames[static_cast<std::size_t>(2 * i)];
             right[static_cast<std::size_t>(i)] = frames[static_cast<std::size_t>(2 * i + 1)];
         }
-        const std::vector<double> leftSpectrum = inOurLayout(numpyRfft(drive, left), n);
-        const std::vector<double> rightSpectrum = inOurLayout(numpyRfft(drive, right), n);
+        const std::vector<std::vector<double>> spectra = numpyRfft(drive, {left, right});
+        const std::vector<double> leftSpectrum = inOurLayout(spectra[0], n);
+        const std::vector<double> rightSpectrum = inOurLayout(spectra[1], n);
         fft.setSize(n);
         EXPECT_EQ(fft.load(frames.data(), 2, n), frames.data() + 2 * n);
         EXPECT_EQ(fft.getChannelCount(), 2);

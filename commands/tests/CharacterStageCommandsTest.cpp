@@ -149,7 +149,6 @@ protected:
             UxAdvSystem::setCurrent(exec_.get());
             kbq_test::setRunParam(*exec_, kbq_test::kSmallRunParam);
             exec_->initScenario(0, 0, 0);
-            exec_->asyncSubsystem().create("view.main", exec_.get());
             exec_->asyncSubsystem().start(kStageTestTick);
             exec_->sreg(UxAdvSystem::kRegEnterCharacterTime, kStageTestEnterTime);
             exec_->sreg(UxAdvSystem::kRegLeaveCharacterTime, kStageTestLeaveTime);

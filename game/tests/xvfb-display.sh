@@ -5,17 +5,14 @@
 # it sets xvfb_pid, which the caller's exit trap ends, and display, the
 # display's number. The script ends with 1 when the server does not start.
 start_xvfb() {
-  # Xvfb writes the display's number once it takes clients.
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  # Xvfb writes the display's number into a pipe once it takes clients: the
+  # read waits for that line, or ends empty when Xvfb ends first (its end
+  # closes the pipe), however long a loaded machine takes.
+  mkfifo "$work/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  local _
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  exec 3>&-
-  display=$(tr -d '\n' <"$work/display")
+  display=
+  read -r display <"$work/display"
   if [ -z "$display" ]; then
     echo "Xvfb did not start:"; cat "$work/xvfb.log"
     exit 1
@@ -95,8 +92,10 @@ find_game_window() {
   fi
 }
 
-# Grabs the game's window into the file named.
+# Grabs the game's window into the file named. Fails at once when the game
+# has ended (a grab of its window, which has gone with it, would wait).
 grab_window() {
+  [ -z "$game_pid" ] || kill -0 "$game_pid" 2>/dev/null || return 1
   timeout 30 import -window "$window" "$1" 2>/dev/null
 }
 
@@ -116,20 +115,27 @@ differing_outside() {
   mask_picture "$picture" "$rectangles" png:- | compare -metric AE -fuzz 2% png:- "$masked" null: 2>&1
 }
 
-# Waits (at most the given seconds, a bound for a loaded machine) for the
-# started game to end; returns its status, 124 when it did not end.
-wait_game_end() {
-  local status _
-  for _ in $(seq $(($1 * 10))); do
-    kill -0 "$game_pid" 2>/dev/null || break
+# Waits until the command given succeeds (a file the game writes once it
+# is ready, say), however long a loaded machine takes: the test's time-out
+# is the only bound. Returns the command's last answer, taken once more
+# when the game ended first.
+wait_for_game() {
+  until "$@"; do
+    if ! kill -0 "$game_pid" 2>/dev/null; then
+      "$@"
+      return
+    fi
     sleep 0.1
   done
-  if kill -0 "$game_pid" 2>/dev/null; then
-    kill "$game_pid"; wait "$game_pid" 2>/dev/null
-    status=124
-  else
-    wait "$game_pid"; status=$?
-  fi
+}
+
+# Waits for the started game to end, however long a loaded machine takes
+# (the test's time-out is the only bound; a number of seconds given, as
+# callers once gave a bound, is not one any more); returns its status.
+wait_game_end() {
+  local status
+  wait "$game_pid"
+  status=$?
   game_pid=
   return "$status"
 }

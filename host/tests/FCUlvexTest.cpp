@@ -47,11 +47,10 @@ using platform::testing::pumpMessages;
 using platform::testing::TestWindow;
 using namespace std::chrono_literals;
 
-// Serves this thread's windows until the condition holds; false after 10 s.
+// Serves this thread's windows until the condition holds, however long that
+// takes (the test's time-out ends a condition that never comes).
 bool ulvexServeUntil(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + 10s;
     while (!done()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
         pumpMessages();
         std::this_thread::sleep_for(1ms);
     }

@@ -20,15 +20,14 @@
 
 namespace host::test {
 
-// Pumps the test thread's messages until done answers true (60 s at most:
-// an adventure system's start, which makes its main viewport on the
-// manager's UI thread, takes more than 10 s in a ThreadSanitizer build on a
-// loaded machine).
+// Pumps the test thread's messages until done answers true, however long
+// that takes (an adventure system's start, which makes its main viewport on
+// the manager's UI thread, takes more than 10 s in a ThreadSanitizer build
+// on a loaded machine): a condition that never comes is ended by the test's
+// time-out. Always true, so that a caller may write it as a check.
 inline bool serveUntil(const std::function<bool()>& done) {
     using namespace std::chrono_literals;
-    const auto limit = std::chrono::steady_clock::now() + 60s;
     while (!done()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
         platform::testing::pumpMessages();
         std::this_thread::sleep_for(1ms);
     }

@@ -1,5 +1,7 @@
 #include "platform/testing/CommandOutput.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace platform::testing {
@@ -14,5 +16,7 @@ std::string commandOutput(const std::string& command) {
     ::pclose(pipe);
     return out;
 }
+
+const char* python3Program() { return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
 
 }  // namespace platform::testing

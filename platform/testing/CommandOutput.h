@@ -10,4 +10,9 @@ namespace platform::testing {
 // could not be started).
 std::string commandOutput(const std::string& command);
 
+// The system's python3 (/usr/bin/python3, the one with numpy and PIL)
+// where it is, else "python3" from the path. A python3 found on the path
+// may be a version manager's shim, which takes a second to start.
+const char* python3Program();
+
 }  // namespace platform::testing

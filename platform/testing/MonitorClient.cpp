@@ -16,9 +16,7 @@
 namespace platform::testing {
 
 bool serveUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
         pumpMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

@@ -13,9 +13,11 @@
 
 namespace platform::testing {
 
-// Serves this thread's messages until the condition holds; false after a
-// minute (a ThreadSanitizer build on a loaded machine takes seconds where
-// a plain one takes milliseconds).
+// Serves this thread's messages until the condition holds, however long
+// that takes (a ThreadSanitizer build on a loaded machine takes seconds
+// where a plain one takes milliseconds): a condition that never comes is
+// ended by the test's time-out. Always true, so that a caller may write it
+// as a check.
 bool serveUntil(const std::function<bool()>& done);
 
 // A private runtime folder (0700, removed afterwards) as $XDG_RUNTIME_DIR,

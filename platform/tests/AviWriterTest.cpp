@@ -111,48 +111,53 @@ TEST(AviWriter, EveryEncoderAtTenAndTwentyFiveFramesASecond) {
         return {"mpeg4", 28};
     };
     struct Form {
+        pf::DWORD handler;
         pf::DWORD fps;
         bool fromDib;
         int width, height;
     };
-    // DIB rows of an odd byte count carry padding; 32-bit rows of an odd
-    // width and height leave 4:2:0 blocks of one column or row.
-    const Form forms[] = {{10, true, 38, 24}, {25, true, 38, 24}, {25, false, 37, 23}};
-    for (const pf::AviEncoder& encoder : pf::aviEncoders()) {
-        for (const Form& form : forms) {
-            const pf::DWORD fps = form.fps;
-            const int width = form.width;
-            const int height = form.height;
-            const Expect expect = expectOf(encoder.handler);
-            SCOPED_TRACE(std::string(expect.codec) + " at " + std::to_string(fps) +
-                         (form.fromDib ? " from a DIB" : " from 32 bits"));
-            const std::string name =
-                std::string(expect.codec) + std::to_string(fps) + (form.fromDib ? "d" : "s") + ".avi";
-            pf::AviWriter writer;
-            pf::AviCompression compression;
-            compression.handler = encoder.handler;
-            compression.quality = 9000;
-            ASSERT_EQ(writer.open(("T:\\" + name).c_str(), width, height, fps, compression, "VIDEO-Vantrel"), 0u);
-            writeAviWriterClip(writer, width, height, form.fromDib);
-            EXPECT_EQ(writer.frameCount(), 4u);
-            ASSERT_NE(writer.close(), 0);
-            const std::string path = drive.hostPath(name);
-            EXPECT_EQ(movietest::probe(path, "stream=codec_name"), expect.codec);
-            EXPECT_EQ(movietest::probe(path, "stream=r_frame_rate"), std::to_string(fps) + "/1");
-            EXPECT_EQ(movietest::probe(path, "stream=width,height"),
-                      std::to_string(width) + "\n" + std::to_string(height));
-            EXPECT_EQ(movietest::probe(path, "stream=nb_read_frames", true), "4");
-            EXPECT_EQ(movietest::probe(path, "stream_tags=title"), "VIDEO-Vantrel");
-            const auto frames = movietest::ffmpegFrames(path, width, height);
-            ASSERT_EQ(frames.size(), 4u);
-            const int shown[] = {0, 1, 1, 2};
-            for (int i = 0; i < 4; ++i) {
-                const auto picture = aviWriterPicture(width, height, shown[i]);
-                if (expect.psnr >= 99) {
-                    EXPECT_EQ(frames[i], picture) << "frame " << i;
-                } else {
-                    EXPECT_GE(aviWriterPsnr(frames[i], picture), expect.psnr) << "frame " << i;
-                }
+    // Every encoder from 32-bit rows of an odd width and height, which
+    // leave 4:2:0 blocks of one column or row. DIB rows of an odd byte
+    // count carry padding: copied as they are when uncompressed (here also
+    // at 10 frames a second, which no encoder changes), turned into planes
+    // from 3 bytes a pixel by the JPEG path; the other encoders take both
+    // forms through the same scaler.
+    std::vector<Form> forms;
+    for (const pf::AviEncoder& encoder : pf::aviEncoders()) forms.push_back({encoder.handler, 25, false, 37, 23});
+    forms.push_back({pf::kAviUncompressed, 10, true, 38, 24});
+    if (pf::findAviEncoder(pf::aviFourCC("MJPG")) != nullptr) forms.push_back({pf::aviFourCC("MJPG"), 25, true, 37, 23});
+    for (const Form& form : forms) {
+        const pf::DWORD fps = form.fps;
+        const int width = form.width;
+        const int height = form.height;
+        const Expect expect = expectOf(form.handler);
+        SCOPED_TRACE(std::string(expect.codec) + " at " + std::to_string(fps) +
+                     (form.fromDib ? " from a DIB" : " from 32 bits"));
+        const std::string name =
+            std::string(expect.codec) + std::to_string(fps) + (form.fromDib ? "d" : "s") + ".avi";
+        pf::AviWriter writer;
+        pf::AviCompression compression;
+        compression.handler = form.handler;
+        compression.quality = 9000;
+        ASSERT_EQ(writer.open(("T:\\" + name).c_str(), width, height, fps, compression, "VIDEO-Vantrel"), 0u);
+        writeAviWriterClip(writer, width, height, form.fromDib);
+        EXPECT_EQ(writer.frameCount(), 4u);
+        ASSERT_NE(writer.close(), 0);
+        const std::string path = drive.hostPath(name);
+        // One ffprobe for all the stream's fields, in ffprobe's order.
+        EXPECT_EQ(movietest::probe(path, "stream=codec_name,width,height,r_frame_rate,nb_read_frames:stream_tags=title",
+                                   true),
+                  std::string(expect.codec) + "\n" + std::to_string(width) + "\n" + std::to_string(height) + "\n" +
+                      std::to_string(fps) + "/1\n4\nVIDEO-Vantrel");
+        const auto frames = movietest::ffmpegFrames(path, width, height);
+        ASSERT_EQ(frames.size(), 4u);
+        const int shown[] = {0, 1, 1, 2};
+        for (int i = 0; i < 4; ++i) {
+            const auto picture = aviWriterPicture(width, height, shown[i]);
+            if (expect.psnr >= 99) {
+                EXPECT_EQ(frames[i], picture) << "frame " << i;
+            } else {
+                EXPECT_GE(aviWriterPsnr(frames[i], picture), expect.psnr) << "frame " << i;
             }
         }
     }

@@ -21,6 +21,7 @@
 #include "platform/kernel/GlobalMemory.h"
 #include "platform/windows/Clipboard.h"
 #include "platform/windows/Window.h"
+#include "platform/testing/CommandOutput.h"
 #include "platform/testing/MonitorClient.h"
 #include "platform/testing/TestWindow.h"
 
@@ -155,7 +156,8 @@ TEST_F(EditorBridgeTest, AnEditorProgramOfItsOwnLinksAndHearsTheAnswer) {
         "m,w,l,n=struct.unpack('<4I',h)\n"
         "print(hex(m),w,n)\n";
     const std::string command =
-        "python3 -c \"$(cat <<'EOF'\n" + script + "EOF\n)\" " + bridge->socketPath() + " 2>&1";
+        std::string(platform::testing::python3Program()) + " -c \"$(cat <<'EOF'\n" + script + "EOF\n)\" " +
+        bridge->socketPath() + " 2>&1";
     std::string output;
     std::atomic<bool> done{false};
     std::thread program([&] {
@@ -169,10 +171,8 @@ TEST_F(EditorBridgeTest, AnEditorProgramOfItsOwnLinksAndHearsTheAnswer) {
     // The link waits for the window's answer: the thread is served until
     // the program has ended, which a program that hears nothing does after
     // its socket's 90 s.
-    const bool finished = serveUntil([&] { return done.load(); });
-    while (!done.load()) serveUntil([&] { return done.load(); });
+    serveUntil([&] { return done.load(); });
     program.join();
-    ASSERT_TRUE(finished);
     EXPECT_EQ(output, "0x8006 12345 0\n");
     ASSERT_EQ(links_.size(), 1u);
     EXPECT_EQ(links_[0].code, 17u);

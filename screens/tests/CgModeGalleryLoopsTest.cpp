@@ -153,11 +153,20 @@ protected:
     }
     void key(int code) { pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, static_cast<pf::WPARAM>(code), 0); }
     // An input the loop takes without leaving: back in its wait after it
-    // (the engine manager drops a key that comes while nobody waits).
+    // (the engine manager drops a key that comes while nobody waits). The
+    // wait counts an arming each slice (250 ms) it goes on armed, so one
+    // more arming may come before the input was even read. Once the input
+    // is queued (served here), the wait goes round at most once on its
+    // slice before it reads it, once more for a button's press that does
+    // not end it, and arms again after the loop's step: three armings
+    // since then mean the input was taken and the loop waits again.
     void settled(const std::function<void()>& input) {
-        const unsigned armings = manager_->getInputArmings();
         input();
-        EXPECT_TRUE(host::test::serveUntil([&] { return manager_->getInputArmings() != armings; }));
+        platform::testing::pumpMessages();
+        const unsigned armings = manager_->getInputArmings();
+        EXPECT_TRUE(host::test::serveUntil([&] {
+            return manager_->getInputArmings() - armings >= 3 && viewport().getMouseInputCount() == 0;
+        }));
         EXPECT_TRUE(waitRunning());
     }
     void press(int code) {

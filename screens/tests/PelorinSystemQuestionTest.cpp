@@ -120,7 +120,6 @@ protected:
             UxAdvSystem::setCurrent(pelorin_.get());
             kbq_test::setRunParam(*pelorin_, kbq_test::kSmallRunParam);
             pelorin_->initScenario(0, 0, 0);
-            pelorin_->asyncSubsystem().create("view.main", pelorin_.get());
             pelorin_->sreg(UxAdvSystem::kRegLocalBase, kQuestionTestLocalBase);
             SystemServices::QuestionStyle& style = pelorin_->question()->style();
             style.frame = "res\\q\\frame.png";

@@ -145,7 +145,9 @@ protected:
         });
     }
     // The system made and started (the small run parameters) with its 800
-    // x 600 main view and its scheduler made, not started.
+    // x 600 main view; the system's start has made its scheduler and
+    // started it on the view's render thread, so the scheduler is not made
+    // again (which replaced its view and lock while that thread read them).
     template <class System = ExecTestPelorin>
     void makeStarted() {
         makeExec<System>();
@@ -153,8 +155,6 @@ protected:
             UxAdvSystem::setCurrent(exec_.get());
             kbq_test::setRunParam(*exec_, kbq_test::kSmallRunParam);
             exec_->initScenario(0, 0, 0);
-            // The system object's own start makes its scheduler later.
-            exec_->asyncSubsystem().create("view.main", exec_.get());
         });
     }
     // The system made and started (the small run parameters) with its 800

@@ -198,7 +198,10 @@ TEST_F(CopyLayer, AlphaPlaneGivenThenCopied) {
 // target rectangle only.
 TEST_F(CopyLayer, OtherSurfacesAndFilters) {
     onScenario([&] {
+        // The composed picture is the window's too: its paint reads it
+        // under the pixel lock.
         FCLock hold(viewport().getViewportLock());
+        FCLock pixels(viewport().getPixelLock());
         viewport().getSurface().fill(0x0000FF);
     });
     CopyParam screen;

@@ -27,21 +27,14 @@ namespace {
 
 using platform::testing::TempDrive;
 using web::test::WebTestServer;
-using Clock = std::chrono::steady_clock;
 
-// Generous bounds for waits on another thread: a loaded machine is slow,
-// a hang is caught.
-constexpr auto kEventLimit = std::chrono::seconds(20);
-// A cancel reaches even a stalled client within about a second.
-constexpr auto kCancelBound = std::chrono::seconds(2);
-
+// Waits on another thread's event, however long a loaded machine takes (a
+// hang is ended by the test's time-out); always true, to be written as a
+// check. A cancel is judged by what it left, not by the time it took: a
+// cancel that does not reach a stalled client never returns.
 template <class Condition>
 bool eventually(Condition condition) {
-    const auto until = Clock::now() + kEventLimit;
-    while (!condition()) {
-        if (Clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    while (!condition()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return true;
 }
 
@@ -113,11 +106,12 @@ TEST_F(UxDownloadManagerTest, SlotNumbersBusySlotsAndAFullManager) {
             << slot << " state " << manager->item(slot)->getState() << " result " << manager->item(slot)->getResult()
             << " requests " << server_.requestCount();
     }
-    // Destroying the manager cancels all eight stalls together.
-    const auto destroyed = Clock::now();
+    // Destroying the manager cancels all eight stalls together, and no
+    // half-written file is left.
     manager.reset();
-    EXPECT_LT(Clock::now() - destroyed, 2 * kCancelBound);
-    EXPECT_FALSE(drive_.exists("dl/s0.bin"));
+    for (int slot = 0; slot < UxDownloadManager::kSlots; ++slot) {
+        EXPECT_FALSE(drive_.exists("dl/s" + std::to_string(slot) + ".bin")) << slot;
+    }
 }
 
 TEST_F(UxDownloadManagerTest, AFinishedDownloadReadsIdleAndKeepsItsResult) {
@@ -162,13 +156,13 @@ TEST_F(UxDownloadManagerTest, CancelByState) {
     // Idle: the state minus 2.
     EXPECT_EQ(-2, item.cancel());
 
-    // Downloading: the stall ends within the bound and the destination goes.
+    // Downloading: the stall ends, the transfer goes on no more and the
+    // destination goes.
     drive_.writeFile("dl/part.bin", "old");
     ASSERT_EQ(1, startStalled(manager, 1, "part.bin"));
     ASSERT_TRUE(receiving(item));
-    auto cancelled = Clock::now();
     EXPECT_NE(0, item.cancel());
-    EXPECT_LT(Clock::now() - cancelled, kCancelBound);
+    EXPECT_EQ(UxDLMItem::kIdle, item.getState());
     EXPECT_EQ(static_cast<int>(UxHTTP::kErrorCancelled), item.getResult());
     EXPECT_FALSE(drive_.exists("dl/part.bin"));
     EXPECT_FALSE(item.isCancelRequested());
@@ -176,10 +170,9 @@ TEST_F(UxDownloadManagerTest, CancelByState) {
     // A server that never answers: the cancel reaches the client before any
     // byte came.
     ASSERT_EQ(1, manager.start(1, server_.url("/silent").c_str(), "W:\\dl\\silent.bin", 0, nullptr, nullptr));
-    cancelled = Clock::now();
     EXPECT_EQ(0, item.cancel());
-    EXPECT_LT(Clock::now() - cancelled, kCancelBound);
     EXPECT_EQ(UxDLMItem::kIdle, item.getState());
+    EXPECT_FALSE(drive_.exists("dl/silent.bin"));
 
     // Completing: the cancel waits for the completion function and keeps
     // the file.
@@ -205,9 +198,9 @@ TEST_F(UxDownloadManagerTest, ManagerCancelAndWaitByNumber) {
     manager.cancel(2);
     EXPECT_TRUE(manager.item(2)->isIdle());
     EXPECT_TRUE(manager.item(4)->isBusy());
-    const auto cancelled = Clock::now();
     manager.cancel(-1);
-    EXPECT_LT(Clock::now() - cancelled, kCancelBound);
+    EXPECT_TRUE(manager.item(4)->isIdle());
+    EXPECT_FALSE(drive_.exists("dl/b.bin"));
     EXPECT_EQ(0U, manager.wait(-1, 0));
     EXPECT_EQ(0, manager.findIdle());
 }

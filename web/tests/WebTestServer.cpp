@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/testing/CommandOutput.h"
+
 extern char** environ;
 
 namespace web::test {
@@ -262,7 +264,7 @@ WebTestServer::WebTestServer(bool tls) : tls_(tls) {
         }
     }
     const std::string script = folder_ + "/server.py";
-    std::string python = "python3";
+    std::string python = platform::testing::python3Program();
     std::vector<char*> argv{python.data(), const_cast<char*>(script.c_str()), folder_.data()};
     std::string tlsWord = "tls";
     if (tls) argv.push_back(tlsWord.data());
@@ -286,7 +288,7 @@ WebTestServer::WebTestServer(bool tls) : tls_(tls) {
     ::posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::posix_spawn_file_actions_adddup2(&actions, 1, 2);
     ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    const int spawned = ::posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ);
+    const int spawned = ::posix_spawnp(&pid_, python.c_str(), &actions, nullptr, argv.data(), environ);
     ::posix_spawn_file_actions_destroy(&actions);
     ::close(lifeline[0]);
     if (spawned != 0) {
@@ -294,10 +296,10 @@ WebTestServer::WebTestServer(bool tls) : tls_(tls) {
         error_ = "python3 did not start";
         return;
     }
-    // Bounded for a loaded machine: python's start and, with tls, loading
-    // the certificate.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
+    // Waits for the port or the server's end, however long python's start
+    // (and, with tls, loading the certificate) takes on a loaded machine: a
+    // server that neither comes up nor ends is ended by the test's time-out.
+    for (;;) {
         const std::string port = webReadFile(folder_ + "/port");
         if (!port.empty()) {
             port_ = std::atoi(port.c_str());
@@ -311,7 +313,6 @@ WebTestServer::WebTestServer(bool tls) : tls_(tls) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    error_ = "the server gave no port within 20 s";
 }
 
 WebTestServer::~WebTestServer() {

@@ -8,7 +8,9 @@
 # knob over its whole reach built from the knob picture's pieces); inside
 # the print areas of the two posts' blocks there is ink, inside those of
 # the two empty blocks none. Then the driver closes the screen and ends
-# with 0. Every wait polls with a generous bound. Exits 77 (skipped) where
+# with 0. Every wait for a picture polls with a generous bound; the
+# driver's readiness and its end are waited for as long as they take (the
+# test's time-out is their bound). Exits 77 (skipped) where
 # Xvfb, xdotool, ImageMagick or pngcheck are missing.
 # Usage: post-screen-under-xvfb.sh <post_screen_window program>
 set -uo pipefail
@@ -40,12 +42,7 @@ game=$driver
 start_game_window
 
 # The driver writes the game folder's path once the screen waits.
-for _ in $(seq 1800); do
-  [ -s "$POST_SCREEN_READY" ] && break
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ ! -s "$POST_SCREEN_READY" ]; then
+if ! wait_for_game test -s "$POST_SCREEN_READY"; then
   echo "the screen never waited for the player; the driver said:"; cat "$work/game.log"
   exit 1
 fi
