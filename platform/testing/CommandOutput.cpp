@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace platform::testing {
 
@@ -17,6 +18,9 @@ std::string commandOutput(const std::string& command) {
     return out;
 }
 
-const char* python3Program() { return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
+const char* python3Program() {
+    if (const char* named = std::getenv("VANTREL_TEST_PYTHON3"); named != nullptr && *named != '\0') return named;
+    return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+}
 
 }  // namespace platform::testing

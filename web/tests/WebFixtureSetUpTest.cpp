@@ -1,5 +1,5 @@
 // The web tests' fixtures when their server does not come up: this program
-// run again with one test of each fixture and no python3 on its path. Each
+// run again with one test of each fixture and no python3 it can start. Each
 // of them fails with the reason, and the program goes through all of them
 // to its summary instead of stopping at a fault.
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ TEST(WebFixtureSetUp, AServerThatDoesNotComeUpFailsEachTestWithoutAFault) {
     std::string filter;
     for (const char* test : kFixtureTests) filter += (filter.empty() ? "" : ":") + std::string(test);
     const std::size_t tests = std::size(kFixtureTests);
-    const std::string output = web::test::webCommandOutput("env PATH=/nonexistent '" + std::string(self) +
+    const std::string output = web::test::webCommandOutput("env PATH=/nonexistent VANTREL_TEST_PYTHON3=/nonexistent/python3 '" + std::string(self) +
                                                            "' --gtest_filter='" + filter + "' 2>&1");
     EXPECT_EQ(output.find("SEGV"), std::string::npos) << output;
     EXPECT_EQ(output.find("DEADLYSIGNAL"), std::string::npos) << output;
