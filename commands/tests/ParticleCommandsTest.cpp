@@ -21,7 +21,16 @@ namespace {
 
 class ParticleCommands : public command_test::HandlerFixture {
 protected:
-    ParticleCommands() { pf::installFakeClock(3000); }
+    // Only the test's frames move the clock: the view's render thread,
+    // whose sleeps would run it on, is stopped.
+    ParticleCommands() {
+        pf::installFakeClock(3000);
+        {
+            FCLock hold(viewport().getViewportLock());
+            viewport().renderLoop().requestStop();
+        }
+        viewport().renderLoop().join();
+    }
     ~ParticleCommands() override {
         onScenario([&] {
             scheduler().tmAllExitFirefly();
