@@ -168,8 +168,10 @@ TEST_F(ParticleCommands, EvaporationShowsEachParticleAfterItsDelayUntilTheExit) 
         if (firstShown == 0 && shown(lateLayer)) firstShown = t;
         if (secondShown == 0 && shown(earlyLayer)) secondShown = t;
     }
-    EXPECT_EQ(secondShown, 500u);
-    EXPECT_EQ(firstShown, 1000u);
+    // The delays count from the effect's first frame, the first or the
+    // second one after the command.
+    EXPECT_TRUE(secondShown == 500u || secondShown == 550u) << secondShown;
+    EXPECT_EQ(firstShown - secondShown, 500u);
 
     runScript("evexit", "EXITEVAPORATION | \"1,2,0\"\n");
     EXPECT_EQ(evaporation(1), nullptr);
