@@ -4,8 +4,8 @@
 // and the environment played from the definitions; SETSYSTEMSOUND and
 // SETSYSTEMSOUND1 through a table installed as the services' maker;
 // SETVOLUME's classes; and, on the capture output, PLAYSYNCSE returning
-// once the sound has played to its end and PLAYSOUND with STOPSOUND's
-// wait and stop.
+// once the sound has played to its end, PLAYSOUND with STOPSOUND's
+// wait and stop, and PLAYENVVOICE looping until STOPENVVOICE.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -323,6 +323,34 @@ TEST_F(SoundCommandsCaptured, PlaySoundHeardAndStopSoundWaitsOrStops) {
         ASSERT_NE(channel, nullptr);
         EXPECT_FALSE(channel->isPlaying());
         EXPECT_FALSE(channel->hasDecoder()) << "stopped at once";
+    });
+}
+
+// PLAYENVVOICE of a quarter-second effect file loops it on the output (it
+// is heard for several times its length); STOPENVVOICE with no fade-out
+// and the slot's own channel stops it at once, its channel closed.
+TEST_F(SoundCommandsCaptured, EnvVoiceLoopsUntilStopped) {
+    makeSoundEffect(26, "0.25");
+    pf::clearCapturedSound();
+    runScript("envvoice", "PLAYENVVOICE | \"26,0,256,256,0,-1\"\n");
+    int channel = -1;
+    bool playing = false;
+    onScenario([&] {
+        channel = exec_->soundChannels().envVoiceChannel(0);
+        playing = exec_->isPlayEnvVoiceEx(0);
+    });
+    ASSERT_GE(channel, 0);
+    EXPECT_TRUE(playing);
+    EXPECT_TRUE(pf::waitForCapture([] { return soundingFrames() >= 4 * 11025; }, std::chrono::seconds(10)))
+        << "looped: heard for four times its length";
+
+    runScript("envstop", "STOPENVVOICE | \"0,-1\"\n");
+    onScenario([&] {
+        EXPECT_FALSE(exec_->isPlayEnvVoiceEx(0));
+        FCWaveChannel* wave = scenario_->getWaveDevice().getChannel(channel);
+        ASSERT_NE(wave, nullptr);
+        EXPECT_FALSE(wave->isPlaying());
+        EXPECT_FALSE(wave->hasDecoder()) << "stopped at once";
     });
 }
 

@@ -303,6 +303,56 @@ TEST_F(BuiltInBacklog, AQuitLeavesNoLayerAndTheInputAsItWas) {
     EXPECT_EQ(inputCounts(), before);
 }
 
+// Without skipping, a page turn fades the text layer out over 200 ms,
+// prints the other page and fades it back in over 200 ms, frame by frame
+// on the fake clock (a frame every 50 ms): levels on the way down, the
+// new page at 0, levels on the way up, then 16 again.
+TEST_F(BuiltInBacklog, APageTurnFadesTheTextOutAndInOver200Ms) {
+    delta_ticks::gWatch = {kBg, kText};
+    const std::vector<delta_ticks::Tick> ticks =
+        delta_ticks::ticksWhile(viewport(), owner_->asyncSubsystem(), [&](pf::testing::FakeClockSteps& clock) {
+            EXPECT_FALSE(backlog([&] {
+                ASSERT_TRUE(waitRunning(clock)) << "the backlog comes to its input";
+                const std::uint64_t newest = textSum();
+                key(0x21);
+                EXPECT_TRUE(clock.advanceUntil([&] { return textSum() != newest; })) << "PageUp shows older lines";
+                clock.advanceFor(400);
+                key(0x1B);
+                EXPECT_TRUE(clock.advanceUntil([&] { return finished_.load(); })) << "Esc closes it";
+            }));
+        });
+    std::vector<int> levels;
+    pf::DWORD firstDown = 0;
+    pf::DWORD atZero = 0;
+    pf::DWORD backUp = 0;
+    bool shown = false;
+    for (const delta_ticks::Tick& t : ticks) {
+        // From the page shown at once at the opening on.
+        shown = shown || t.level == 16;
+        if (!shown || t.level < 0) continue;
+        if (!levels.empty() && levels.back() == 16 && t.level == 16 && backUp != 0) break;
+        levels.push_back(t.level);
+        if (firstDown == 0 && t.level < 16) firstDown = t.clock;
+        if (atZero == 0 && t.level == 0) atZero = t.clock;
+        if (atZero != 0 && backUp == 0 && t.level == 16) backUp = t.clock;
+    }
+    ASSERT_NE(atZero, 0u) << "the text faded out";
+    ASSERT_NE(backUp, 0u) << "and back in";
+    int goingDown = 0;
+    int goingUp = 0;
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+        if (levels[k] <= 0 || levels[k] >= 16) continue;
+        if (k > 0 && levels[k - 1] > levels[k]) ++goingDown;
+        if (k > 0 && levels[k - 1] < levels[k]) ++goingUp;
+    }
+    EXPECT_GE(goingDown, 2) << "levels on the way down";
+    EXPECT_GE(goingUp, 2) << "levels on the way up";
+    EXPECT_GE(atZero - firstDown, 100u);
+    EXPECT_LE(atZero - firstDown, 200u);
+    EXPECT_GE(backUp - atZero, 150u);
+    EXPECT_LE(backUp - atZero, 300u) << "a frame at 0 while the page prints, then 200 ms";
+}
+
 // Show mode 2 with the background's animation (four 8-bit frames of one
 // palette index each, the last one the background picture's, built by the
 // delta writer): the background layer shows the frames in order, frame by

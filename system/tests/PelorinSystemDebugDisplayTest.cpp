@@ -111,6 +111,24 @@ sys.stdout.write(text + listed + '\n')
     EXPECT_TRUE(result);
 }
 
+// A window copy left in the group: "VL:" lists the group layer in use
+// with its socket after the "/" (none here: 0), before the free ones.
+TEST_F(DebugDisplay, TheGroupLayersInUseFollowVL) {
+    constexpr int kBase = 30;
+    onScenario([&] {
+        exec_->view()->createLayer(kBase, 20, 20, 0, 0, 20, 20, 10, 10, 20, 20, 0, 0, -2, 16, -1,
+                                   FCLayerViewport::kLayerFullColour);
+        exec_->view()->showLayer(kBase, FCLayerViewport::kNoTransition, -1);
+        PelorinPrintManager* manager = PelorinPrintManager::of(*exec_);
+        manager->enableGroupLayer(3, 110, kBase);
+        manager->prePrint(40, 50, false, nullptr);
+    });
+    bool result = true;
+    // The copy on layer 110 is also a layer in use, script id 656.
+    EXPECT_EQ(summary(0x20, true, result), "pre|CLP:sock:-1 VL:110/0 UL:112 111 656 \n");
+    EXPECT_TRUE(result);
+}
+
 // The three kinds over the placeholder background (the view leaves it), a
 // fixed view size giving the clip, a move that stays on the picture, and
 // the same place without force writing nothing.

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "foundation/UxZpw.h"
+#include "platform/files/FileHandle.h"
+#include "platform/kernel/Kernel.h"
 #include "platform/system/Resources.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/FolderTree.h"
@@ -123,6 +125,26 @@ TEST_F(SystemSocial, ACountOverTheRecordsLoadsWhatIsThereAndWarns) {
     EXPECT_NE(shown[0].textUtf8.find("warning:投稿のロード\n"), std::string::npos) << shown[0].textUtf8;
     EXPECT_NE(shown[0].textUtf8.find("posts\\posts.dat\n"), std::string::npos) << shown[0].textUtf8;
     EXPECT_NE(shown[0].textUtf8.find("\n取得数：2"), std::string::npos) << shown[0].textUtf8;
+}
+
+// A stored list that is there but cannot be read at the start (another
+// handle holds it without sharing) is left as it was at the exit, not
+// written over with the empty list; the next start reads it.
+TEST_F(SystemSocial, AListThatCouldNotBeReadIsNotWrittenOver) {
+    FCString text;
+    UxSocialClient::writePostList(text, web::test::postRecordPosts(), web::test::postRecordTime(5));
+    const std::string kept(text.getText(), text.getLength());
+    stop();
+    drive_.writeFile(std::string(kPostsFolder) + "posts.dat", kept);
+    pf::HANDLE held = pf::CreateFileA("U:\\posts\\posts.dat", pf::GENERIC_READ, 0, pf::OPEN_EXISTING,
+                                      pf::FILE_ATTRIBUTE_NORMAL);
+    ASSERT_NE(held, pf::INVALID_HANDLE_VALUE);
+    start();
+    EXPECT_TRUE(state().searchPosts.empty()) << "not read";
+    pf::CloseHandle(held);
+    restart();
+    EXPECT_EQ(drive_.readFile(std::string(kPostsFolder) + "posts.dat"), kept);
+    EXPECT_EQ(state().searchPosts.size(), 2u) << "read at the next start";
 }
 
 TEST_F(SystemSocial, AUserNameReachesAFileNameOnlyInPlainCharacters) {

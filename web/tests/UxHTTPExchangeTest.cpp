@@ -441,7 +441,7 @@ TEST_F(UxHTTPExchange, RequestRecordAndFileNames) {
     }
 }
 
-TEST(UxHTTPTlsExchange, AuthorityDowngradeAndRefusedPort) {
+TEST(UxHTTPTlsExchange, AuthorityDowngradeRefusedPortAndUnresolvedName) {
     WebTestServer server(true);
     ASSERT_TRUE(server.started()) << server.error();
     WebTestServer plain;
@@ -463,6 +463,9 @@ TEST(UxHTTPTlsExchange, AuthorityDowngradeAndRefusedPort) {
         {server.url("/redirect/") + plain.url("/bytes/10"), UxHTTP::kErrorHttpsToHttpRedirect},
         {plain.url("/redirect/") + server.url("/bytes/10"), 0},
         {"http://127.0.0.1:1/", UxHTTP::kErrorCannotConnect},
+        // A label over 63 characters: the resolver refuses the name without
+        // asking any server.
+        {"http://" + std::string(64, 'a') + ".invalid/", UxHTTP::kErrorNameNotResolved},
         {"https://localhost:" + server.url("").substr(std::string("https://127.0.0.1:").size()) + "/bytes/10",
          UxHTTP::kErrorSecureChannel},
     };
