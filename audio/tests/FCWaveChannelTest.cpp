@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <atomic>
 #include <future>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "platform/controls/MessageBox.h"
 #include "platform/kernel/MessageQueue.h"
 #include "platform/testing/MessageBoxScript.h"
+#include "platform/testing/ThreadSleep.h"
 #include "platform/testing/TempDrive.h"
 
 namespace {
@@ -269,9 +269,9 @@ TEST(FCWaveChannel, NotifyObjectsDetachByKind) {
 }
 
 // Its sound notice, made on the mixing thread, waits until the channel has
-// dropped it and then looks a while for the detach to have returned: a
-// window of short sleeps, which lets the detaching thread run on a loaded
-// machine without spending the core's time as a loop of yields does.
+// dropped it and then until the detaching thread sleeps in its wait or the
+// detach has returned (a detach that does not wait returns without ever
+// sleeping), and notes which came.
 class DetachWitness : public FCWaveNotify {
 public:
     explicit DetachWitness(FCWaveChannel& channel) : channel_(channel) {}
@@ -280,13 +280,13 @@ public:
         entered.set_value();
         // detachNotify(0) drops nothing and tells whether no notify is left.
         while (!channel_.detachNotify(0)) std::this_thread::yield();
-        for (int look = 0; look < 200 && !detachReturned.load(); ++look) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        platform::testing::waitUntilThreadAsleep(detacherTask, [this] { return detachReturned.load(); });
         returnedDuringNotice = detachReturned.load();
     }
 
     std::promise<void> entered;
+    // The thread that makes the witness, which is the one that detaches.
+    long detacherTask = platform::testing::currentThreadTaskId();
     std::atomic<bool> detachReturned{false};
     bool returnedDuringNotice = false;
 

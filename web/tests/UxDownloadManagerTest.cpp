@@ -6,16 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <future>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "adv/AdvServices.h"
 #include "effects/EffectsServices.h"
 #include "platform/kernel/Kernel.h"
+#include "platform/testing/MonitorClient.h"
 #include "platform/testing/TempDrive.h"
 #include "web/UxDownloadManager.h"
 #include "web/UxHTTP.h"
@@ -29,14 +28,10 @@ using platform::testing::TempDrive;
 using web::test::WebTestServer;
 
 // Waits on another thread's event, however long a loaded machine takes (a
-// hang is ended by the test's time-out); always true, to be written as a
-// check. A cancel is judged by what it left, not by the time it took: a
-// cancel that does not reach a stalled client never returns.
-template <class Condition>
-bool eventually(Condition condition) {
-    while (!condition()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return true;
-}
+// hang is ended by the test's time-out). A cancel is judged by what it
+// left, not by the time it took: a cancel that does not reach a stalled
+// client never returns.
+using platform::testing::serveUntil;
 
 // The completion function's side: how often it ran and a gate it waits at.
 struct CompletionGate {
@@ -49,7 +44,7 @@ CompletionGate gate;
 void gatedCompletion(UxDLMItem& item) {
     gate.stateSeen = item.peekState();
     ++gate.runs;
-    eventually([] { return gate.open.load(); });
+    serveUntil([] { return gate.open.load(); });
     item.getInfo().unpackStatus = UxDLMItemInfo::kUnpacked;
 }
 
@@ -73,7 +68,7 @@ protected:
     }
     // Waits until the slot received its first bytes (the stall has begun).
     static bool receiving(UxDLMItem& item) {
-        return eventually([&item] {
+        return serveUntil([&item] {
             unsigned received = 0;
             unsigned total = 0;
             item.getProgress(received, total);
@@ -179,10 +174,10 @@ TEST_F(UxDownloadManagerTest, CancelByState) {
     gate.open = false;
     ASSERT_EQ(1, manager.start(1, server_.url("/bytes/50").c_str(), "W:\\dl\\done.bin", 0, &gatedCompletion,
                                nullptr));
-    ASSERT_TRUE(eventually([] { return gate.runs.load() == 1; }));
+    ASSERT_TRUE(serveUntil([] { return gate.runs.load() == 1; }));
     EXPECT_TRUE(item.isBusy());
     auto cancel = std::async(std::launch::async, [&item] { return item.cancel(); });
-    ASSERT_TRUE(eventually([&item] { return item.isCancelRequested(); }));
+    ASSERT_TRUE(serveUntil([&item] { return item.isCancelRequested(); }));
     gate.open = true;
     EXPECT_EQ(0, cancel.get());
     EXPECT_EQ(50U, drive_.readFile("dl/done.bin").size());
@@ -243,7 +238,7 @@ TEST_F(UxDownloadManagerTest, InstalledAsTheSystemsItemsAndTheViewsReader) {
 
     // The view reads a stalled slot as downloading, with its bytes.
     ASSERT_EQ(6, startStalled(*manager, 6, "view.bin"));
-    ASSERT_TRUE(eventually([manager] {
+    ASSERT_TRUE(serveUntil([manager] {
         unsigned got = 0;
         unsigned all = 0;
         manager->item(6)->getProgress(got, all);
