@@ -140,18 +140,7 @@ shows_before "after an unmap and a map" || exit 1
 # then "おわる"), and a click on each message (a new spot each time: two
 # clicks on one spot make a double click). Each of the three places does
 # nothing where the others are meant, so the player goes round them.
-spots=("400 428" "400 274" "600 520" "612 530" "624 540")
-for round in $(seq 120); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  spot=${spots[$((round % ${#spots[@]}))]}
-  # shellcheck disable=SC2086
-  xdotool mousemove --window "$window" $spot click 1 2>/dev/null
-  for _ in $(seq 10); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-done
-if kill -0 "$game_pid" 2>/dev/null; then
+if ! click_until_game_ends "400 428" "400 274" "600 520" "612 530" "624 540"; then
   echo "the clicks did not bring the game to its end within 120 clicks"
   exit 1
 fi

@@ -140,6 +140,25 @@ wait_game_end() {
   return "$status"
 }
 
+# Clicks round the points given ("x y" each, of the game's window; a new
+# spot each time, since two clicks on one spot make a double click), a
+# second of the game's time after each, until the game ends; fails when
+# it still runs after 120 clicks.
+click_until_game_ends() {
+  local spots=("$@") round spot
+  for round in $(seq 120); do
+    kill -0 "$game_pid" 2>/dev/null || return 0
+    spot=${spots[$((round % ${#spots[@]}))]}
+    # shellcheck disable=SC2086
+    xdotool mousemove --window "$window" $spot click 1 2>/dev/null
+    for _ in $(seq 10); do
+      kill -0 "$game_pid" 2>/dev/null || return 0
+      sleep 0.1
+    done
+  done
+  ! kill -0 "$game_pid" 2>/dev/null
+}
+
 # The pointer outside the game's window (it stands at the top left of the
 # 1280 x 1024 screen): the buttons show their first look, and the window's
 # menu sign, which the pointer calls up near its top left corner, stays

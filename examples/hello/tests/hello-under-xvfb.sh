@@ -72,18 +72,7 @@ fi
 # Clicks on the message (a new spot each time: two clicks on one spot make
 # a double click) and on the question's second answer, "いいえ" (the
 # answers are 320 x 48 buttons at 240,194 and 240,250), until the game ends.
-spots=("600 520" "400 274" "612 530" "400 276" "624 540")
-for round in $(seq 120); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  spot=${spots[$((round % ${#spots[@]}))]}
-  # shellcheck disable=SC2086
-  xdotool mousemove --window "$window" $spot click 1 2>/dev/null
-  for _ in $(seq 10); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-done
-if kill -0 "$game_pid" 2>/dev/null; then
+if ! click_until_game_ends "600 520" "400 274" "612 530" "400 276" "624 540"; then
   echo "the clicks did not bring the game to its end within 120 clicks; the program said:"; cat "$work/game.log"
   exit 1
 fi
