@@ -606,8 +606,11 @@ TEST_F(EdPositionLoop, AClickOnNoLayerMakesTheCgTheTarget) {
         dropPicture();
         const FCRect start = clip();
         const FCRect body = layerRect(layer);
-        click(body.getLeft() + 20, body.getTop() + body.getHeight() / 2);
-        ASSERT_TRUE(settle([&] { return layerRect(211) == body; })) << "the character is the target";
+        const auto characterTarget = [&] { return layerRect(211) == body; };
+        ASSERT_TRUE(postedUntil([&] { click(body.getLeft() + 20, body.getTop() + body.getHeight() / 2); },
+                                characterTarget) &&
+                    settle(characterTarget))
+            << "the character is the target";
         // A point of the top-left corner away from the character, the
         // guides and the panel: no layer there.
         const int x = body.getLeft() > 60 ? 20 : body.getRight() + 20;
@@ -617,7 +620,8 @@ TEST_F(EdPositionLoop, AClickOnNoLayerMakesTheCgTheTarget) {
         }
         read();
         const int before = position;
-        click(x, 20);
+        ASSERT_TRUE(postedUntil([&] { click(x, 20); }, [&] { return layerRect(211) != body; }))
+            << "the target leaves the character";
         ASSERT_TRUE(keyUntil(pf::VK_RIGHT, [&] { return clip().getLeft() == start.getLeft() + 1; }))
             << "the key moves the CG again";
         read();
