@@ -167,8 +167,8 @@ bool PelorinSystem::hitwaitLink(PrintLinkBlock& link, int x, int y) {
     setLinkRegister(link);
     switch (link.type & 0xFF) {
     case kLinkJump:
-        linkJump_ = link.target.toInt();
-        linkJumpFlags_ = kLinkJumpPending;
+        message_.linkJump = link.target.toInt();
+        message_.linkJumpFlags = kLinkJumpPending;
         return true;
     case kLinkCall:
         requestCallActionBranch(link.target.toInt());
@@ -275,14 +275,14 @@ bool PelorinSystem::hitwaitStep(int input, int timeout, int& extra, LocalHolder*
     } else if (kind == kHitwaitKindKey) {
         exitMovingLayer(holder);
         const int key = input & 0xFF;
-        if (disableKey_)
+        if (isDisableKey())
             return hitwaitIsOneOf(key, kHitwaitDisabledKeys, static_cast<int>(std::size(kHitwaitDisabledKeys)));
         result = defaultKeyAction(pressedKey(key), situationCode_, decided, holder);
         interpret = true;
     } else if (kind == kHitwaitKindWheel) {
         exitMovingLayer(holder);
         if (low == 0) return true;
-        if (disableKey_) return false;
+        if (isDisableKey()) return false;
         // The backlog screen, or with Shift held the in-window history;
         // local flag 2 exchanges the two.
         const bool inWindow = hitwaitKeyDown(pf::VK_SHIFT) != checkLocalFlag(kHitwaitWheelSwapFlag);
@@ -298,7 +298,7 @@ bool PelorinSystem::hitwaitStep(int input, int timeout, int& extra, LocalHolder*
         interpret = true;
     } else if (input == FCLayerViewport::kResultRightClick) {
         exitMovingLayer(holder);
-        if (disableKey_) return false;
+        if (isDisableKey()) return false;
         FCLayerViewport* viewport = hitwaitViewport(*this);
         const int hit = viewport != nullptr ? viewport->getRightClickItem() : -1;
         result = hit < 0 ? defaultRButtonInterface(-1, -1, situationCode_, nullptr, holder)
@@ -385,7 +385,7 @@ void PelorinSystem::history() {
         return;
     }
     if (printer->isEnterHistory()) return;
-    printer->enterHistory2(historyColour_, historyEdgeColour_);
+    printer->enterHistory2(message_.historyColour, message_.historyEdgeColour);
     printer->prevHistory();
     viewport->disableInputExcept(-1);
     bool quit = false;
