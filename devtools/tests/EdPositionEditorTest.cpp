@@ -3,12 +3,14 @@
 // python3's model writes it from the same state, and "-1" without a
 // picture; position texts applied (a "-1" picture with characters, counts
 // cut to 6 characters and 8 drawn ones, the zoom snap values, the update
-// lock released); undo and redo over picture moves and their buttons; the
-// clip moved and resized against the picture's edges; characters stopped at
-// the screen's edge; the information panel's size line; the attention
-// frame's pixels read by python3; and damaged texts applied under ASan.
+// lock released, flags 130 shown in one paint of the window); undo and
+// redo over picture moves and their buttons; the clip moved and resized
+// against the picture's edges; characters stopped at the screen's edge;
+// the information panel's size line; the attention frame's pixels read by
+// python3; and damaged texts applied under ASan.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +29,7 @@
 #include "foundation/FCLock.h"
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
+#include "host/HostServices.h"
 #include "host/scobjLayerViewport.h"
 #include "host/tests/ShellCommands.h"
 #include "message/MessageStartup.h"
@@ -37,6 +40,7 @@
 #include "surface/FCVSurface24.h"
 #include "surface/UxGyuImage.h"
 #include "system/tests/KbqTestSupport.h"
+#include "system/tests/WindowProcHook.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
 #include "widgets/FCLSIPanel2.h"
@@ -406,6 +410,59 @@ TEST(EdInfoText, TheSizeLineNamesAnExactFactor) {
     FCString none;
     ed_info::appendCgBlock(none, false, 300, FCRect(), 800);
     EXPECT_EQ(std::string(none.getText()), "CG\x97\xCC\x88\xE6\x82\xCD\x96\xB3\x8C\xF8");
+}
+
+// The paints of the main view's window: each WM_PAINT that finds something
+// to paint, counted before the window's own procedure paints it.
+struct EdWindowPaints {
+    static inline std::atomic<int> count{0};
+
+    static void see(pf::HWND hwnd, pf::UINT message, pf::LPARAM) {
+        if (message == pf::WM_PAINT && pf::GetUpdateRect(hwnd, nullptr, pf::FALSE)) count.fetch_add(1);
+    }
+};
+using EdWindowPaintsHook = exec_test::WindowProcHook<EdWindowPaints>;
+
+// Flags 130 clear the characters and apply the text under one update
+// lock: the picture's new clip and the two characters that replace the
+// old one come to the window in one paint, with the render loop stopped
+// so that every paint is one somebody asked for. Flags 2 alone show the same
+// text step by step.
+TEST_F(EdPositionEditor, Flags130ShowTheTextInOnePaint) {
+    FCLayerViewport& v = viewport();
+    {
+        FCLock hold(v.getViewportLock());
+        v.renderLoop().requestStop();
+    }
+    v.renderLoop().join();
+    EdWindowPaintsHook::window = v.getHwnd();
+    ASSERT_NE(EdWindowPaintsHook::window, nullptr);
+    const auto onUiThread = [&](HostServices::PopupMenuHook work) {
+        const HostServices::PopupMenuHook previous = HostServices::installPopupMenu(work);
+        onScenario([&] { EXPECT_EQ(manager_->requestPopupMenu(1, nullptr, 0, 0), 1); });
+        HostServices::installPopupMenu(previous);
+    };
+    onUiThread(&EdWindowPaintsHook::subclass);
+    const std::string text = "4,0;300,100,50,600,450;2,2,0,0,67960832,-12345,-12345,0,0,3,0,0,67960848,-12345,"
+                             "-12345,0,0;0;0;0";
+    const auto paints = [&](unsigned long flags) {
+        onScenario([&] {
+            target_ = EdTarget();
+            ASSERT_EQ(pelorin_->action352_enterCg(target_, kWide, 0, 0, 800, 600), kWide);
+            ASSERT_EQ(pelorin_->action352_enterChara(target_, 4, 0, 0, 0x01010000, 0, -1), 1);
+            // Whatever was left to paint is painted now, not during the text.
+            v.redraw(nullptr, false);
+        });
+        const int before = EdWindowPaints::count.load();
+        EXPECT_EQ(setEdPos(flags, text, kWide), kWide);
+        const int after = EdWindowPaints::count.load();
+        EXPECT_TRUE(entered(2) && entered(3) && !entered(4)) << flags;
+        EXPECT_EQ(clip(), FCRect(100, 50, 700, 500)) << flags;
+        return after - before;
+    };
+    EXPECT_EQ(paints(130), 1) << "one update";
+    EXPECT_GT(paints(2), 1) << "without 0x80 each step shows";
+    onUiThread(&EdWindowPaintsHook::unsubclass);
 }
 
 // The frame of the picture target on layer 211: the whole screen, white
