@@ -448,16 +448,21 @@ void PosEditSession::makeButtons() {
 void PosEditSession::makeTextLayer(int lid, const char* name, const FCRect& rect, int level) {
     const int w = static_cast<int>(rect.getWidth());
     const int h = static_cast<int>(rect.getHeight());
+    // An 8-bit layer, the only kind a print area prints into: the glyphs
+    // go in as levels of the text colour's entries over index 0, which
+    // the layer leaves transparent.
     {
         FCLock hold(viewport_.getViewportLock());
         viewport_.createLayer(lid, w, h, 0, 0, w, h, static_cast<int>(rect.getLeft()), static_cast<int>(rect.getTop()),
-                              w, h, 0, 0, 0, level, -1, FCLayerViewport::kLayerFullColour);
+                              w, h, 0, 0, 0, level, -1, 0);
     }
     scobjPrintArea handle(name, 1);
     FCPrintArea* area = handle.getArea();
     if (area == nullptr || system_.view() == nullptr) return;
     area->setArea(FCRect(0, 0, w, h));
     area->setPrintPos(0, 0);
+    area->setBackgroundIndex(0);
+    area->setGlyphMode(true);
     area->setFont(kAreaFontSize, kAreaFontWeight, 0, 0, 0, kAreaFont);
     for (int slot = 0; slot < static_cast<int>(std::size(kAreaColours)); ++slot)
         area->setTextColor(slot, kAreaColours[slot]);

@@ -35,6 +35,40 @@ bool makeClip(const std::string& hostPath, const std::string& rate, const std::s
     return status == 0;
 }
 
+bool makeNumberedColourClip(const std::string& hostPath, int width, int height, const std::string& seconds) {
+    int status = 0;
+    capture("ffmpeg -nostdin -v error -y -f lavfi -i 'nullsrc=size=" + std::to_string(width) + "x" +
+                std::to_string(height) + ":rate=25,geq=r=20+18*mod(N\\,12):g=230-17*mod(N\\,12):b=40+40*mod(floor(N/12)\\,5)' -t " + seconds +
+                " -f avi -c:v mpeg4 -q:v 2 '" + hostPath + "' 2>&1",
+            &status);
+    return status == 0;
+}
+
+std::vector<unsigned> framePixels(const std::string& hostPath, int x, int y) {
+    const std::string bytes = capture("ffmpeg -nostdin -v error -i '" + hostPath + "' -vf 'format=bgr24,crop=1:1:" +
+                                      std::to_string(x) + ":" + std::to_string(y) +
+                                      "' -f rawvideo -");
+    std::vector<unsigned> pixels;
+    for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
+        const auto byte = [&](std::size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i + k])); };
+        pixels.push_back(byte(2) | byte(1) << 8 | byte(0) << 16);
+    }
+    return pixels;
+}
+
+int frameOfColour(const std::vector<unsigned>& pixels, unsigned colour, int tolerance) {
+    for (std::size_t n = 0; n < pixels.size(); ++n) {
+        bool near = true;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int a = static_cast<int>(pixels[n] >> shift & 0xFF);
+            const int b = static_cast<int>(colour >> shift & 0xFF);
+            near = near && std::abs(a - b) <= tolerance;
+        }
+        if (near) return static_cast<int>(n);
+    }
+    return -1;
+}
+
 std::string probe(const std::string& hostPath, const std::string& entry, bool countFrames) {
     std::string out = capture("ffprobe -v error " + std::string(countFrames ? "-count_frames " : "") +
                               "-select_streams v:0 -show_entries " + entry +

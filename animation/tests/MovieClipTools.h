@@ -17,6 +17,21 @@ std::string capture(const std::string& command, int* status = nullptr);
 bool makeClip(const std::string& hostPath, const std::string& rate, const std::string& codecs,
               const std::string& seconds = "3");
 
+// Makes a clip (MPEG-4 in AVI, whatever the file's name) of width x height
+// at 25 frames a second, `seconds` long,
+// whose frame n is one colour of its own (red 20 + 18 (n mod 12), green
+// 230 - 17 (n mod 12), blue 40 + 40 (n / 12 mod 5): no two of the first 60
+// frames alike, each byte at least 16 apart from the next frame's), so
+// that one pixel of a picture that shows the clip names the frame; true
+// when ffmpeg wrote it.
+bool makeNumberedColourClip(const std::string& hostPath, int width, int height, const std::string& seconds);
+// The colour (0x00BBGGRR) of pixel (x, y) in every frame, as ffmpeg decodes
+// the clip.
+std::vector<unsigned> framePixels(const std::string& hostPath, int x, int y);
+// The first frame whose pixel lies within `tolerance` of the colour in
+// each byte; -1 for none.
+int frameOfColour(const std::vector<unsigned>& pixels, unsigned colour, int tolerance);
+
 // One value of the first picture stream, such as "stream=nb_read_frames"
 // (counting the frames) or "stream=start_time".
 std::string probe(const std::string& hostPath, const std::string& entry, bool countFrames = false);

@@ -4,17 +4,24 @@
 // the layer, and ENTERMOVIE's composite picture: the window's size for
 // sizes 0, none for a movie whose size cannot be measured or whose name
 // leaves the game folder; a clip made by ffmpeg measured for its
-// composite picture and entered.
+// composite picture and entered. Sub-command 42's movie viewer showing a
+// clip's frames in the listed layer for its first second on the fake
+// clock, and its video viewer asking the host for each listed video.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "animation/tests/MovieClipTools.h"
 #include "commands/tests/CommandsTestSupport.h"
 #include "effects/AsyncMovie.h"
 #include "effects/AsyncMovieShifter.h"
 #include "effects/UxAsyncSubsystem.h"
+#include "effects/tests/DeltaAnimationTicks.h"
 #include "host/HostRequests.h"
 #include "host/tests/ShellCommands.h"
 #include "surface/FCVSurface24.h"
@@ -30,6 +37,7 @@ constexpr int kMovieLayer = 5;
 struct VideoHostScript {
     int plays = 0;
     MoviePlayRequest request;
+    std::vector<std::string> files;
 };
 VideoHostScript* videoHostScript = nullptr;
 pf::WNDPROC videoHostPrevious = nullptr;
@@ -38,6 +46,7 @@ pf::LRESULT videoHostProcedure(pf::HWND window, pf::UINT message, pf::WPARAM wPa
     if (message == HostRequests::kMoviePlay && videoHostScript != nullptr) {
         ++videoHostScript->plays;
         videoHostScript->request = *reinterpret_cast<const MoviePlayRequest*>(lParam);
+        videoHostScript->files.push_back(videoHostScript->request.file.getText());
         return 1;
     }
     return pf::CallWindowProcA(videoHostPrevious, window, message, wParam, lParam);
@@ -54,6 +63,21 @@ protected:
         onScenario([&] { exec_->createWork24(kViewWidth, kViewHeight); });
     }
     FCVSurface24* composite() { return exec_->getCompositeWork(); }
+    // The host window answers the video requests by the script until the
+    // test ends.
+    void scriptVideoHost(VideoHostScript& script) {
+        videoHostScript = &script;
+        videoHostPrevious = reinterpret_cast<pf::WNDPROC>(pf::SetWindowLongPtrA(
+            host_.handle(), pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(&videoHostProcedure)));
+    }
+    void unscriptVideoHost() {
+        pf::SetWindowLongPtrA(host_.handle(), pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(videoHostPrevious));
+        videoHostScript = nullptr;
+    }
+    // Sub-command 42's viewer of the kind over the list, in an editor mode.
+    std::string viewerScript(int kind, const std::string& list) {
+        return "Vantrel | \"42,0,2," + std::to_string(kind) + "," + list + "\"\n";
+    }
     // The movie layer's colour 1, which an after-picture colour sets.
     std::array<int, 3> layerColour() {
         FCLock hold(viewport().getViewportLock());
@@ -119,9 +143,7 @@ TEST_F(MovieCommands, CompositePictureOfTheMovie) {
 // host is not asked and the after-picture shows all the same.
 TEST_F(MovieCommands, TheHostIsAskedForTheVideoExceptDuringAReplay) {
     VideoHostScript script;
-    videoHostScript = &script;
-    videoHostPrevious = reinterpret_cast<pf::WNDPROC>(pf::SetWindowLongPtrA(
-        host_.handle(), pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(&videoHostProcedure)));
+    scriptVideoHost(script);
     runScript("asked", "PLAYVIDEO/1 | \"-1,0x80123456,700,200,10,20,320,240,5,op.mpg\"\n");
     EXPECT_EQ(script.plays, 1);
     const std::string file = script.request.file.getText();
@@ -136,8 +158,7 @@ TEST_F(MovieCommands, TheHostIsAskedForTheVideoExceptDuringAReplay) {
     run("replayed", 0, 100);
     EXPECT_EQ(script.plays, 1) << "not asked during the replay";
     EXPECT_EQ(layerColour(), (std::array<int, 3>{0x65, 0x43, 0x21}));
-    pf::SetWindowLongPtrA(host_.handle(), pf::GWLP_WNDPROC, reinterpret_cast<pf::LONG_PTR>(videoHostPrevious));
-    videoHostScript = nullptr;
+    unscriptVideoHost();
 }
 
 // A clip that ffmpeg makes (320 x 240): ENTERMOVIE measures it for the
@@ -181,6 +202,74 @@ TEST_F(MovieCommands, AMeasuredClipEntersWithItsCompositePictureAndTakesControls
     EXPECT_EQ(shifter.m_param.getLoopCount(), 2);
     runScript("leave", "LEAVEMOVIE/1 | \"0,0x80,-1\"\n");
     onScenario([&] { EXPECT_EQ(exec_->asyncSubsystem().movieAt(0), nullptr); });
+}
+
+// The movie viewer plays picture 300's clip (each frame a colour of its
+// own, ffmpeg the judge of which frame a pixel shows) in the group's layer
+// and, no key pressed, waits for it to its end before it goes on; the
+// group with id -1 is skipped. The render thread, paced by the test's
+// clock steps, notes the layer's pixel at every tick: the frames come one
+// after another, from the first to the last.
+TEST_F(MovieCommands, TheMovieViewerShowsTheClipToItsEnd) {
+    constexpr int kViewerLayer = 6;
+    const std::string clip = drive_.hostPath("game/res/g/ev/03/0300.mpg");
+    std::filesystem::create_directories(std::filesystem::path(clip).parent_path());
+    ASSERT_TRUE(movieclips::makeNumberedColourClip(clip, 64, 48, "2"));
+    const std::vector<unsigned> frames = movieclips::framePixels(clip, 10, 10);
+    ASSERT_EQ(frames.size(), 50u);
+    {
+        FCLock hold(viewport().getViewportLock());
+        viewport().createLayer(kViewerLayer, 64, 48, 0, 0, 64, 48, 0, 0, 64, 48, 0, 0, -2, 16, -1,
+                               FCLayerViewport::kLayerFullColour);
+        viewport().showLayer(kViewerLayer, FCLayerViewport::kNoTransition, 16);
+    }
+    assemble("viewer", viewerScript(3, "-1.6.0.0.300." + std::to_string(kViewerLayer) + ".0.0."));
+    manager_->getHostBlock().editorMode = 1;
+    delta_ticks::gWatch = {kViewerLayer, -1, 10, 10};
+    unsigned elapsed = 0;
+    const std::vector<delta_ticks::Tick> ticks =
+        delta_ticks::ticksWhile(viewport(), exec_->asyncSubsystem(), [&](pf::testing::FakeClockSteps& clock) {
+            elapsed = clock.runPaced([&] { EXPECT_EQ(exec_->liteExec("kbq\\viewer.kbq", 0, 0, 0), 0); });
+        });
+    manager_->getHostBlock().editorMode = 0;
+    EXPECT_GE(elapsed, 1900u) << "the viewer waited for the clip's end";
+    onScenario([&] { EXPECT_EQ(exec_->asyncSubsystem().movieAt(0), nullptr) << "left"; });
+    std::vector<int> shown;
+    for (const delta_ticks::Tick& t : ticks) {
+        const int frame = movieclips::frameOfColour(frames, t.pixel, 8);
+        if (frame >= 0 && (shown.empty() || shown.back() != frame)) shown.push_back(frame);
+    }
+    ASSERT_GE(shown.size(), 20u) << "the clip's frames in the layer";
+    EXPECT_LE(shown.front(), 3) << "from the clip's start";
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "one after another";
+    EXPECT_GE(shown.back(), 46) << "to its end";
+}
+
+// The video viewer asks the host window for each listed video in turn (id
+// -1 skipped), the group's third field the picture shown after it and
+// 2000 ms its least time; the host refusing, that picture, a colour, is
+// drawn as the base picture.
+TEST_F(MovieCommands, TheVideoViewerAsksTheHostForEachVideo) {
+    VideoHostScript script;
+    scriptVideoHost(script);
+    manager_->getHostBlock().editorMode = 1;
+    // 0x80123456 and 0x80654321 as the list's signed numbers.
+    runScript("videos", viewerScript(4, "301.0.-2146290090.0.-1.0.-2146290090.0.302.0.-2140847327.0.301.0."));
+    manager_->getHostBlock().editorMode = 0;
+    ASSERT_EQ(script.files.size(), 2u) << "the last group of three fields is none";
+    const auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    EXPECT_TRUE(endsWith(script.files[0], "\\res\\g\\ev\\03\\0301.mpg")) << script.files[0];
+    EXPECT_TRUE(endsWith(script.files[1], "\\res\\g\\ev\\03\\0302.mpg")) << script.files[1];
+    EXPECT_EQ(script.request.minimumTime, 2000u);
+    onScenario([&] {
+        EXPECT_EQ(script.request.volume, exec_->volumeMovie());
+        EXPECT_EQ(static_cast<pf::ULONG>(exec_->cgState().id), 0x80654321u) << "the last video's colour drawn";
+    });
+    runScript("video", viewerScript(4, "302.0.-2146290090.0."));
+    unscriptVideoHost();
+    EXPECT_EQ(script.plays, 2) << "outside an editor mode nothing is asked";
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 // python3's model writes it from the same state, and "-1" without a
 // picture; position texts applied (a "-1" picture with characters, counts
 // cut to 6 characters and 8 drawn ones, the zoom snap values, the update
-// lock released); undo and redo over picture moves and their buttons; the
-// clip moved and resized against the picture's edges; characters stopped at
-// the screen's edge; the information panel's size line; the attention
-// frame's pixels read by python3; and damaged texts applied under ASan.
+// lock released, flags 130 shown in one paint of the window); undo and
+// redo over picture moves and their buttons; the clip moved and resized
+// against the picture's edges; characters stopped at the screen's edge;
+// the information panel's size line; the attention frame's pixels read by
+// python3; the panel showing the texts it should, read back from its
+// pixels against the same area printing them; and damaged texts applied
+// under ASan.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +31,9 @@
 #include "foundation/FCLock.h"
 #include "foundation/FCRect.h"
 #include "foundation/FCString.h"
+#include "host/HostServices.h"
 #include "host/scobjLayerViewport.h"
+#include "host/scobjPrintArea.h"
 #include "host/tests/ShellCommands.h"
 #include "message/MessageStartup.h"
 #include "message/PelorinAdvCharacter.h"
@@ -37,8 +43,10 @@
 #include "surface/FCVSurface24.h"
 #include "surface/UxGyuImage.h"
 #include "system/tests/KbqTestSupport.h"
+#include "system/tests/WindowProcHook.h"
 #include "viewport/FCLayerSurface.h"
 #include "viewport/FCLayerViewport.h"
+#include "viewport/FCPrintArea.h"
 #include "widgets/FCLSIPanel2.h"
 
 namespace {
@@ -406,6 +414,164 @@ TEST(EdInfoText, TheSizeLineNamesAnExactFactor) {
     FCString none;
     ed_info::appendCgBlock(none, false, 300, FCRect(), 800);
     EXPECT_EQ(std::string(none.getText()), "CG\x97\xCC\x88\xE6\x82\xCD\x96\xB3\x8C\xF8");
+}
+
+// The information panel as the editor makes it: an 8-bit layer of 128 x
+// 300 and the print area "pa.edinfo" (14 pixels, the default face, white
+// glyphs, background index 0). What it shows is compared with the same
+// area printing the texts it should show, in the editor's line pitches: 18
+// a line, a break of 4 before the characters' blocks.
+class EdInfoPanel : public EdPositionEditor {
+protected:
+    static constexpr int kPanelWidth = 128;
+    static constexpr int kPanelHeight = 300;
+    static constexpr int kLinePitch = 18;
+    static constexpr int kCharacterBreak = 4;
+
+    EdInfoPanel() {
+        onScenario([&] {
+            {
+                FCLock hold(viewport().getViewportLock());
+                viewport().createLayer(PelorinSystem::kEdInfoLayer, kPanelWidth, kPanelHeight, 0, 0, kPanelWidth,
+                                       kPanelHeight, 660, 300, kPanelWidth, kPanelHeight, 0, 0, 0, 16, -1, 0);
+            }
+            scobjPrintArea handle(PelorinSystem::kEdInfoArea, 1);
+            FCPrintArea* area = handle.getArea();
+            ASSERT_NE(area, nullptr);
+            area->setArea(FCRect(0, 0, kPanelWidth, kPanelHeight));
+            area->setPrintPos(0, 0);
+            area->setBackgroundIndex(0);
+            area->setFont(14, 400, 0, 0, 0, nullptr);
+            area->setTextColor(0, 0xFFFFFF);
+            area->setGlyphMode(true);
+            handle.linkTo("hit");
+            pelorin_->view()->attachPrintArea(PelorinSystem::kEdInfoLayer, &handle);
+            viewport().showLayer(PelorinSystem::kEdInfoLayer, FCLayerViewport::kNoTransition, 16);
+        });
+    }
+    // The panel's picture (its colour indices), row by row.
+    std::vector<int> panel() {
+        std::vector<int> pixels;
+        FCLock hold(viewport().getViewportLock());
+        FCVSurface* picture = viewport().getLayer(PelorinSystem::kEdInfoLayer)->getSurface().surface8();
+        if (picture == nullptr) return pixels;
+        for (int y = 0; y < kPanelHeight; ++y)
+            for (int x = 0; x < kPanelWidth; ++x) pixels.push_back(picture->getPixel(x, y));
+        return pixels;
+    }
+    // What the panel shows once the editor has filled it for the target.
+    std::vector<int> shown(int pictureId) {
+        onScenario([&] { pelorin_->action352_info(target_, pictureId, nullptr, -1); });
+        return panel();
+    }
+    // What it shows with the picture's block and the characters' blocks
+    // printed as they should read.
+    std::vector<int> printed(const std::string& pictureBlock, const std::vector<std::string>& characters) {
+        onScenario([&] {
+            scobjPrintArea handle(PelorinSystem::kEdInfoArea, 1);
+            FCPrintArea* area = handle.getArea();
+            ASSERT_NE(area, nullptr);
+            area->clear(FCPrintArea::kClearRefresh);
+            const auto line = [&](const std::string& text, int pitch) {
+                area->setLinePitch(pitch);
+                area->print(text.c_str(), nullptr, nullptr, nullptr, 0);
+            };
+            line(pictureBlock, kLinePitch);
+            line("\n", kCharacterBreak);
+            for (const std::string& block : characters) line("\n" + block, kLinePitch);
+        });
+        return panel();
+    }
+};
+
+// The picture's block: its id, corner and size, the size followed by the
+// factor that fits the clip to the screen exactly (none for a clip that no
+// whole factor fits); the target character's block starred, the other's
+// not. The same texts with another factor, or the star on the other
+// character, look different.
+TEST_F(EdInfoPanel, ThePanelShowsThePictureAndTheCharacters) {
+    const std::string corner = "\x8E" "n\x93_:";  // 始点:
+    const std::string size = "\x97\xCC\x88\xE6:";  // 領域:
+    ASSERT_EQ(enterCg(kWide, 3, 4, 400, 300), kWide);
+    const std::vector<int> half = shown(kWide);
+    ASSERT_EQ(half.size(), static_cast<std::size_t>(kPanelWidth * kPanelHeight));
+    EXPECT_GT(std::count_if(half.begin(), half.end(), [](int p) { return p != 0; }), 100) << "ink";
+    const std::string halfBlock = "CGID:300\n" + corner + "3,4\n" + size + "400x300";
+    EXPECT_EQ(half, printed(halfBlock + "(x2)", {})) << "a half-wide clip fits twice";
+    EXPECT_NE(half, printed(halfBlock + "(x3)", {}));
+    EXPECT_NE(half, printed(halfBlock, {}));
+
+    ASSERT_EQ(enterCg(kWide, 3, 4, 266, 200), kWide);
+    const std::vector<int> third = shown(kWide);
+    const std::string thirdBlock = "CGID:300\n" + corner + "3,4\n" + size + "266x200";
+    EXPECT_EQ(third, printed(thirdBlock, {})) << "no whole factor";
+    EXPECT_NE(third, printed(thirdBlock + "(x3)", {}));
+
+    ASSERT_EQ(enterChara(2, 0x01010000), 1);
+    ASSERT_EQ(enterChara(3, 0x01010000), 1);
+    std::string names[2];
+    onScenario([&] {
+        names[0] = characters()->chara(2)->name().getText();
+        names[1] = characters()->chara(3)->name().getText();
+    });
+    const std::vector<int> cast = shown(kWide);
+    const std::string two = " " + names[0] + "\n  C:2 B:0 F:0";
+    const std::string three = "*" + names[1] + "\n  C:3 B:0 F:0";
+    EXPECT_EQ(cast, printed(thirdBlock, {two, three})) << "character 3, the last entered, the target";
+    EXPECT_NE(cast, printed(thirdBlock, {"*" + two.substr(1), " " + three.substr(1)}));
+}
+
+// The paints of the main view's window: each WM_PAINT that finds something
+// to paint, counted before the window's own procedure paints it.
+struct EdWindowPaints {
+    static inline std::atomic<int> count{0};
+
+    static void see(pf::HWND hwnd, pf::UINT message, pf::LPARAM) {
+        if (message == pf::WM_PAINT && pf::GetUpdateRect(hwnd, nullptr, pf::FALSE)) count.fetch_add(1);
+    }
+};
+using EdWindowPaintsHook = exec_test::WindowProcHook<EdWindowPaints>;
+
+// Flags 130 clear the characters and apply the text under one update
+// lock: the picture's new clip and the two characters that replace the
+// old one come to the window in one paint, with the render loop stopped
+// so that every paint is one somebody asked for. Flags 2 alone show the same
+// text step by step.
+TEST_F(EdPositionEditor, Flags130ShowTheTextInOnePaint) {
+    FCLayerViewport& v = viewport();
+    {
+        FCLock hold(v.getViewportLock());
+        v.renderLoop().requestStop();
+    }
+    v.renderLoop().join();
+    EdWindowPaintsHook::window = v.getHwnd();
+    ASSERT_NE(EdWindowPaintsHook::window, nullptr);
+    const auto onUiThread = [&](HostServices::PopupMenuHook work) {
+        const HostServices::PopupMenuHook previous = HostServices::installPopupMenu(work);
+        onScenario([&] { EXPECT_EQ(manager_->requestPopupMenu(1, nullptr, 0, 0), 1); });
+        HostServices::installPopupMenu(previous);
+    };
+    onUiThread(&EdWindowPaintsHook::subclass);
+    const std::string text = "4,0;300,100,50,600,450;2,2,0,0,67960832,-12345,-12345,0,0,3,0,0,67960848,-12345,"
+                             "-12345,0,0;0;0;0";
+    const auto paints = [&](unsigned long flags) {
+        onScenario([&] {
+            target_ = EdTarget();
+            ASSERT_EQ(pelorin_->action352_enterCg(target_, kWide, 0, 0, 800, 600), kWide);
+            ASSERT_EQ(pelorin_->action352_enterChara(target_, 4, 0, 0, 0x01010000, 0, -1), 1);
+            // Whatever was left to paint is painted now, not during the text.
+            v.redraw(nullptr, false);
+        });
+        const int before = EdWindowPaints::count.load();
+        EXPECT_EQ(setEdPos(flags, text, kWide), kWide);
+        const int after = EdWindowPaints::count.load();
+        EXPECT_TRUE(entered(2) && entered(3) && !entered(4)) << flags;
+        EXPECT_EQ(clip(), FCRect(100, 50, 700, 500)) << flags;
+        return after - before;
+    };
+    EXPECT_EQ(paints(130), 1) << "one update";
+    EXPECT_GT(paints(2), 1) << "without 0x80 each step shows";
+    onUiThread(&EdWindowPaintsHook::unsubclass);
 }
 
 // The frame of the picture target on layer 211: the whole screen, white

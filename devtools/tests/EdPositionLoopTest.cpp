@@ -62,6 +62,7 @@
 #include "surface/FCVSurface24.h"
 #include "surface/UxGyuHeader.h"
 #include "surface/UxGyuImage.h"
+#include "surface/UxLayerSurface.h"
 #include "system/PelorinActionParams.h"
 #include "system/PelorinSystem.h"
 #include "system/SystemServices.h"
@@ -641,8 +642,24 @@ TEST_F(EdPositionLoop, SpaceAndARightClickToggleThePanelsAndShiftAsksForThePopup
         pf::routeMouse(pf::WM_RBUTTONDOWN, point);
         pf::routeMouse(pf::WM_RBUTTONUP, point);
     };
+    // The information panel's pixels that are not its background: its text.
+    const auto ink = [&] {
+        FCLock hold(viewport().getViewportLock());
+        if (!viewport().isLayerInUse(210)) return 0;
+        const UxLayerSurface& surface = viewport().getLayer(210)->getSurface();
+        int count = 0;
+        for (int y = 0; y < surface.height(); ++y) {
+            for (int x = 0; x < surface.width(); ++x) {
+                if (const FCVSurface* picture = surface.surface8()) count += picture->getPixel(x, y) != 0 ? 1 : 0;
+                if (const FCVSurface24* picture = surface.surface24())
+                    count += (picture->getPixel(x, y) & 0xFFFFFF) != 0 ? 1 : 0;
+            }
+        }
+        return count;
+    };
     positionEditor([&] {
         ASSERT_TRUE(settle([&] { return level(kPanel) == 16 && level(210) == 16; })) << "the panels fade in";
+        EXPECT_GT(ink(), 100) << "the information panel shows its text";
         ASSERT_TRUE(postedUntil([&] { key(pf::VK_SPACE); }, [&] { return level(kPanel) < 16; }));
         ASSERT_TRUE(settle([&] { return level(kPanel) == 0 && level(210) == 0; })) << "Space hides them";
         ASSERT_TRUE(postedUntil(right, [&] { return level(kPanel) > 0; }));

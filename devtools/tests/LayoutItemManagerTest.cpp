@@ -1,8 +1,10 @@
 // The layouter's arrangement over a started system object: its folders,
 // the names of its files against layouter_golden.py (two
-// time zones), the area databases and the percentages.
+// time zones), the area databases and the percentages; a new layout faded
+// in through layer 222, level by level on the fake clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <sstream>
@@ -11,9 +13,11 @@
 
 #include "devtools/LayoutItemManager.h"
 #include "devtools/tests/DevtoolsTestSupport.h"
+#include "effects/tests/DeltaAnimationTicks.h"
 #include "foundation/FCFileUty.h"
 #include "foundation/UxZpw.h"
 #include "host/tests/ShellCommands.h"
+#include "platform/kernel/Clock.h"
 #include "platform/testing/ScopedTimeZone.h"
 
 namespace {
@@ -177,6 +181,51 @@ TEST_F(LayouterManager, PreviewRemovalReleasesTheLayer) {
     EXPECT_FALSE(v.isLayerInUse(60));
     EXPECT_EQ(layouter_->previewLayer(), LayoutItemManager::kNone);
     onScenario([&] { layouter_->clearPreview(400); });  // none: nothing
+}
+
+// A layout applied with the fade layer: layer 222 covers the view, its
+// level rising from 0 to 16 over 400 ms, the items are placed behind it,
+// then it falls back to 0 over 400 ms and is hidden. The render thread,
+// paced by the test's clock steps, notes the level at every tick (50 ms):
+// levels between 0 and 16 on the way up and on the way down.
+TEST_F(LayouterManager, ANewLayoutFadesThroughLayer222) {
+    pf::installFakeClock(1000);
+    delta_ticks::gWatch = {-1, LayoutItemManager::kFadeLayer};
+    const std::vector<delta_ticks::Tick> ticks =
+        delta_ticks::ticksWhile(viewport(), pelorin_->asyncSubsystem(), [&](platform::testing::FakeClockSteps& clock) {
+            clock.runPaced([&] {
+                layouter_->apply(FCString("1,0,-2,s1,0,0,0,0,0,0,0,0,16,-2,0,0,0"), LayoutItemManager::kFadeLayer,
+                                 LayoutItemManager::kToolbarLayer);
+            });
+            clock.advanceFor(100);
+        });
+    pf::removeFakeClock();
+    ASSERT_NE(layouter_->getItem(-2), nullptr);
+    EXPECT_STREQ(layouter_->getItem(-2)->source.getText(), "s1") << "the layout applied";
+    std::vector<int> levels;
+    pf::DWORD rising = 0, covered = 0, falling = 0, uncovered = 0;
+    for (const delta_ticks::Tick& t : ticks) {
+        if (levels.empty() && t.level < 0) continue;
+        if (!levels.empty() && t.level == levels.back()) continue;
+        levels.push_back(t.level);
+        if (rising == 0 && t.level > 0) rising = t.clock;
+        if (covered == 0 && t.level == 16) covered = t.clock;
+        if (covered != 0 && falling == 0 && t.level < 16) falling = t.clock;
+        if (falling != 0 && uncovered == 0 && t.level <= 0) uncovered = t.clock;
+    }
+    const auto top = std::find(levels.begin(), levels.end(), 16);
+    ASSERT_NE(top, levels.end()) << "the cover reached 16";
+    const auto between = [](int level) { return level > 0 && level < 16; };
+    EXPECT_GE(std::count_if(levels.begin(), top, between), 2) << "levels on the way up";
+    EXPECT_TRUE(std::is_sorted(levels.begin() + (levels.front() < 0 ? 1 : 0), top + 1)) << "rising";
+    EXPECT_GE(std::count_if(top, levels.end(), between), 2) << "levels on the way down";
+    EXPECT_TRUE(std::is_sorted(top, levels.end(), std::greater<int>())) << "falling";
+    ASSERT_NE(uncovered, 0u) << "and uncovered";
+    EXPECT_LE(levels.back(), 0) << "at the end the layer is clear or hidden";
+    EXPECT_GE(covered - rising, 250u);
+    EXPECT_LE(covered - rising, 450u) << "400 ms up";
+    EXPECT_GE(uncovered - falling, 250u);
+    EXPECT_LE(uncovered - falling, 450u) << "400 ms down";
 }
 
 }  // namespace

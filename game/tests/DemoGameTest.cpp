@@ -529,12 +529,28 @@ constexpr char kDemoMessageArea[] = "10,400 789,589";
 constexpr char kDemoTitleQuestion[] = "200,380 599,587";
 // The message of a named point: her first line.
 constexpr int kDemoFirstLine = 1;
+// Where chapter1.kbq's C_ENTER puts Hana: classic position 3, her picture
+// centred on column 3 (100 pixels a column) and standing on the view's
+// bottom line (H_VIEW of the demo's Vantrel.ini).
+constexpr int kDemoHanaColumn = 3;
+constexpr int kDemoColumnWidth = 100;
+constexpr int kDemoViewHeight = 600;
+
+// Hana's top left corner on the screen from those numbers and her
+// picture's size (ImageMagick's reading of the demo's PNG).
+std::array<int, 2> demoHanaCorner() {
+    int width = 0;
+    int height = 0;
+    const std::string size = commandOutput("identify -format '%w %h' '" DEMO_PNG_DIR "/hana.png'");
+    if (std::sscanf(size.c_str(), "%d %d", &width, &height) != 2) return {-1, -1};
+    return {kDemoHanaColumn * kDemoColumnWidth - width / 2, kDemoViewHeight - height};
+}
 
 
 // The title, Hana's first line and the second answer's line, each taken
 // once the game waits there and the line is printed; the references
 // composed by ImageMagick from the demo's own PNGs: the title picture, the
-// room with Hana on it where her layer stands.
+// room with Hana on it where the script's position puts her.
 TEST_F(DemoGame, FramesShowThePicturesOutsideTheMessageArea) {
     DemoFrame title, first, branch;
     const std::string host = drive_.host() + "/";
@@ -574,15 +590,16 @@ TEST_F(DemoGame, FramesShowThePicturesOutsideTheMessageArea) {
     EXPECT_EQ(demoDifference(title.path, pictures + "/title.png", kDemoTitleQuestion, false), 0);
     EXPECT_GT(demoDifference(title.path, pictures + "/title.png", kDemoTitleQuestion, true), 0);
 
-    ASSERT_GE(first.characterX, 0) << "Hana is not on";
+    const std::array<int, 2> hana = demoHanaCorner();
+    ASSERT_GE(hana[0], 0);
     const std::string room = host + "room-hana.png";
     const std::string compose = "convert '" + pictures + "/room.png' '" + pictures + "/hana.png' -geometry +" +
-                                std::to_string(first.characterX) + "+" + std::to_string(first.characterY) +
-                                " -composite '" + room + "'";
+                                std::to_string(hana[0]) + "+" + std::to_string(hana[1]) + " -composite '" + room + "'";
     ASSERT_EQ(std::system(compose.c_str()), 0);
     for (const DemoFrame* frame : {&first, &branch}) {
         SCOPED_TRACE(frame->path);
-        EXPECT_EQ(frame->characterX, first.characterX);
+        EXPECT_EQ(frame->characterX, hana[0]) << "her layer where the script puts her";
+        EXPECT_EQ(frame->characterY, hana[1]);
         EXPECT_EQ(demoDifference(frame->path, room, kDemoMessageArea, false), 0);
         // The window and its text: ink inside the area.
         EXPECT_GT(demoDifference(frame->path, room, kDemoMessageArea, true), 1000);
@@ -745,10 +762,12 @@ TEST_F(DemoGame, TheMenuOpensTheBacklogAndItsQuitQuestionEndsTheGame) {
     // panel and the buttons' first looks where the layout puts them, the
     // first button, which has the focus, left out.
     ASSERT_FALSE(menu.path.empty());
-    ASSERT_GE(menu.characterX, 0) << "Hana is not on";
+    const std::array<int, 2> hana = demoHanaCorner();
+    EXPECT_EQ(menu.characterX, hana[0]) << "Hana where the script puts her";
+    EXPECT_EQ(menu.characterY, hana[1]);
     const std::string pictures = DEMO_PNG_DIR;
     std::string compose = "convert '" + pictures + "/room.png' '" + pictures + "/hana.png' -geometry +" +
-                          std::to_string(menu.characterX) + "+" + std::to_string(menu.characterY) +
+                          std::to_string(hana[0]) + "+" + std::to_string(hana[1]) +
                           " -composite '" + pictures + "/mbg.png' -geometry +0+0 -composite";
     const char* const buttons[] = {"msave",  "mload", "mlog",  "mconfig", "mgallery",
                                    "mskip", "mauto", "mshot", "mtitle",  "mquit"};

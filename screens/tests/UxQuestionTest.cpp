@@ -2,18 +2,27 @@
 // answers added, found and split, the button images and their fallback,
 // the answers printed line by line into an 8-bit layer (numpy finds the
 // ink only in each answer's band), and a layer object's empty layer shown
-// and hidden once.
+// and hidden once; its movie (kind 4) playing in its layer frame by frame
+// on the fake clock.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "animation/tests/MovieClipTools.h"
+#include "effects/AsyncMovie.h"
+#include "effects/UxAsyncSubsystem.h"
 #include "foundation/FCLock.h"
 #include "host/scobjLayerViewport.h"
+#include "platform/kernel/Clock.h"
+#include "platform/testing/EventCounter.h"
 #include "screens/UxLayerObject.h"
 #include "screens/UxQuestion.h"
 #include "screens/tests/StartedSystemFixture.h"
+#include "surface/FCVSurface24.h"
 #include "surface/UxLayerSurface.h"
 #include "system/PelorinSystem.h"
 #include "viewport/FCLayerSurface.h"
@@ -160,6 +169,73 @@ TEST_F(QuestionObject, LayerObjectShowsOnce) {
     });
     state(inUse, visible, rect);
     EXPECT_FALSE(inUse) << "hidden and released";
+}
+
+// Kind 4: the object's layer, loaded from its picture in full colour,
+// shows the movie that the object enters in its slot (a clip whose frames
+// are each a colour of their own, ffmpeg the judge of which frame a pixel
+// shows): the scheduler ticked by hand, each frame let through by moving
+// the fake clock to its time, the layer shows the frames one after
+// another. Hidden, the movie leaves the slot and the layer is released.
+TEST_F(QuestionObject, LayerObjectPlaysItsMovieInItsLayer) {
+    constexpr int kLayer = 170;
+    constexpr int kSlot = 2;
+    constexpr int kFrames = 16;
+    const std::string clip = drive_.hostPath("game/clip.mpg");
+    ASSERT_TRUE(movieclips::makeNumberedColourClip(clip, 64, 48, "2"));
+    const std::vector<unsigned> frames = movieclips::framePixels(clip, 10, 10);
+    ASSERT_EQ(frames.size(), 50u);
+    const std::string base = "convert -size 64x48 xc:black PNG24:'" + drive_.hostPath("game/base.png") + "'";
+    ASSERT_EQ(std::system(base.c_str()), 0);
+    UxAsyncSubsystem& scheduler = owner_->asyncSubsystem();
+    platform::testing::EventCounter kept;
+    UxLayerObject object;
+    std::string playing;
+    int playingLayer = -1;
+    onScenario([&] {
+        object.setOwner(owner_.get());
+        object.set(kLayer, 1, 40, 50, "base.png", 0);
+        object.setAnimation(UxLayerObject::kMovie, kSlot, "clip.mpg", 0, 0, nullptr);
+        object.show(0);
+        AsyncMovie* movie = scheduler.movieAt(kSlot);
+        ASSERT_NE(movie, nullptr);
+        playing = movie->getName().getText();
+        playingLayer = movie->getLayer();
+        movie->setWatcher([&kept] { kept.add(); });
+        scheduler.restart();
+    });
+    EXPECT_EQ(playing, "clip.mpg");
+    EXPECT_EQ(playingLayer, kLayer);
+    const auto tick = [&] {
+        FCLock hold(viewport().getViewportLock());
+        scheduler.asyncProc(&viewport());
+    };
+    const auto frameShown = [&] {
+        FCLock hold(viewport().getViewportLock());
+        const FCVSurface24* picture = viewport().getLayer(kLayer)->getSurface().surface24();
+        return picture != nullptr ? movieclips::frameOfColour(frames, picture->getPixel(10, 10) & 0xFFFFFF, 8) : -1;
+    };
+    // The first tick after the restart takes the time, the next opens the
+    // movie, whose first frame is due at once.
+    tick();
+    tick();
+    std::vector<int> shown;
+    for (int n = 0; n < kFrames; ++n) {
+        const int seen = n == 0 ? 0 : kept.count();
+        if (n > 0) pf::advanceFakeClock(40);
+        ASSERT_TRUE(kept.waitFor(seen + 1, std::chrono::seconds(20))) << "frame " << n << " never came";
+        tick();
+        shown.push_back(frameShown());
+    }
+    std::vector<int> expected;
+    for (int n = 0; n < kFrames; ++n) expected.push_back(n);
+    EXPECT_EQ(shown, expected) << "the clip's frames in the object's layer, each at its time";
+    onScenario([&] {
+        object.hide(0);
+        EXPECT_FALSE(object.isShown());
+        EXPECT_EQ(scheduler.movieAt(kSlot), nullptr) << "the movie left its slot";
+    });
+    EXPECT_FALSE(layerInUse(kLayer)) << "the layer released";
 }
 
 }  // namespace
