@@ -96,9 +96,17 @@ void BM_SetRegIntSlot1000(benchmark::State& state) {
 }
 BENCHMARK(BM_SetRegIntSlot1000);
 
-// The embedded interpreter, started once, and the module's globals.
+// The embedded interpreter, started once, and the module's globals. Under
+// AddressSanitizer its objects come from malloc: in the interpreter's own
+// arenas the leak checker would not see them kept alive.
 PyObject* pythonGlobals() {
     static PyObject* const globals = [] {
+#if defined(__SANITIZE_ADDRESS__)
+        PyPreConfig preconfig;
+        PyPreConfig_InitPythonConfig(&preconfig);
+        preconfig.allocator = PYMEM_ALLOCATOR_MALLOC;
+        if (PyStatus_Exception(Py_PreInitialize(&preconfig))) std::abort();
+#endif
         Py_InitializeEx(0);
         PyObject* made = PyDict_New();
         if (made == nullptr || PyDict_SetItemString(made, "__builtins__", PyEval_GetBuiltins()) != 0) std::abort();
