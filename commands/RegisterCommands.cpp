@@ -192,66 +192,60 @@ void PelorinSystem::cmdSetReg(CMD_DATA& record, LocalHolder& holder, LocalPosCor
 void PelorinSystem::liteSetReg(CMD_DATA& record, LocalHolder& holder) {
     const int id = record.commandId();
     if (id != kRegisterSetReg && id != kRegisterSetSreg && id != kRegisterSetTreg) return;
-    const bool listForm = record.variant() == 1;
+    // The command with its fields: the target, the operation code, the
+    // source (its cursor moved by the reading), the replacement text and the
+    // list form's flags.
+    const auto apply = [&](bool listForm, int target, int code, FCString& source, const FCString& replacement,
+                           std::uint32_t flags) {
+        if (id == kRegisterSetTreg) {
+            registerTextOperation(*this, target, code & kRegisterCodeMask, listForm, registerTextSource(*this, source),
+                                  replacement);
+            return;
+        }
 
-    int target = 0;
-    int code = 0;
-    FCString source;
-    FCString replacement;
-    std::uint32_t flags = 0;
-    if (listForm) {
+        const bool system = id == kRegisterSetSreg;
+        int operand = 0;
+        if (listForm)
+            operand = calcExpression(source, holder);
+        else if (!registerIntSource(*this, source, !system, holder, operand))
+            return;
+
+        const int cell = system ? correctSregExpression(target) : target;
+        const int current = system ? sreg(cell) : holder.getReg(cell);
+        int result = 0;
+        // The int-slot SETREG takes its code whole; the others its low byte.
+        const int applied = system || listForm ? code & kRegisterCodeMask : code;
+        switch (registerApply(applied, listForm, current, operand, result)) {
+        case RegisterStep::kStore:
+            if (system)
+                sreg(cell, result);
+            else
+                holder.setReg(cell, result);
+            break;
+        case RegisterStep::kDivideByZero:
+            debugMessage(system ? kSregDivideFault : kRegisterDivideFault);
+            break;
+        case RegisterStep::kRemainderBelowOne:
+            debugMessage(system ? kSregRemainderFault : kRegisterRemainderFault);
+            break;
+        case RegisterStep::kNothing:
+            break;
+        }
+        if (system) {
+            if ((code & kRegisterFlushBit) != 0) flushSysreg();
+        } else if (listForm && (flags & kRegisterCopyThrough) != 0) {
+            reg(target, holder.getReg(target));
+        }
+    };
+    if (record.variant() == 1) {
         const CommandFields fields(record.strings[0], kRegisterListFields);
         if (!liteCheckCondition(fields.text(4), holder)) return;
-        target = fields.toInt(1);
-        code = fields.toInt(2);
-        source = fields.text(3);
-        replacement = fields.text(5);
-        flags = fields.toULong(5);
+        // Copies share the fields' texts: no text is made for them.
+        FCString source(fields.text(3));
+        apply(true, fields.toInt(1), fields.toInt(2), source, fields.text(5), fields.toULong(5));
     } else {
-        target = record.ints[1];
-        code = record.ints[2];
-        source = record.strings[0];
-        replacement = record.strings[1];
-    }
-
-    if (id == kRegisterSetTreg) {
-        registerTextOperation(*this, target, code & kRegisterCodeMask, listForm, registerTextSource(*this, source),
-                              replacement);
-        return;
-    }
-
-    const bool system = id == kRegisterSetSreg;
-    int operand = 0;
-    if (listForm)
-        operand = calcExpression(source, holder);
-    else if (!registerIntSource(*this, source, !system, holder, operand))
-        return;
-
-    const int cell = system ? correctSregExpression(target) : target;
-    const int current = system ? sreg(cell) : holder.getReg(cell);
-    int result = 0;
-    // The int-slot SETREG takes its code whole; the others its low byte.
-    const int applied = system || listForm ? code & kRegisterCodeMask : code;
-    switch (registerApply(applied, listForm, current, operand, result)) {
-    case RegisterStep::kStore:
-        if (system)
-            sreg(cell, result);
-        else
-            holder.setReg(cell, result);
-        break;
-    case RegisterStep::kDivideByZero:
-        debugMessage(system ? kSregDivideFault : kRegisterDivideFault);
-        break;
-    case RegisterStep::kRemainderBelowOne:
-        debugMessage(system ? kSregRemainderFault : kRegisterRemainderFault);
-        break;
-    case RegisterStep::kNothing:
-        break;
-    }
-    if (system) {
-        if ((code & kRegisterFlushBit) != 0) flushSysreg();
-    } else if (listForm && (flags & kRegisterCopyThrough) != 0) {
-        reg(target, holder.getReg(target));
+        FCString source(record.strings[0]);
+        apply(false, record.ints[1], record.ints[2], source, record.strings[1], 0);
     }
 }
 

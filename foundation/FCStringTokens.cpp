@@ -92,14 +92,27 @@ void FCString::assignBytes(int blockSize, const char* text, int length, const ch
 
 int FCString::token(FCString& destination, const char* delimiters, bool keepEmpty,
                     pf::UINT* delimiter) {
+    // A byte below 0x81 is a character of its own in every code page.
     auto isDelimiter = [delimiters](const char* p) {
-        return setContains(delimiters, pf::_mbsnextc(0, p));
+        const auto byte = static_cast<unsigned char>(*p);
+        return setContains(delimiters, byte < pf::kFirstLeadByte ? byte : pf::_mbsnextc(0, p));
     };
-    auto next = [](const char* p) { return pf::CharNextExA(0, p); };
+    auto next = [](const char* p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        return byte != 0 && byte < pf::kFirstLeadByte ? p + 1 : pf::CharNextExA(0, p);
+    };
     TokenSpan span = scanToken(cursor_, keepEmpty, isDelimiter, next);
     cursor_ = span.next;
     if (span.result == kNoToken) return span.result;
     if (delimiter) *delimiter = pf::_mbsnextc(0, span.end);
+    // An empty token into an empty text of the default block: a new text
+    // would be the same, so the destination keeps its own (split's fields
+    // of a list with empty entries allocate nothing for them).
+    if (span.start == span.end && destination.isEmpty() && destination.getBlockSize() == kDefaultBlockSize &&
+        destination.getCapacity() == FCStringRep::capacityFor(kDefaultBlockSize, 0)) {
+        destination.rewind();
+        return span.result;
+    }
     // The cursor has moved before the destination is replaced, so a string
     // may read a token into itself.
     destination.assign(kDefaultBlockSize, span.start, static_cast<int>(span.end - span.start),

@@ -51,6 +51,9 @@ public:
     unsigned remaining() const { return static_cast<unsigned>(end_ - cursor_); }
     unsigned position() const { return static_cast<unsigned>(cursor_ - data_); }
     pf::BYTE peekByte() const { return cursor_ < end_ ? *cursor_ : 0; }
+    // The bytes from the cursor on (remaining() of them); null without a
+    // block.
+    const pf::BYTE* current() const { return cursor_; }
     unsigned size() const { return size_; }
 
 private:

@@ -11,13 +11,16 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "adv/UxAdvSystem.h"
 #include "screens/PelorinSelectItemProp.h"
 #include "screens/PelorinSelectViewProp.h"
 #include "system/SelectItemManager.h"
+#include "surface/UxSurfaceCache.h"
 #include "system/SystemServices.h"
 #include "viewport/FCVSurfaceGroup.h"
 
@@ -306,7 +309,17 @@ private:
     // empty, without an extension or when its picture does not load.
     bool loadPictures();
     int itemStartValue(const PelorinSelectItemProp& item, LocalHolder& holder);
-    std::unique_ptr<SystemServices::SelectItem> makeItem(const PelorinSelectItemProp& item, LocalHolder& holder);
+    // The strips of the buttons placed in one go, each picture file
+    // decoded once however many buttons show it: the pictures by id, and
+    // the id of each file.
+    struct ItemStrips {
+        UxSurfaceCache pictures;
+        std::map<std::string, int> ids;
+
+        int idOf(const char* file);
+    };
+    std::unique_ptr<SystemServices::SelectItem> makeItem(const PelorinSelectItemProp& item, LocalHolder& holder,
+                                                         ItemStrips& strips);
     // The item's related pictures: kind -1 drawn now while its condition
     // holds, kinds 0 to 2 bound to the widget's billboard of that index
     // (focus, enabled look, state).
@@ -322,7 +335,7 @@ private:
     void drawPicture(int layer, const char* file, int x, int y, int sx, int sy, int w, int h, bool columns, bool rows,
                      PictureMode mode);
     void placeItems(const PelorinLayerProp& def, int layer, int dx, int dy, LocalHolder& holder,
-                    SelectItemManager& into, bool own);
+                    SelectItemManager& into, bool own, ItemStrips& strips);
     // While on, every panel on the view's layers, and every one placed
     // meanwhile, ends the input wait when the pointer moves onto it (a run
     // that reports hovering); off, only the view's own panels of a view

@@ -191,8 +191,12 @@ int PelorinSelectView::itemStartValue(const PelorinSelectItemProp& item, LocalHo
     return owner_.selectItemStartValue(item.itemFlags, item.valueRegister, item.valueExpression, holder);
 }
 
+int PelorinSelectView::ItemStrips::idOf(const char* file) {
+    return ids.try_emplace(file, static_cast<int>(ids.size())).first->second;
+}
+
 std::unique_ptr<SystemServices::SelectItem> PelorinSelectView::makeItem(const PelorinSelectItemProp& item,
-                                                                          LocalHolder& holder) {
+                                                                          LocalHolder& holder, ItemStrips& strips) {
     std::unique_ptr<SystemServices::SelectItem> container = SystemServices::makeSelectItem();
     if (container == nullptr || item.id < 0 || item.id > SelectItemManager::kLastItemIndex) return nullptr;
     if (!PelorinSystem::isRelativeScriptFile(item.image.getText())) return nullptr;
@@ -201,7 +205,7 @@ std::unique_ptr<SystemServices::SelectItem> PelorinSelectView::makeItem(const Pe
     FCLayerSelectItem* widget = nullptr;
     switch (item.kindCode) {
     case PelorinSelectItemProp::kPanel:
-        widget = container->createPanel(file, item.imageParam);
+        widget = container->createPanelFrom(strips.pictures, strips.idOf(file), file, item.imageParam);
         break;
     case PelorinSelectItemProp::kConditionPanel:
         widget = container->createConditionPanel(file, item.imageParam, item.stateCount);
@@ -336,7 +340,7 @@ void PelorinSelectView::drawPicture(int layer, const char* file, int x, int y, i
 }
 
 void PelorinSelectView::placeItems(const PelorinLayerProp& def, int layer, int dx, int dy, LocalHolder& holder,
-                                   SelectItemManager& into, bool own) {
+                                   SelectItemManager& into, bool own, ItemStrips& strips) {
     FCLayerViewport* viewport = mainViewport();
     int cell = 0;
     int hiddenCells = 0;
@@ -349,7 +353,7 @@ void PelorinSelectView::placeItems(const PelorinLayerProp& def, int layer, int d
             }
             continue;
         }
-        std::unique_ptr<SystemServices::SelectItem> container = makeItem(*item, holder);
+        std::unique_ptr<SystemServices::SelectItem> container = makeItem(*item, holder, strips);
         int x = item->x;
         int y = item->y;
         if (def.matrixPosition(cell, x, y)) ++cell;
@@ -417,9 +421,10 @@ void PelorinSelectView::createLayers(LocalHolder& holder, bool viewFades, int dx
         }
     }
     loadPictures();
+    ItemStrips strips;
     for (const auto& def : definition_->getLayers()) {
         if (def->lid == PelorinLayerProp::kUndefined) continue;
-        placeItems(*def, owner_.cmdLid2lid(def->lid), dx, dy, holder, *manager_, true);
+        placeItems(*def, owner_.cmdLid2lid(def->lid), dx, dy, holder, *manager_, true, strips);
     }
     state_ |= kStateLayers;
 }
@@ -465,8 +470,9 @@ bool PelorinSelectView::reportHover(bool on) {
 }
 
 void PelorinSelectView::prepareItems(LocalHolder& holder, SelectItemManager& manager) {
+    ItemStrips strips;
     for (const auto& def : definition_->getLayers()) {
         if (def->lid == PelorinLayerProp::kUndefined) continue;
-        placeItems(*def, owner_.cmdLid2lid(def->lid), 0, 0, holder, manager, false);
+        placeItems(*def, owner_.cmdLid2lid(def->lid), 0, 0, holder, manager, false, strips);
     }
 }

@@ -1,6 +1,7 @@
 #include "screens/SelectItemContainer.h"
 
 #include "foundation/Diagnostic.h"
+#include "surface/UxSurfaceCache.h"
 #include "system/PelorinSystem.h"
 #include "viewport/FCLayerSurface.h"
 #include "widgets/FCLSICheck.h"
@@ -56,6 +57,18 @@ FCLayerSelectItem* SelectItemContainer::createPanel(const char* file, int transp
     release();
     auto panel = std::make_unique<FCLSIPanel2>();
     const bool made = loads([&] { return panel->loadImage(file, 0, transparent); });
+    return hold(std::move(panel), made, kPanel);
+}
+
+FCLayerSelectItem* SelectItemContainer::createPanelFrom(UxSurfaceCache& strips, int stripId, const char* file,
+                                                        int transparent) {
+    release();
+    auto panel = std::make_unique<FCLSIPanel2>();
+    const bool made = loads([&] {
+        UxLayerSurface* strip = nullptr;
+        return file != nullptr && strips.getLayerSurface(strip, stripId, file, 0) &&
+               panel->setStrip(*strip, transparent);
+    });
     return hold(std::move(panel), made, kPanel);
 }
 

@@ -32,6 +32,8 @@ public:
     int getIndex() const override;
 
     FCLayerSelectItem* createPanel(const char* file, int transparent) override;
+    FCLayerSelectItem* createPanelFrom(UxSurfaceCache& strips, int stripId, const char* file,
+                                       int transparent) override;
     FCLayerSelectItem* createToggle(const char* file, int transparent) override;
     FCLayerSelectItem* createConditionPanel(const char* file, int transparent, int states) override;
     FCLayerSelectItem* createCheck(const char* file, int transparent, int checked) override;

@@ -1,29 +1,23 @@
 #include "system/CMD_DATA.h"
 
 #include <cstring>
-#include <string>
 
 #include "foundation/UxMemoryReader.h"
 
 namespace {
 
-// Reads a zero-terminated text at the cursor and steps past its terminator;
-// false when the data ends before the terminator.
-bool readCmdText(UxMemoryReader& cursor, std::string& text) {
-    char chunk[64];
-    for (;;) {
-        const unsigned got = cursor.read(chunk, sizeof chunk);
-        if (got == 0) return false;
-        const void* zero = std::memchr(chunk, 0, got);
-        if (zero == nullptr) {
-            text.append(chunk, got);
-            continue;
-        }
-        const unsigned length = static_cast<unsigned>(static_cast<const char*>(zero) - chunk);
-        text.append(chunk, length);
-        cursor.seek(-static_cast<int>(got - length - 1), UxMemoryReader::kFromCursor);
-        return true;
+// The zero-terminated text at the cursor, where it lies in the data, and
+// the cursor past its terminator; null, the cursor at the end, when the
+// data ends before the terminator.
+const char* readCmdText(UxMemoryReader& cursor) {
+    const char* text = reinterpret_cast<const char*>(cursor.current());
+    const void* zero = text != nullptr ? std::memchr(text, 0, cursor.remaining()) : nullptr;
+    if (zero == nullptr) {
+        cursor.seek(0, UxMemoryReader::kFromEnd);
+        return nullptr;
     }
+    cursor.seek(static_cast<int>(static_cast<const char*>(zero) - text) + 1, UxMemoryReader::kFromCursor);
+    return text;
 }
 
 }  // namespace
@@ -63,9 +57,10 @@ bool CMD_DATA::read(int newIndex, std::uint32_t newCode, UxMemoryReader& cursor)
         if (i < kIntSlots) ints[i] = static_cast<std::int32_t>(word);
     }
     for (int i = 0; i < stringCount(); ++i) {
-        std::string text;
-        if (!readCmdText(cursor, text)) return false;
-        if (i < kStringSlots) strings[i].create(kStringBlock, text.c_str());
+        const char* text = readCmdText(cursor);
+        if (text == nullptr) return false;
+        // An empty text keeps the slot's shared empty one: no allocation.
+        if (i < kStringSlots && *text != '\0') strings[i].create(kStringBlock, text);
     }
     return true;
 }

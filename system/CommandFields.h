@@ -5,7 +5,7 @@
 // the list.
 #pragma once
 
-#include <memory>
+#include <vector>
 
 #include "foundation/FCString.h"
 #include "platform/kernel/Types.h"
@@ -30,7 +30,7 @@ public:
     pf::ULONG toULong(int index) const { return text(index).toULong(); }
 
 private:
-    std::unique_ptr<FCString[]> fields_;
+    std::vector<FCString> fields_;
     int count_ = 0;
     int filled_ = 0;
 };

@@ -72,6 +72,24 @@ bool readKbqRecords(KbqLoadPart& part, CMD_DATA* records, int& index) {
     return true;
 }
 
+// The array for a load of count records: the one the caller offers, of
+// offered records, when it holds enough, its records past the count
+// emptied (each record read is cleared first); else a new one. A scenario
+// loaded again and again (every load of a saved game reloads it) thus
+// fills the same records: a new array of a large scenario is a fresh
+// mapping of the C library's, page-faulted in on every load, and freeing
+// the old one's texts returns their heap to the system only to fault it
+// in again.
+std::unique_ptr<CMD_DATA[]> kbqRecordArray(std::unique_ptr<CMD_DATA[]>& offered, int offeredCount, int count) {
+    if (offered != nullptr && offeredCount >= count && count > 0) {
+        for (int i = count; i < offeredCount; ++i) offered[i].clear();
+        return std::move(offered);
+    }
+    std::unique_ptr<CMD_DATA[]> records(new (std::nothrow) CMD_DATA[count > 0 ? count : 1]);
+    if (!records) throw NotEnoughMemoryException("liteLoad");
+    return records;
+}
+
 // Whether an include's name is a plain file name, one that stays in the
 // kbq folder: no folder separator and no drive or stream colon.
 bool kbqPlainName(const FCString& name) {
@@ -168,11 +186,12 @@ KbqBuffer PelorinSystem::readKbq(const char* path, pf::DWORD flags, KbqRead& out
 
 bool PelorinSystem::liteLoad(const char* path, pf::DWORD flags) {
     if (path == nullptr) path = "";
+    // The records of the scenario before, offered to the load to fill again.
+    std::unique_ptr<CMD_DATA[]> records = std::move(liteRecords_);
+    int count = records != nullptr ? liteRecordCount_ : 0;
     liteClearScenario();
     currentScenarioName_ = kbqFileName(path);
     reportScenarioName();
-    std::unique_ptr<CMD_DATA[]> records;
-    int count = 0;
     int includes = 0;
     const bool loaded = readScenarioRecords(path, flags, true, records, count, includes, liteVersion_);
     scenarioPtr()->noteScriptLoad(path, loaded);
@@ -259,8 +278,7 @@ bool PelorinSystem::readScenarioRecords(const char* path, pf::DWORD flags, bool 
     if (total > kKbqMostRecords) return fail(kErrorNotKbq, parts[0].path, nullptr);
 
     const int count = static_cast<int>(total);
-    std::unique_ptr<CMD_DATA[]> records(new (std::nothrow) CMD_DATA[count > 0 ? count : 1]);
-    if (!records) throw NotEnoughMemoryException("liteLoad");
+    std::unique_ptr<CMD_DATA[]> records = kbqRecordArray(outRecords, outCount, count);
     int index = 0;
     for (int i = 0; i < partCount; ++i)
         if (!readKbqRecords(parts[i], records.get(), index)) return fail(kErrorNotKbq, parts[i].path, nullptr);

@@ -3,6 +3,7 @@
 // literals), the number references of the older int slots, and the one
 // splitter of parameter lists.
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -154,6 +155,11 @@ int PelorinSystem::cmdValue2Value(int value, LocalHolder* holder) {
 
 int PelorinSystem::splitParam(const FCString& text, FCString* fields, int count, const char* separators,
                               bool restInLast, const char* skip) {
-    FCString source(text.getText());
+    // The text up to its first zero byte, from its start: a copy that shares
+    // it where it holds no zero byte (the split only moves the copy's
+    // cursor), else a new text.
+    FCString source(text);
+    if (std::strlen(text.getText()) != static_cast<std::size_t>(text.getLength())) source = text.getText();
+    source.rewind();
     return source.split(fields, count, separators, restInLast, true, skip);
 }

@@ -61,6 +61,7 @@ class PelorinSystem;
 struct PelorinActionParams;
 class SelectItemManager;
 class UxAdvSystem;
+class UxSurfaceCache;
 class UxSystemSE;
 class scobjLayerViewport;
 class FCTreeViewControl;
@@ -459,6 +460,15 @@ public:
 
         // A three-state panel; kind kPanel.
         virtual FCLayerSelectItem* createPanel(const char* file, int transparent) = 0;
+        // The same panel with its strip taken from the strips of a page:
+        // the cache's picture of the id, loaded from the file the first
+        // time, so that the buttons of a page that show one picture decode
+        // it once. A container without a use for the cache loads the file
+        // as createPanel does.
+        virtual FCLayerSelectItem* createPanelFrom(UxSurfaceCache& /*strips*/, int /*stripId*/, const char* file,
+                                                   int transparent) {
+            return createPanel(file, transparent);
+        }
         // A two-state panel whose click mode the owner sets; kind kToggle.
         virtual FCLayerSelectItem* createToggle(const char* file, int transparent) = 0;
         virtual FCLayerSelectItem* createConditionPanel(const char* file, int transparent, int states) = 0;

@@ -12,7 +12,11 @@ FCLSIPanel2::~FCLSIPanel2() { releaseFromLayer(); }
 
 bool FCLSIPanel2::loadImage(const char* fileName, int offset, int transparentColour) {
     UxLayerSurface strip;
-    if (fileName == nullptr || !strip.load(0, fileName, 0, offset, nullptr)) return false;
+    return fileName != nullptr && strip.load(0, fileName, 0, offset, nullptr) && setStrip(strip, transparentColour);
+}
+
+bool FCLSIPanel2::setStrip(const UxLayerSurface& strip, int transparentColour) {
+    if (strip.bits() == nullptr) return false;
     image_.assign(strip);
     transparentColour_ = transparentColour;
     sizeFromImage();

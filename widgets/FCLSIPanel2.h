@@ -46,6 +46,9 @@ public:
     // transparent colour (−2 none) is stored; the item is one third of the
     // strip wide. False, and nothing changed, when no picture loads.
     bool loadImage(const char* fileName, int offset, int transparentColour);
+    // The same with a strip already loaded, copied: false, and nothing
+    // changed, when it holds no picture.
+    bool setStrip(const UxLayerSurface& strip, int transparentColour);
     // The strip as an 8-bit copy of the picture.
     void setImage(const FCVSurface& picture);
     // A blank 8-bit strip of three columns of width × height (sizes below

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,6 +28,28 @@ TEST(UxRpnTest, ConvertsByPrecedenceAndOrder) {
         EXPECT_STREQ(rpn.getRpn().getText(), c.rpn) << c.expression;
         EXPECT_STREQ(rpn.getExpression().getText(), c.expression);
     }
+}
+
+// The items without the text: operands as runs of the expression itself
+// (empty where one was due and none is written), operators in their order.
+TEST(UxRpnTest, ConvertGivesTheItemsInPlace) {
+    const char* expression = "+r12*(b- 3";
+    std::vector<UxRpn::Item> items;
+    ASSERT_TRUE(UxRpn::convert(expression, items));
+    std::string joined;
+    for (const UxRpn::Item& item : items) {
+        if (item.op != '\0') {
+            joined += item.op;
+        } else {
+            EXPECT_TRUE(item.operand >= expression && item.operand + item.length <= expression + 10);
+            joined += "[" + std::string(item.operand, static_cast<std::size_t>(item.length)) + "]";
+        }
+    }
+    EXPECT_EQ(joined, "[][r12][b][3]-*+");
+    EXPECT_STREQ(UxRpn(expression).getRpn().getText(), " r12 b 3 - * + ");
+    EXPECT_FALSE(UxRpn::convert("", items));
+    EXPECT_FALSE(UxRpn::convert(nullptr, items));
+    EXPECT_FALSE(UxRpn::convert(std::string(UxRpn::kMaxDepth + 1, '(').c_str(), items));
 }
 
 TEST(UxRpnTest, ReadsItemsBackWithToken) {

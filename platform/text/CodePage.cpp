@@ -403,6 +403,9 @@ bool isSupportedCodePage(UINT codePage) {
 }
 
 bool IsDBCSLeadByteEx(UINT codePage, BYTE byte) {
+    // No code page leads with a byte below 0x81: text that is mostly ASCII
+    // is stepped through without asking which page is active.
+    if (byte < kFirstLeadByte) return false;
     switch (resolveCodePage(codePage)) {
     case CP_JAPANESE: return inRange(byte, 0x81, 0x9F) || inRange(byte, 0xE0, 0xFC);
     case CP_CHINESE_SIMPLIFIED: return inRange(byte, 0x81, 0xFE);

@@ -33,6 +33,9 @@ bool isSupportedCodePage(UINT codePage);
 // 0x40-0x7E and 0x80-0xFC; 936 0x40-0x7E and 0x80-0xFE. Other code pages
 // (1252, UTF-8) have neither.
 bool IsDBCSLeadByteEx(UINT codePage, BYTE byte);
+// The lowest lead byte of any of them: every byte below it is a character
+// of its own whatever the code page.
+inline constexpr BYTE kFirstLeadByte = 0x81;
 bool isTrailByte(UINT codePage, BYTE byte);
 
 // The next character after p: two bytes on from a lead byte that is not

@@ -4,7 +4,8 @@
 // player (Escape and a right click reported by their run flags, a click
 // runs the item's action, a click without one is reported, an action's
 // exception hides the view and passes on), PREPARESELECTITEMS' items
-// without layers and the item matrix's register.
+// without layers and the item matrix's register, and a picture that
+// several panels of a page show read once.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,6 +24,7 @@
 #include "host/tests/ShellCommands.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/SystemTime.h"
+#include "platform/testing/ScopedFileOpenCount.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
@@ -38,6 +40,7 @@
 #include "viewport/FCOverlayLayers.h"
 #include "viewport/FCOverlaySurface.h"
 #include "widgets/FCLSIConditionPanel.h"
+#include "widgets/FCLSIPanel2.h"
 
 namespace {
 
@@ -185,6 +188,36 @@ TEST_F(PelorinSelectViewRegistry, AUsedIdIsReplacedAndTheLayersGateShowSelectAnd
 
 // Escape (run flag 0x8000) and a right click (0x2) end the loop with their
 // reports, running no action; the layers stay until the view is hidden.
+// The page's two panels show one picture: its file is read once, and each
+// panel holds the whole strip.
+TEST_F(PelorinSelectViewRegistry, PanelsOfOnePictureReadItOnce) {
+    constexpr char kStrip[] = "U:\\game\\res\\b.png";
+    {
+        platform::testing::ScopedFileOpenCount opens(kStrip);
+        showView();
+        EXPECT_EQ(opens.opens(), 1U);
+    }
+    onScenario([&] {
+        UxLayerSurface strip;
+        ASSERT_TRUE(strip.load(UxLayerSurface::kAutomatic, kStrip, 0, 0, nullptr));
+        FCLock hold(viewport().getViewportLock());
+        for (int item : {1, 2}) {
+            auto* panel = dynamic_cast<FCLSIPanel2*>(viewport().getLayer(kViewTestItems)->getSelectItem(item));
+            ASSERT_NE(panel, nullptr) << "item " << item;
+            UxLayerSurface& image = panel->getImage();
+            ASSERT_EQ(image.getKind(), strip.getKind()) << "item " << item;
+            ASSERT_EQ(image.width(), strip.width()) << "item " << item;
+            ASSERT_EQ(image.height(), strip.height()) << "item " << item;
+            int differing = 0;
+            for (int y = 0; y < strip.height(); ++y)
+                for (int x = 0; x < strip.width(); ++x)
+                    if (image.getPixel(x, y) != strip.getPixel(x, y)) ++differing;
+            EXPECT_EQ(differing, 0) << "item " << item;
+        }
+    });
+    onScenario([&] { owner_->rsv_destroy(-1); });
+}
+
 TEST_F(PelorinSelectViewRegistry, EscapeAndARightClickAreReportedByTheirRunFlags) {
     showView();
     EXPECT_EQ(select(0x8000, [&] {

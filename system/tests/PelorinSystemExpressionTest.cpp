@@ -40,10 +40,16 @@ TEST_F(PelorinExpressions, OperatorsAndSingleValues) {
         // The smallest int divided or multiplied by -1, and overflow, wrap.
         {"R3/R4", INT_MIN}, {"R3*R4", INT_MIN}, {"2147483647+1", INT_MIN}, {"R3-1", INT_MAX},
         // A missing operand reads 0.
-        {"R1+", 40}, {"*5", 0}, {"R1-", -40},
+        {"R1+", 40}, {"*5", 0}, {"R1-", -40}, {"+R1", 40}, {"R1+-3", 37}, {"2*-R1", -40},
         {"@mod(2'-7'3)", -1},
     };
     for (const ExpressionCase& c : cases) EXPECT_EQ(expression(c.text), c.expected) << c.text;
+    // 256 levels of parentheses are followed; one more refuses the whole.
+    for (const int levels : {256, 257}) {
+        const std::string nested = std::string(static_cast<std::size_t>(levels), '(') + "R1" +
+                                   std::string(static_cast<std::size_t>(levels), ')') + "+1";
+        EXPECT_EQ(expression(nested), levels == 256 ? 41 : 0) << levels << " levels";
+    }
 }
 
 TEST_F(PelorinExpressions, DivisionByZeroGivesZeroAndWritesItsLine) {

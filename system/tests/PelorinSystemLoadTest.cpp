@@ -1,7 +1,7 @@
 // The system object's scenario loader: the golden files that
 // kbq_golden.py writes from the format's layout, includes from the game's
-// folder, the load errors in their boxes, and short, damaged and
-// memory-starved loads, which load nothing.
+// folder, scenarios loaded in turn, the load errors in their boxes, and
+// short, damaged and memory-starved loads, which load nothing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -91,6 +91,29 @@ TEST_F(PelorinSystemLoad, GoldenFilesLoadAsWritten) {
     messageBoxScript().expect(pf::IDOK, kLoadCaption, kLoadNotKbqText);
     EXPECT_FALSE(load("kbq\\odd.kbq", KbqKeys::kUseEngineKey));
     expectNothingLoaded();
+}
+
+// Scenarios loaded one after another into one system object, larger and
+// smaller in turn: each reads as written, and every slot past a record's
+// counts is empty, whatever the scenario before held there.
+TEST_F(PelorinSystemLoad, ScenariosLoadedInTurnReadAsWritten) {
+    writeGoldenGame();
+    makePelorin();
+    for (const char* name : {"$sys", "odd", "big", "v1", "odd", "big", "big"}) {
+        ASSERT_TRUE(load(std::string("kbq\\") + name + ".kbq")) << name;
+        EXPECT_EQ(loadedLines(*pelorin_), expected(std::string(name) + ".expect")) << name;
+        for (int i = 0; i < pelorin_->getRecordCount(); ++i) {
+            const CMD_DATA& record = pelorin_->getRecords()[i];
+            ASSERT_EQ(record.index, i) << name;
+            EXPECT_EQ(record.position, 0) << name << " record " << i;
+            for (int k = record.intCount(); k < CMD_DATA::kIntSlots; ++k)
+                EXPECT_EQ(record.ints[k], 0) << name << " record " << i << " int " << k;
+            for (int k = record.stringCount(); k < CMD_DATA::kStringSlots; ++k)
+                EXPECT_TRUE(record.strings[k].isEmpty()) << name << " record " << i << " text " << k;
+        }
+        // The executor marks the records it runs.
+        for (int i = 0; i < pelorin_->getRecordCount(); ++i) pelorin_->getRecords()[i].position = i;
+    }
 }
 
 TEST_F(PelorinSystemLoad, IncludesComeFromTheGameFolder) {
