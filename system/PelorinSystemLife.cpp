@@ -88,7 +88,8 @@ void PelorinSystem::applyDisplayRule() {
 }
 
 PelorinSystem::PelorinSystem(FCScenario& scenario, int width, int height, pf::DWORD systemVersion)
-    : UxAdvSystem(scenario, width, height), systemVersion_(systemVersion) {
+    : UxAdvSystem(scenario, width, height) {
+    scenario_.systemVersion = systemVersion;
     initSystemDlls();
     initConsole();
     initRDH();
@@ -97,9 +98,9 @@ PelorinSystem::PelorinSystem(FCScenario& scenario, int width, int height, pf::DW
     initExtension();
     liteInit();
     initLocal();
-    localCtrl_ = SystemServices::makeLocalCtrl();
-    if (localCtrl_ != nullptr) localCtrl_->setSystem(*this);
-    infoDialogState_ = SystemServices::makeInfoDialogState();
+    services_.localCtrl = SystemServices::makeLocalCtrl();
+    if (services_.localCtrl != nullptr) services_.localCtrl->setSystem(*this);
+    services_.infoDialogState = SystemServices::makeInfoDialogState();
     question_ = SystemServices::makeQuestion();
     initSystemSE();
     for (auto& manager : cgModes_) manager = SystemServices::makeCgMode();
@@ -128,14 +129,14 @@ PelorinSystem::~PelorinSystem() {
 }
 
 void PelorinSystem::clearDelayedAction() {
-    for (int& value : delayedAction_) value = 0;
-    delayedActionText_.clear();
+    for (int& value : exec_.delayedAction) value = 0;
+    exec_.delayedActionText.clear();
 }
 
 // The per-run state's start values, in this order. The resource key
 // tables are made when the script first stores a key.
 void PelorinSystem::initLocal() {
-    messageEnterDepth_ = 0;
+    options_.messageEnterDepth = 0;
     skipLatch_ = true;
     skipKeys_.fill(kSkipKeysUncollected);
     delayNotifyCount_ = 0;
@@ -143,9 +144,9 @@ void PelorinSystem::initLocal() {
     initConfigPageItem();
     initLoadMask();
     ssInit();
-    cryptKeys_.clear();
-    disableKey_ = false;
-    lastDebugIndex_ = 0;
+    options_.cryptKeys.clear();
+    options_.disableKey = false;
+    debug_.lastDebugIndex = 0;
     exec_.actionBranchBlock = -1;
     exec_.actionBranchFlags = 0;
     exec_.loadIndex = -1;
@@ -159,12 +160,12 @@ void PelorinSystem::initHistory2(int mode) {
     exitHistory2();
 }
 void PelorinSystem::initConsoleCommandUty(int keepFolder) {
-    checkBlockReg_ = 0;
-    checkBlockRegFirst_ = kCheckBlockRegFirst;
-    checkBlockRegLast_ = kCheckBlockRegLast;
-    if (keepFolder == 0) checkBlockRegFolder_.clear();
+    debug_.checkBlockReg = 0;
+    debug_.checkBlockRegFirst = kCheckBlockRegFirst;
+    debug_.checkBlockRegLast = kCheckBlockRegLast;
+    if (keepFolder == 0) debug_.checkBlockRegFolder.clear();
 }
-void PelorinSystem::exitConsoleCommandUty() { checkBlockReg_ = 0; }
+void PelorinSystem::exitConsoleCommandUty() { debug_.checkBlockReg = 0; }
 void PelorinSystem::exitHistory2() {
     if (history2_ != nullptr) history2_->release();
 }

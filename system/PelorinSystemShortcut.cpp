@@ -127,8 +127,8 @@ void shortcutAppendEntry(FCString& out, const PelorinShortcutParam& param) {
 }  // namespace
 
 void PelorinSystem::initFlick() {
-    flickLength_ = kDefaultFlickLength;
-    flickSound_ = -1;
+    options_.flickLength = kDefaultFlickLength;
+    options_.flickSound = -1;
     setFlickAction(kFlickUp, kShortcutDefaultMask, PelorinAction(kShortcutBacklog, 0, 0, 0, 0, nullptr));
     setFlickAction(kFlickDown, kShortcutDefaultMask, PelorinAction(kShortcutHideMessage, 0, 0, 0, 0, nullptr));
     setFlickAction(kFlickLeft, kShortcutDefaultMask, PelorinAction(kShortcutLoadScreen, 0, 0, 0, 0, nullptr));
@@ -197,7 +197,7 @@ int PelorinSystem::flickAction(int direction, int context, int& /*result*/, Loca
 }
 
 int PelorinSystem::getFlickActionDir(int dx, int dy, unsigned long /*elapsed*/) const {
-    const int t = flickLength_ > 0 ? flickLength_ : kDefaultFlickLength;
+    const int t = options_.flickLength > 0 ? options_.flickLength : kDefaultFlickLength;
     const long long ax = dx < 0 ? -static_cast<long long>(dx) : dx;
     const long long ay = dy < 0 ? -static_cast<long long>(dy) : dy;
     if (ax > ay) return dx > t ? kFlickRight : dx < -t ? kFlickLeft : 0;
