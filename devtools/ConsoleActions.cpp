@@ -40,7 +40,7 @@ int PelorinSystem::conCmdAction(int aid, int p0, int p1, int p2, int p3, const c
 
 int PelorinSystem::conCmdAction(int aid, ActionParams& params, bool print, FCString& out) {
     createActionTable();
-    if (aid < 1 || aid >= kActionSlots || actions_.table[aid] == &PelorinSystem::actionDummy) {
+    if (aid < 1 || aid >= kActionSlots || actions_.row(aid) == &PelorinSystem::actionDummy) {
         out.append(kConsoleInvalidAction);
         out.appendLong(aid);
         out.append("\n");

@@ -19,6 +19,8 @@ public:
     };
 
     bool isFromData() const { return fromDepth > 0; }
+    // The row of a valid id.
+    SystemServices::ActionRow row(int aid) const { return table[aid]; }
 
     ActionKept kept;
     // The action table (null until createActionTable).

@@ -77,6 +77,14 @@ public:
         void print(PelorinSystem& system, scobjPrintArea& first, scobjPrintArea& second);
     };
 
+    // The block-register output off, its range the default one, and its
+    // folder forgotten unless kept.
+    void resetCheckBlockReg(bool keepFolder) {
+        checkBlockReg = 0;
+        checkBlockRegFirst = kCheckBlockRegFirst;
+        checkBlockRegLast = kCheckBlockRegLast;
+        if (!keepFolder) checkBlockRegFolder.clear();
+    }
     // The post row at the index; null outside the rows.
     PostBlock* printPost(int index) {
         return index >= 0 && index < printPostCount ? &printPosts[static_cast<std::size_t>(index)] : nullptr;

@@ -115,7 +115,19 @@ public:
     int situationCode = 0;
     int actionTreeWord = 0;
     // The delayed action: its id (pending above 0) and four ints, and its
-    // text.
+    // text (a null text empties it).
+    void setDelayedAction(int id, int p0, int p1, int p2, int p3, const char* text) {
+        delayedAction[0] = id;
+        delayedAction[1] = p0;
+        delayedAction[2] = p1;
+        delayedAction[3] = p2;
+        delayedAction[4] = p3;
+        delayedActionText = text != nullptr ? text : "";
+    }
+    void clearDelayedAction() {
+        for (int& value : delayedAction) value = 0;
+        delayedActionText.clear();
+    }
     int delayedAction[5] = {};
     FCString delayedActionText;
     // A debug run: a script's mistakes that the run passes over are said

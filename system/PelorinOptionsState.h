@@ -21,6 +21,16 @@ public:
     static constexpr int kNoSavedQuickLog = -1;
     static constexpr int kDefaultFlickLength = 8;
 
+    void setPrevTalker(int talker, std::uint32_t flags) {
+        prevTalker = talker;
+        prevTalkerFlags = flags;
+    }
+    // The message window's show count, which enterMessage and leaveMessage
+    // keep: add gives the count after the change.
+    int messageShowCount() const { return messageEnterDepth; }
+    void setMessageShowCount(int count) { messageEnterDepth = count; }
+    int addMessageShowCount(int delta) { return messageEnterDepth += delta; }
+
     std::uint32_t twFlags = 0;
     // Movies disabled (bit 0), strict CG mode (1), the CG mode's original
     // start (4); bits are only ever set.

@@ -20,6 +20,11 @@ public:
     static constexpr int kEntryNames = 8;
 
     bool isLoaded() const { return liteRecords != nullptr; }
+    // Entry name n exactly as given, an empty one too; an index outside 0
+    // to 7 does nothing.
+    void putEntryName(int index, const FCString& name) {
+        if (index >= 0 && index < kEntryNames) entryNames[index] = name;
+    }
 
     // The records of the main file and its includes, their records after
     // its own; null while no scenario is loaded.

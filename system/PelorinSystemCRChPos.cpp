@@ -36,7 +36,7 @@ void PelorinSystem::destroyCRChPosDB() { services_.crchPos.reset(); }
 
 void PelorinSystem::loadCRChPosDB(const char* path) {
     if (path == nullptr || !crchPosPathInGame(path)) return;
-    FCString full(scenario_.gameFolder.getText());
+    FCString full(services_.context.gameFolder.getText());
     full.append(path);
     if (!FCFileUty::isFile(full.getText())) return;
     FCString text;

@@ -260,7 +260,7 @@ bool PelorinSystem::outputCheckBlockReg(int block) {
     path.append(debug_.checkBlockRegFolder.getText());
     const char tail = debug_.checkBlockRegFolder.getText()[debug_.checkBlockRegFolder.getLength() - 1];
     if (tail != '\\' && tail != '/') path.append("\\");
-    path.append(debugScenarioStem(scenario_.currentScenarioName.getText()).c_str());
+    path.append(debugScenarioStem(getCurrentScenarioName().getText()).c_str());
     debugAppendInt(path, ".%lld.ros", block);
     try {
         FileReplacement file(path.getText());

@@ -118,7 +118,7 @@ bool PelorinSystem::liteLoadUserDefinedEntry(int index) {
 bool PelorinSystem::isSystemDisableCmd(int id) const {
     constexpr int kPlayVideo = 112;
     constexpr int kEnterMovie = 113;
-    return (id == kPlayVideo || id == kEnterMovie) && (options_.systemOptionFlags & kOptionMoviesDisabled) != 0;
+    return (id == kPlayVideo || id == kEnterMovie) && (getSystemOptionFlags() & kOptionMoviesDisabled) != 0;
 }
 
 bool PelorinSystem::liteKeyWait() {

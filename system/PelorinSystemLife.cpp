@@ -128,15 +128,12 @@ PelorinSystem::~PelorinSystem() {
     exitSystemDlls();
 }
 
-void PelorinSystem::clearDelayedAction() {
-    for (int& value : exec_.delayedAction) value = 0;
-    exec_.delayedActionText.clear();
-}
+void PelorinSystem::clearDelayedAction() { exec_.clearDelayedAction(); }
 
 // The per-run state's start values, in this order. The resource key
 // tables are made when the script first stores a key.
 void PelorinSystem::initLocal() {
-    options_.messageEnterDepth = 0;
+    options_.setMessageShowCount(0);
     skipLatch_ = true;
     skipKeys_.fill(kSkipKeysUncollected);
     delayNotifyCount_ = 0;
@@ -144,8 +141,8 @@ void PelorinSystem::initLocal() {
     initConfigPageItem();
     initLoadMask();
     ssInit();
-    options_.cryptKeys.clear();
-    options_.disableKey = false;
+    cryptKeys().clear();
+    leaveDisableKey();
     debug_.lastDebugIndex = 0;
     exec_.actionBranchBlock = -1;
     exec_.actionBranchFlags = 0;
@@ -160,10 +157,7 @@ void PelorinSystem::initHistory2(int mode) {
     exitHistory2();
 }
 void PelorinSystem::initConsoleCommandUty(int keepFolder) {
-    debug_.checkBlockReg = 0;
-    debug_.checkBlockRegFirst = kCheckBlockRegFirst;
-    debug_.checkBlockRegLast = kCheckBlockRegLast;
-    if (keepFolder == 0) debug_.checkBlockRegFolder.clear();
+    debug_.resetCheckBlockReg(keepFolder != 0);
 }
 void PelorinSystem::exitConsoleCommandUty() { debug_.checkBlockReg = 0; }
 void PelorinSystem::exitHistory2() {

@@ -94,9 +94,9 @@ void PelorinSystem::liteInit() {
     scenario_.subId = 0;
     scenario_.scenarioKey = 0;
     scenario_.engineScenarioKey = 0;
-    debug_.liteDebugMode = 0;
+    setLiteDebugMode(0);
     scenario_.liteVersion = 0;
-    options_.savedQuickLog = kNoSavedQuickLog;
+    setSavedQuickLog(kNoSavedQuickLog);
     liteClearScenario();
     char folder[pf::MAX_PATH] = {};
     const pf::DWORD length = pf::GetCurrentDirectoryA(sizeof folder, folder);

@@ -216,7 +216,7 @@ void PelorinSystem::reportSkippedSpeaker(const CMD_DATA& record, int characterCo
 pf::ULONG PelorinSystem::messagePrintFlags(const PE_PARAMS& params) {
     PelorinMessageParam* area = currentMessageArea();
     const pf::ULONG flags = params.flags;
-    const bool talkerChanged = params.talker != options_.prevTalker;
+    const bool talkerChanged = params.talker != getPrevTalker();
     pf::ULONG p = (params.sayFlags & PE_PARAMS::kSayWait) != 0 ? kPrintWait : 0;
     if ((flags & kMessageReplay) != 0) p |= kPrintReplay;
     if ((flags & kMessageRet) != 0) {
@@ -278,11 +278,11 @@ void PelorinSystem::printEngine(PE_PARAMS& params) {
 }
 
 void PelorinSystem::swapNameArea(const PE_PARAMS& params) {
-    const bool shownBefore = !(options_.prevTalker == 0 || options_.prevTalker == 1 || options_.prevTalker == 2);
+    const bool shownBefore = !(getPrevTalker() == 0 || getPrevTalker() == 1 || getPrevTalker() == 2);
     const bool noName = (params.sayFlags & PE_PARAMS::kSayNoName) != 0;
     const bool shownNow = params.talker >= kMessageFirstNamedTalker && !noName;
-    const bool noNameBefore = (options_.prevTalkerFlags & PE_PARAMS::kSayNoName) != 0;
-    const bool changed = options_.prevTalker == -1 || noName != noNameBefore || shownBefore != shownNow;
+    const bool noNameBefore = (getPrevTalkerFlags() & PE_PARAMS::kSayNoName) != 0;
+    const bool changed = getPrevTalker() == -1 || noName != noNameBefore || shownBefore != shownNow;
     if (!changed) return;
     IntelligentNameAreaData* data = getINAreaData(currentMessageAreaId());
     if (data == nullptr || data->area.isEmpty() || data->image == nullptr || view() == nullptr) return;

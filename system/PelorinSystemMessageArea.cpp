@@ -274,7 +274,7 @@ void PelorinSystem::areaToPrintManager(PelorinMessageParam& area, PelorinPrintMa
 // ---- Opening ----
 
 int PelorinSystem::enterMessage(int time, pf::ULONG flags, int fadeSlot) {
-    if (++options_.messageEnterDepth != 1) return 0;
+    if (options_.addMessageShowCount(1) != 1) return 0;
     PelorinMessageParam* area = findMessageArea(currentMessageAreaId(), true);
     if (area == nullptr || view() == nullptr) return 0;
     // A window never selected is prepared first.
@@ -368,7 +368,7 @@ int PelorinSystem::leaveMessageEx(int time, pf::ULONG flags, int fadeSlot, int l
     const bool balloon = area != nullptr && area->isFukidashi();
     if ((flags & kMessageForce) != 0) {
         int result = -1;
-        if (options_.messageEnterDepth > 0) {
+        if (options_.messageShowCount() > 0) {
             result = closeMessageFrame(area, time, flags, fadeSlot);
             if (printer != nullptr) printer->drawNameBgExpand(0);
             if (balloon) {
@@ -377,11 +377,11 @@ int PelorinSystem::leaveMessageEx(int time, pf::ULONG flags, int fadeSlot, int l
                 initSocketWork();
             }
         }
-        options_.messageEnterDepth = 0;
+        options_.setMessageShowCount(0);
         return result;
     }
-    if (options_.messageEnterDepth <= 0) return -1;
-    if (--options_.messageEnterDepth != 0) return -1;
+    if (options_.messageShowCount() <= 0) return -1;
+    if (options_.addMessageShowCount(-1) != 0) return -1;
     const int result = closeMessageFrame(area, time, flags, fadeSlot);
     if (printer != nullptr) printer->drawNameBgExpand(0);
     if (balloon) {
@@ -453,13 +453,13 @@ void PelorinSystem::cmdSetMessageFrame2(int id, int hideTime, int showFlags, Loc
     if (id != -1 && id == currentMessageAreaId()) return;
     PelorinPrintManager* printer = PelorinPrintManager::of(*this);
     if (history && printer != nullptr) printer->enterHistory3();
-    const int count = options_.messageEnterDepth;
-    options_.messageEnterDepth = 1;
+    const int count = options_.messageShowCount();
+    options_.setMessageShowCount(1);
     leaveMessage(true, hideTime);
     setRegEx(kRegMessageFrame, messageFrame(id, 0, false, false), holder);
     balloonPlacement_ = 0;
     enterMessage(showFlags, 0, kMessageFadeSlot);
-    options_.messageEnterDepth = count;
+    options_.setMessageShowCount(count);
     if (history && printer != nullptr) printer->leaveHistory3();
 }
 

@@ -5,12 +5,7 @@
 #include "system/PelorinSystem.h"
 
 void PelorinSystem::setDelayAction(int id, int p0, int p1, int p2, int p3, const char* s0) {
-    exec_.delayedAction[0] = id;
-    exec_.delayedAction[1] = p0;
-    exec_.delayedAction[2] = p1;
-    exec_.delayedAction[3] = p2;
-    exec_.delayedAction[4] = p3;
-    exec_.delayedActionText = s0 != nullptr ? s0 : "";
+    exec_.setDelayedAction(id, p0, p1, p2, p3, s0);
 }
 
 void PelorinSystem::setNextScene(const char* name, int word) {
@@ -29,7 +24,7 @@ bool PelorinSystem::getNextSceneName(FCString& out, bool take) {
 
 void PelorinSystem::getSubId(FCString& out) const {
     out.append("0x");
-    out.appendULong(scenario_.subId, 16);
+    out.appendULong(getSubId(), 16);
 }
 
 pf::ULONG PelorinSystem::dk(int id, int /*sub*/) { return options_.cryptKeys.pictureKey(id); }
@@ -40,7 +35,7 @@ void PelorinSystem::dkMusic(int id, pf::ULONG& common1, pf::ULONG& track, pf::UL
 
 bool PelorinSystem::setAutoMessage(int mode, bool updateControl) {
     const bool on = UxAdvSystem::setAutoMessage(mode, false);
-    if (updateControl && services_.localCtrl != nullptr) services_.localCtrl->cnAuto(on ? 1 : 0, false);
+    if (updateControl && localCtrlObject() != nullptr) localCtrlObject()->cnAuto(on ? 1 : 0, false);
     return on;
 }
 

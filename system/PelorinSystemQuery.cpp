@@ -104,7 +104,7 @@ int PelorinSystem::getScreenShapeCode() const {
 void PelorinSystem::readQueryClock(UxTime& clock) { clock.setNow(); }
 
 int PelorinSystem::readDobValue() const {
-    FCString path(scenario_.gameFolder.getText());
+    FCString path(getGameFolder().getText());
     path.append(kQueryDobFile);
     if (!FCFileUty::isFile(path.getText())) return 0;
     // A file that is there but will not open or read has had the file
@@ -130,7 +130,7 @@ int PelorinSystem::liteQuery(int n) {
     case kQueryUserOrAutoSave:
         return isExistSaveData(kExistUser | kExistAuto) ? 1 : 0;
     case kQuerySituation:
-        return exec_.situationCode;
+        return getSituation();
     case kQueryOsVersion: {
         const UxOsVersion os;
         const pf::OSVERSIONINFOEXA& info = os.getVersionInfo();

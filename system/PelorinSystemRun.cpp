@@ -76,21 +76,21 @@ void PelorinSystem::initSystemDlls() {
 void PelorinSystem::exitSystemDlls() { services_.systemDlls.reset(); }
 
 void PelorinSystem::initScenario(pf::ULONG flags, int historyCount, int saveBufferSize) {
-    const int characters = options_.param.characters;
+    const int characters = getPelorinParam().characters;
     for (int n = 1; n <= LayerManager::kFields; ++n) layerManager().setField(n, kRunLayerTable[n - 1]);
     soundChannels().useStandard();
     setSceneStoreRegisters(kRunSceneStorePicture, kRunSceneStoreCharacter, kRunSceneStoreSound);
     sreg(kRegLocalBase, characters * 2 + kRunCharacterRegisters);
-    sreg(kRegReadMarkBase, sreg(kRegLocalBase) + options_.param.localRegisters);
+    sreg(kRegReadMarkBase, sreg(kRegLocalBase) + getPelorinParam().localRegisters);
     const bool firstStart = sreg(kRegStartCount) == 0;
     if (firstStart) writeFirstStartRegisters(characters);
     sreg(kRegSoundMode, (flags & 0x1) == 0 ? sreg(kRegSoundMode) | 0x1 : sreg(kRegSoundMode) & ~0x1);
     FCString userFolder;
     getFolder(kFolderUserData, userFolder, 0, 0);
-    saveDataControl().create(userFolder.getText(), options_.param.userSaves, options_.param.autoSaves, options_.param.quickSaves);
+    saveDataControl().create(userFolder.getText(), getPelorinParam().userSaves, getPelorinParam().autoSaves, getPelorinParam().quickSaves);
     setThumbnailWork(kRunThumbnailLayout);
     // The memory report's query of the process's counters.
-    debug_.processMemoryQuery = &pf::GetProcessMemoryInfo;
+    setProcessMemoryQuery(&pf::GetProcessMemoryInfo);
     UxAdvSystem::initScenario(flags, historyCount, 0);
     if (!firstStart) {
         FCString snapshot;
@@ -108,7 +108,7 @@ void PelorinSystem::initScenario(pf::ULONG flags, int historyCount, int saveBuff
         manager->setBlockIdMode(1);
         manager->prepareBlockId(kRunCharacterBlocks);
     }
-    resourceManager().create(options_.param.messages, options_.param.cgs, options_.param.scenes, options_.param.sounds);
+    resourceManager().create(getPelorinParam().messages, getPelorinParam().cgs, getPelorinParam().scenes, getPelorinParam().sounds);
     // The start count is written with the system data before the marks
     // exist: a start that ended in between left no marks, and this one
     // stores its new ones as a first start does.
@@ -159,12 +159,12 @@ void PelorinSystem::createPrintManager(int historyCount, int saveBufferSize) {
     params.saveBlockSize = saveBufferSize;
     params.messageFont = &nameFont;
     params.markId = kRunHitMarkLayer;
-    params.markFile = options_.param.hitImage.getText();
-    params.markCount = options_.param.hitFrames;
-    params.markPattern = options_.param.hitFrameText.getText();
+    params.markFile = getPelorinParam().hitImage.getText();
+    params.markCount = getPelorinParam().hitFrames;
+    params.markPattern = getPelorinParam().hitFrameText.getText();
     params.hitwaitCallback = &PelorinSystem::hitwaitCallback;
     manager->create(params);
-    if ((options_.param.flags & PelorinParam::kFlagHitPosition) != 0) manager->setFixedEnterPosition(options_.param.hitX, options_.param.hitY);
+    if ((getPelorinParam().flags & PelorinParam::kFlagHitPosition) != 0) manager->setFixedEnterPosition(getPelorinParam().hitX, getPelorinParam().hitY);
     FCString mark;
     manager->saveMark(mark);
     treg(kTregHitMark, mark.getText());
@@ -176,9 +176,9 @@ void PelorinSystem::checkSystemRegisterCount() {
     const int needed = sreg(kRegReadMarkBase) + count;
     FCLayerViewport* viewport = view() != nullptr ? view()->getViewport() : nullptr;
     const pf::HWND owner = viewport != nullptr ? viewport->getDisplayHwnd() : nullptr;
-    if (options_.param.systemRegisters < needed) {
+    if (getPelorinParam().systemRegisters < needed) {
         FCString text(kRunTooFewSregs1);
-        text.appendLong(options_.param.systemRegisters);
+        text.appendLong(getPelorinParam().systemRegisters);
         text.append(kRunTooFewSregs2);
         text.appendLong(needed);
         text.append(kRunTooFewSregs3);
@@ -202,9 +202,9 @@ void PelorinSystem::exitScenario() {
     svdEnd();
     asyncSubsystem().stop();
     // The panels a panel page keeps leave their layer while it exists.
-    options_.panelSet.ownPanels().clear();
+    panelSet().ownPanels().clear();
     releaseMainView();
-    debug_.processMemoryQuery = nullptr;
+    setProcessMemoryQuery(nullptr);
 }
 
 void PelorinSystem::clear(pf::ULONG flags, pf::ULONG b) {
@@ -215,8 +215,7 @@ void PelorinSystem::clear(pf::ULONG flags, pf::ULONG b) {
 void PelorinSystem::clearEx(pf::ULONG flags, pf::ULONG b) { clear(flags, b); }
 
 void PelorinSystem::setPrevTalker(int talker, pf::ULONG flags) {
-    options_.prevTalker = talker;
-    options_.prevTalkerFlags = flags;
+    options_.setPrevTalker(talker, flags);
     if (talker > 3) {
         if (PelorinCharacterManager* manager = PelorinCharacterManager::of(this)) manager->setPrevTalker(talker);
     }
