@@ -612,8 +612,8 @@ public:
 
     // ---- Script databases (PelorinDatabases) ----
 
-    // The database members, kept by the part values_.databases (its header says
-    // what each does).
+    // The database members, kept by PelorinDatabases in the part values_
+    // (its header says what each does).
     using DbFieldValue = PelorinDatabases::FieldValue;
     void createDB(int db, const FCString& source) { values_.databases.createDB(db, source); }
     void createStrDB(int db, const FCString& source) { values_.databases.createStrDB(db, source); }
@@ -890,8 +890,8 @@ public:
 
     // ---- Load masks and the load index (PelorinSystemLoadMask.cpp) ----
 
-    // The table's members, kept by the part options_.loadMasks (its header says
-    // what each does).
+    // The table's members, kept by PelorinLoadMasks in the part options_
+    // (its header says what each does).
     void initLoadMask() { options_.loadMasks.init(); }
     static int lidLoadMask() { return PelorinLoadMasks::kLayer; }
     bool isValidLoadMask() const { return options_.loadMasks.isValid(); }
