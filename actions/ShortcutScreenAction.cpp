@@ -330,12 +330,12 @@ int runAction274(PelorinSystem& s, PelorinActionParams* p) {
 }  // namespace
 
 PelorinShortcutParam* PelorinSystem::action274_getRsp(int id) {
-    if (id == kShortcutScreenRButton) return &shortcuts_.rButton;
+    if (id == kShortcutScreenRButton) return &keys_.shortcuts.rButton;
     if (id >= kShortcutScreenReset && id <= kShortcutScreenClose) return nullptr;
     const int key = screenKeyWord(id);
-    ShortcutMap& store = PelorinShortcutParam::isGesture(key)    ? shortcuts_.flicks
-                         : PelorinShortcutParam::isLongPush(key) ? shortcuts_.longPushes
-                                                                 : shortcuts_.keys;
+    ShortcutMap& store = PelorinShortcutParam::isGesture(key)    ? keys_.shortcuts.flicks
+                         : PelorinShortcutParam::isLongPush(key) ? keys_.shortcuts.longPushes
+                                                                 : keys_.shortcuts.keys;
     const auto found = store.find(key);
     return found != store.end() ? &found->second : nullptr;
 }

@@ -857,7 +857,7 @@ public:
     // The recorded volumes of the loop effect (kind 16) or the system
     // effect (other kinds); true only for kind 16 while a loop effect plays.
     bool getLoopVolume(int& left, int& right, int kind) const;
-    bool isPlayLoop() const { return currentLoopChannel() >= 0; }
+    bool isPlayLoop() const;
     int playingLoop() const;
     void waitLoopEffectFade();
 
@@ -986,7 +986,7 @@ public:
     void stopEnv(int fade, int channel, int type);
     // The volumes recorded and applied to the current set's channels.
     void volumeEnv(int left, int right, int time, bool noWait);
-    bool isPlayEnv() const { return currentEnvChannel() >= 0; }
+    bool isPlayEnv() const;
     int playingEnv() const;
     void waitEnvFade();
 
@@ -2089,8 +2089,6 @@ public:
     int getCameraId() const;
     bool isCamera() const { return isValidCameraId(getCameraId()); }
     static bool isValidCameraId(int id) { return id >= 0 && id < kCameraCount; }
-    // The camera as the running move found it.
-    const Camera& cameraBackup() const;
     // Id -1: no camera current and all eight reset; 0 to 7: that one; with
     // backup the camera backup too.
     void initCamera(int id, bool backup);
@@ -2263,8 +2261,6 @@ protected:
     void volume(int channel, int left, int right, int time, bool noWait);
 
 private:
-    int currentLoopChannel() const;
-    int currentEnvChannel() const;
     // restoreScene's parts: the picture block redrawn, the sound block
     // replayed at the fade (entries 8, 7, 5, 3, 2, 1, 0, unrecorded).
     void restoreCg(int cgReg);

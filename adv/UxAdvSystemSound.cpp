@@ -22,7 +22,7 @@ void UxAdvSystem::viewNotify(int id, int billboard, const char* picture, int x, 
                              pf::ULONG fadeOut, int level) {
     return sound_->viewNotify(id, billboard, picture, x, y, fadeIn, hold, fadeOut, level);
 }
-int UxAdvSystem::currentEnvChannel() const { return sound_->currentEnvChannel(); }
+bool UxAdvSystem::isPlayEnv() const { return sound_->currentEnvChannel() >= 0; }
 int UxAdvSystem::playingEnv() const { return sound_->playingEnv(); }
 void UxAdvSystem::playEnv(int type, int fade, int left, int right) { sound_->playEnv(type, fade, left, right); }
 void UxAdvSystem::playEnvEngine(int channel, int soundNumber, int fade, pf::DWORD flags, int left, int right) {
@@ -40,7 +40,7 @@ void UxAdvSystem::waitEnvFade() { sound_->waitEnvFade(); }
 void UxAdvSystem::createSoundFilename(FCString& out, int n, const char* ext) const {
     sound_->createSoundFilename(out, n, ext);
 }
-int UxAdvSystem::currentLoopChannel() const { return sound_->currentLoopChannel(); }
+bool UxAdvSystem::isPlayLoop() const { return sound_->currentLoopChannel() >= 0; }
 int UxAdvSystem::playingLoop() const { return sound_->playingLoop(); }
 void UxAdvSystem::playLoopEffect(int id, int fade, int left, int right, int kind) {
     sound_->playLoopEffect(id, fade, left, right, kind);

@@ -6,7 +6,6 @@
 #include "effects/AsyncSeq.h"
 
 int UxAdvSystem::getCameraId() const { return staging_->getCameraId(); }
-const UxAdvSystem::Camera& UxAdvSystem::cameraBackup() const { return staging_->cameraBackup(); }
 const FCRect& UxAdvSystem::getCameraViewRect() const { return staging_->getCameraViewRect(); }
 void UxAdvSystem::setViewAttention(int x, int y) { staging_->setViewAttention(x, y); }
 int UxAdvSystem::xViewAttention() const { return staging_->xViewAttention(); }

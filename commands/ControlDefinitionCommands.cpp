@@ -106,8 +106,8 @@ private:
 }  // namespace
 
 void PelorinSystem::defHelp(const char* text, int variant) {
-    helpDefinition_.text = text != nullptr ? text : "";
-    helpDefinition_.variant = variant;
+    screens_.helpDefinition.text = text != nullptr ? text : "";
+    screens_.helpDefinition.variant = variant;
 }
 
 void PelorinSystem::defCtrlParts(int type, int index, const char* text, int value1, int value2) {

@@ -42,11 +42,11 @@ FontProperty logDefaultFont(int faceText, int qualityNumber, pf::DWORD flags) {
 }  // namespace
 
 void PelorinSystem::defLog(const char* text, int variant) {
-    logDefinition_.text = text != nullptr ? text : "";
-    logDefinition_.variant = variant;
+    screens_.logDefinition.text = text != nullptr ? text : "";
+    screens_.logDefinition.variant = variant;
     const bool styled = variant >= 1;
     FCString f[kLogFieldsWithStyle];
-    splitParam(logDefinition_.text, f, styled ? kLogFieldsWithStyle : kLogFields, ",", styled);
+    splitParam(screens_.logDefinition.text, f, styled ? kLogFieldsWithStyle : kLogFields, ",", styled);
     PelorinLogViewParam view;
     view.create(f[0].getText(), f[1].toInt(), f[2].toInt(), cmdLid2lid(f[3].toInt()), cmdLid2lid(f[4].toInt()),
                 f[11].toInt());
@@ -66,5 +66,5 @@ void PelorinSystem::defLog(const char* text, int variant) {
         view.setFont(logDefaultFont(kLogNameFaceText, kLogNameQualityNumber, kLogNameFlags),
                      logDefaultFont(kLogMessageFaceText, kLogMessageQualityNumber, 0));
     }
-    logView_ = view;
+    screens_.logView = view;
 }

@@ -20,7 +20,7 @@ void PelorinSystem::cmdTkStart(CMD_DATA& record, LocalHolder& /*holder*/, LocalP
                                SelectItemManager* const /*managers*/) {
     FCString fields[kTimeKeeperStartFields];
     splitParam(record.strings[0], fields, kTimeKeeperStartFields, ",", false);
-    std::int32_t flags = timeKeeper_.getDemoFlags();
+    std::int32_t flags = keys_.timeKeeper.getDemoFlags();
     if (fields[2] != "NULL") {
         setEntryName(kTimeKeeperEntry, fields[2].getText());
         flags &= ~UxDemoTimer::kDeferAbort;
@@ -29,8 +29,8 @@ void PelorinSystem::cmdTkStart(CMD_DATA& record, LocalHolder& /*holder*/, LocalP
     }
     flags = (flags & ~(UxDemoTimer::kDemoMode | UxDemoTimer::kAborted)) |
             (static_cast<std::int32_t>(fields[1].toULong()) & UxDemoTimer::kDemoMode);
-    timeKeeper_.setDemoFlags(flags);
-    timeKeeper_.reset();
+    keys_.timeKeeper.setDemoFlags(flags);
+    keys_.timeKeeper.reset();
 }
 
 void PelorinSystem::cmdTkCheck(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& /*corrector*/,
@@ -39,12 +39,13 @@ void PelorinSystem::cmdTkCheck(CMD_DATA& record, LocalHolder& holder, LocalPosCo
     const int limit = record.ints[2] < 0 ? wait : record.ints[2];
     const int target = record.ints[3];
     const bool immediate = (record.ints[4] & kTimeKeeperSkipBlockEnds) != 0 && isBlockSkip();
-    const int answer = timeKeeper_.check(wait, limit, immediate);
+    const int answer = keys_.timeKeeper.check(wait, limit, immediate);
     if (target >= 0) holder.setReg(target, answer != 0 ? 1 : 0);
 }
 
 void PelorinSystem::cmdTkControl(CMD_DATA& record, LocalHolder& /*holder*/, LocalPosCorrector& /*corrector*/,
                                  SelectItemManager* const /*managers*/) {
-    const std::int32_t flags = timeKeeper_.getDemoFlags();
-    timeKeeper_.setDemoFlags(record.ints[1] != 0 ? flags | UxDemoTimer::kDemoMode : flags & ~UxDemoTimer::kDemoMode);
+    const std::int32_t flags = keys_.timeKeeper.getDemoFlags();
+    keys_.timeKeeper.setDemoFlags(record.ints[1] != 0 ? flags | UxDemoTimer::kDemoMode
+                                                      : flags & ~UxDemoTimer::kDemoMode);
 }

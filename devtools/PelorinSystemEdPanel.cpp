@@ -210,7 +210,7 @@ bool PelorinSystem::action352_isValidClipper() {
 }
 
 bool PelorinSystem::action352_zoomSnap(unsigned long flags) {
-    EdZoomSnap& z = edZoomSnap_;
+    EdZoomSnap& z = editor_.zoomSnap;
     const bool guides = ed_stage::guidesShown(*this);
     const auto redraw = [&] {
         zoomSnap(kEdZoomSnapLayer, z.crossX, z.crossY, z.zoom, z.base, kEdZoomSnapCurve, kEdZoomSnapLayer,
@@ -248,5 +248,5 @@ void PelorinSystem::action352_initEdEffect() {
             if (viewport->isLayerInUse(kEdZoomSnapLayer)) viewport->releaseLayer(kEdZoomSnapLayer, true);
         }
     }
-    edZoomSnap_ = EdZoomSnap();
+    editor_.zoomSnap = EdZoomSnap();
 }

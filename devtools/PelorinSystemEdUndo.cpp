@@ -58,8 +58,8 @@ int applyHistoryEntry(PelorinSystem& system, EdUndoHistory& history, const EdHis
 }  // namespace
 
 SystemServices::EdHistoryStore* PelorinSystem::edHistoryStore() {
-    if (!edHistory_) edHistory_ = SystemServices::makeEdHistoryStore();
-    return edHistory_.get();
+    if (!editor_.history) editor_.history = SystemServices::makeEdHistoryStore();
+    return editor_.history.get();
 }
 
 int PelorinSystem::lastUndoKind() {

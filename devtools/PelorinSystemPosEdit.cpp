@@ -1154,6 +1154,6 @@ int PelorinSystem::action352(ActionParams* params) {
 }
 
 void PelorinSystem::setEdViewer(const FCString& path, const FCString& argumentTemplate) {
-    edViewerPath_ = path;
-    edViewerTemplate_ = argumentTemplate;
+    editor_.viewerPath = path;
+    editor_.viewerTemplate = argumentTemplate;
 }

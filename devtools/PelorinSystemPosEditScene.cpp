@@ -159,9 +159,9 @@ void PelorinSystem::action352_openFolder(const char* path) {
     info.lpVerb = "open";
     info.nShow = pf::SW_SHOWNORMAL;
     std::string line;
-    if (!edViewerPath_.isEmpty() && FCFileUty::isFile(edViewerPath_.getText()) &&
-        ed_scene::commandLine(ed_scene::viewerWords(edViewerTemplate_.getText(), path), line)) {
-        info.lpFile = edViewerPath_.getText();
+    if (!editor_.viewerPath.isEmpty() && FCFileUty::isFile(editor_.viewerPath.getText()) &&
+        ed_scene::commandLine(ed_scene::viewerWords(editor_.viewerTemplate.getText(), path), line)) {
+        info.lpFile = editor_.viewerPath.getText();
         info.lpParameters = line.c_str();
     } else {
         FCLayerViewport* viewport = view() != nullptr ? view()->getViewport() : nullptr;

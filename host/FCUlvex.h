@@ -279,6 +279,12 @@ public:
     // on armed (renewInput) counted too: a watcher that sees it move on
     // twice knows the wait has gone round once since it looked.
     unsigned getInputArmings() const { return inputArmings_.load(); }
+    // How many inputs (keys, clicks, the wheel) have come to the manager,
+    // taken or dropped for want of an armed input; counted once the manager
+    // is done with each, so a watcher that sees it move on past an input of
+    // its own and the input armed again knows that a wait armed it anew
+    // after that input.
+    unsigned getInputsHandled() const { return inputsHandled_.load(); }
     // For watchers on other threads: waits at most ms until the armings
     // have moved rounds past seen, or the manager of the run has no armed
     // input (or there is none); true when one of these holds.
@@ -394,6 +400,7 @@ private:
     // Guards inputTaken_ with the disarming and arming that go with it.
     std::mutex inputLock_;
     std::atomic<unsigned> inputArmings_{0};
+    std::atomic<unsigned> inputsHandled_{0};
     std::atomic<int> inputMode_{0};
     std::atomic<int> lastInput_{0};
     std::atomic<pf::LPARAM> lastInputParam_{0};

@@ -172,6 +172,10 @@ void FCUlvex::postClick(bool left, pf::LPARAM lParam) {
 }
 
 void FCUlvex::acceptInput(int code, pf::LPARAM param) {
+    struct Handled {
+        std::atomic<unsigned>& count;
+        ~Handled() { count.fetch_add(1); }
+    } handled{inputsHandled_};
     if (inputArmed_.load() == 0) return;
     lastInputParam_.store(param);
     // A key carries the modifiers of its press (postKey).

@@ -254,8 +254,8 @@ bool BacklogPlainScreen::step(int input) {
 }  // namespace
 
 void PelorinSystem::backlog_0(int x, int y) {
-    if (!logView_.isValid() || view() == nullptr || view()->getViewport() == nullptr) return;
-    BacklogPlainScreen(*this, logView_).run(x, y);
+    if (!screens_.logView.isValid() || view() == nullptr || view()->getViewport() == nullptr) return;
+    BacklogPlainScreen(*this, screens_.logView).run(x, y);
 }
 
 void PelorinSystem::backlogReplayVoice(int character, int voice, int stopMode) {

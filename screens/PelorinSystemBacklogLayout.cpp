@@ -352,7 +352,7 @@ void PelorinSystem::backlog_1(int /*x*/, int /*y*/) {
     enterDelayNotify(kLayerDelayNotify, kBacklogNoticeDelay);
     UxSystemSEGuard sound(*this, getSystemSE(kOpenSound), false);
     UxIgnoreDoSkip realTimes(&asyncSubsystem());
-    if (!view->loadLayout(kBacklogViewId, history2File_.getText())) return;
+    if (!view->loadLayout(kBacklogViewId, screens_.history2File.getText())) return;
     LocalHolder holder(*this, false);
     const ViewShow how = viewShowSettings(*view);
     {

@@ -84,7 +84,7 @@ void PelorinSystem::createSaveList(PelorinSelectView& view, int page, FCPrintAre
             result = control.nextTitle(texts[0], slot, false, true, nullptr);
         }
         if (result < 0) break;
-        saveSlotUsed_[static_cast<std::size_t>(i)] = result > 0;
+        screens_.saveSlotUsed[static_cast<std::size_t>(i)] = result > 0;
         // Anti-aliased text takes its colour slot by the save's age; an
         // empty slot slot 7 when there is one.
         int ageSlot = 0;

@@ -44,22 +44,22 @@ bool socialSetupSame(const FCString& a, const FCString& b) {
 
 bool PelorinSystem::prepareSocialUser(bool force, FCString& password) {
     password.clear();
-    if (!force && !socialUserName_.isEmpty() && !socialToken_.isEmpty()) return true;
-    FCString userName(socialUserName_.getText());
+    if (!force && !social_.userName.isEmpty() && !social_.token.isEmpty()) return true;
+    FCString userName(social_.userName.getText());
     if (!force && takeRememberedSocialToken(userName)) return true;
     userName.clear();
     if (!SystemServices::runSocialLoginDialog(*this, userName, password)) {
         password.clear();
-        socialUserName_.clear();
-        socialToken_.clear();
-        socialTokenSecret_.clear();
-        socialTokenUnchecked_ = false;
+        social_.userName.clear();
+        social_.token.clear();
+        social_.tokenSecret.clear();
+        social_.tokenUnchecked = false;
         return false;
     }
-    socialUserName_ = userName;
-    socialToken_.clear();
-    socialTokenSecret_.clear();
-    socialTokenUnchecked_ = false;
+    social_.userName = userName;
+    social_.token.clear();
+    social_.tokenSecret.clear();
+    social_.tokenUnchecked = false;
     // A remembered user needs no password.
     if (password.isEmpty()) takeRememberedSocialToken(userName);
     return true;
@@ -71,10 +71,10 @@ bool PelorinSystem::takeRememberedSocialToken(const FCString& userName) {
     FCString token;
     FCString secret;
     if (!socialState()->rememberedAccount(*this, user, token, secret)) return false;
-    socialUserName_ = user;
-    socialToken_ = token;
-    socialTokenSecret_ = secret;
-    socialTokenUnchecked_ = true;
+    social_.userName = user;
+    social_.token = token;
+    social_.tokenSecret = secret;
+    social_.tokenUnchecked = true;
     return true;
 }
 
@@ -87,24 +87,24 @@ bool PelorinSystem::createSocialClient(SystemServices::SocialClient* client, boo
         client->getConfiguration();
         return true;
     }
-    const FCString previousUser(socialUserName_.getText());
-    const FCString previousToken(socialToken_.getText());
-    const FCString previousSecret(socialTokenSecret_.getText());
+    const FCString previousUser(social_.userName.getText());
+    const FCString previousToken(social_.token.getText());
+    const FCString previousSecret(social_.tokenSecret.getText());
     bool loggedIn = false;
     bool refused = false;
     for (bool retry = false;;) {
         FCString password;
         if (!prepareSocialUser(retry, password)) break;
-        if (password.isEmpty() && !socialToken_.isEmpty()) {
+        if (password.isEmpty() && !social_.token.isEmpty()) {
             // Prepared by the token of an earlier login.
-            client->setAccessToken(socialToken_.getText(), socialTokenSecret_.getText());
-            const bool check = socialTokenUnchecked_;
-            socialTokenUnchecked_ = false;
+            client->setAccessToken(social_.token.getText(), social_.tokenSecret.getText());
+            const bool check = social_.tokenUnchecked;
+            social_.tokenUnchecked = false;
             if (check && client->tokenRefused()) {
                 // The service no longer knows the remembered token.
-                if (socialState() != nullptr) socialState()->forgetAccount(*this, socialUserName_.getText());
-                socialToken_.clear();
-                socialTokenSecret_.clear();
+                if (socialState() != nullptr) socialState()->forgetAccount(*this, social_.userName.getText());
+                social_.token.clear();
+                social_.tokenSecret.clear();
                 client->setAccessToken("", "");
                 retry = true;
                 continue;
@@ -112,14 +112,14 @@ bool PelorinSystem::createSocialClient(SystemServices::SocialClient* client, boo
             loggedIn = true;
             break;
         }
-        const bool accepted = client->login(socialUserName_.getText(), password.getText());
+        const bool accepted = client->login(social_.userName.getText(), password.getText());
         password.clear();
         if (accepted) {
-            socialToken_ = client->accessToken();
-            socialTokenSecret_ = client->accessTokenSecret();
+            social_.token = client->accessToken();
+            social_.tokenSecret = client->accessTokenSecret();
             if ((getTwFlags() & kTwSavePassword) != 0 && socialState() != nullptr) {
-                socialState()->rememberAccount(*this, socialUserName_.getText(), socialToken_.getText(),
-                                               socialTokenSecret_.getText());
+                socialState()->rememberAccount(*this, social_.userName.getText(), social_.token.getText(),
+                                               social_.tokenSecret.getText());
             }
             loggedIn = true;
             break;
@@ -141,13 +141,14 @@ bool PelorinSystem::createSocialClient(SystemServices::SocialClient* client, boo
         retry = true;
     }
     if (!loggedIn) {
-        socialUserName_ = previousUser;
-        socialToken_ = refused ? "" : previousToken.getText();
-        socialTokenSecret_ = refused ? "" : previousSecret.getText();
+        social_.userName = previousUser;
+        social_.token = refused ? "" : previousToken.getText();
+        social_.tokenSecret = refused ? "" : previousSecret.getText();
         return false;
     }
-    if (!socialSetupSame(socialUserName_, previousUser)) {
-        if (socialState() != nullptr) socialState()->switchUser(*this, previousUser.getText(), socialUserName_.getText());
+    if (!socialSetupSame(social_.userName, previousUser)) {
+        if (socialState() != nullptr)
+            socialState()->switchUser(*this, previousUser.getText(), social_.userName.getText());
         setGetForceTL(true);
     }
     client->getConfiguration();

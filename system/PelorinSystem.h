@@ -40,32 +40,39 @@
 #include "platform/system/ProcessMemory.h"
 #include "platform/controls/Dialog.h"
 #include "system/CMD_DATA.h"
-#include "system/ConsoleQueue.h"
 #include "system/ConfigPageItems.h"
+#include "system/ConsoleQueue.h"
 #include "system/CopyParam.h"
 #include "system/KbqBuffer.h"
 #include "system/LocalFontParam.h"
 #include "system/LocalPosCorrector.h"
 #include "system/PelorinActionParams.h"
-#include "system/PelorinCryptKeys.h"
-#include "system/PelorinDatabases.h"
-#include "system/PelorinDialogParam.h"
 #include "system/PelorinActionState.h"
 #include "system/PelorinConsoleState.h"
+#include "system/PelorinCryptKeys.h"
+#include "system/PelorinDatabases.h"
 #include "system/PelorinDebugState.h"
+#include "system/PelorinDialogParam.h"
+#include "system/PelorinEditorState.h"
 #include "system/PelorinExecState.h"
+#include "system/PelorinKeyState.h"
 #include "system/PelorinLayerState.h"
-#include "system/PelorinOptionsState.h"
-#include "system/PelorinScenarioState.h"
-#include "system/PelorinServicesState.h"
-#include "system/PelorinSystemContext.h"
-#include "system/PelorinValueState.h"
 #include "system/PelorinLoadMasks.h"
+#include "system/PelorinMessageState.h"
+#include "system/PelorinOptionsState.h"
 #include "system/PelorinPanelSet.h"
 #include "system/PelorinParam.h"
-#include "system/PelorinVoiceDirection.h"
+#include "system/PelorinQuestionState.h"
+#include "system/PelorinScenarioState.h"
+#include "system/PelorinScreenState.h"
+#include "system/PelorinServicesState.h"
 #include "system/PelorinShortcutParam.h"
 #include "system/PelorinSnapshotSettings.h"
+#include "system/PelorinSnapshotState.h"
+#include "system/PelorinSocialAccountState.h"
+#include "system/PelorinSystemContext.h"
+#include "system/PelorinValueState.h"
+#include "system/PelorinVoiceDirection.h"
 #include "system/SystemServices.h"
 
 class CgModeInfo;
@@ -173,12 +180,12 @@ public:
     PelorinSystem(FCScenario& scenario, int width, int height, pf::DWORD systemVersion = 0);
     ~PelorinSystem() override;
 
-    const FCIdString& getBacklogSetting() const { return backlogSetting_; }
-    int getSceneThumbnailWidth() const { return sceneThumbnailWidth_; }
-    void setSceneThumbnailWidth(int width) { sceneThumbnailWidth_ = width; }
+    const FCIdString& getBacklogSetting() const { return screens_.backlogSetting; }
+    int getSceneThumbnailWidth() const { return snapshots_.sceneThumbnailWidth; }
+    void setSceneThumbnailWidth(int width) { snapshots_.sceneThumbnailWidth = width; }
     // The editor mode the engine manager runs in (0 none).
-    int getEditMode() const { return editMode_; }
-    void setEditMode(int mode) { editMode_ = mode; }
+    int getEditMode() const { return editor_.editMode; }
+    void setEditMode(int mode) { editor_.editMode = mode; }
     // A debug run (the game's [release] debug): a script's mistakes that the
     // run passes over are said once on stderr.
     bool isDebugRun() const { return exec_.debugRun; }
@@ -210,19 +217,23 @@ public:
     // (PelorinSnapshotSettings' kWrite codes). The probe is a new file of a
     // unique name made exclusively and deleted; nothing else is opened.
     int ssCheckWrite();
-    void ssInitCheckWrite() { snapshot_.writeCheck = PelorinSnapshotSettings::kWriteUnchecked; }
+    void ssInitCheckWrite() { snapshots_.settings.writeCheck = PelorinSnapshotSettings::kWriteUnchecked; }
     // The full path of the next shot at that local time: the destination
     // folder and the pattern, its date and time tokens replaced (when the
     // settings say so); a name that exists gets a counter before its
     // extension, so that a shot never replaces another. False when no free
     // name can be had.
     bool ssMakeShotPath(FCString& out, const pf::SYSTEMTIME& now);
-    bool ssIsPrepare() const { return (snapshot_.flags & PelorinSnapshotSettings::kPrepared) != 0; }
-    bool ssIsKeepAspectRatio() const { return (snapshot_.flags & PelorinSnapshotSettings::kKeepAspectRatio) != 0; }
-    bool ssIsReplaceFilename() const { return (snapshot_.flags & PelorinSnapshotSettings::kReplaceTokens) != 0; }
-    int ssFormat() const { return snapshot_.format; }
-    int ssBound() const { return snapshot_.bound; }
-    const PelorinSnapshotSettings& ssSettings() const { return snapshot_; }
+    bool ssIsPrepare() const { return (snapshots_.settings.flags & PelorinSnapshotSettings::kPrepared) != 0; }
+    bool ssIsKeepAspectRatio() const {
+        return (snapshots_.settings.flags & PelorinSnapshotSettings::kKeepAspectRatio) != 0;
+    }
+    bool ssIsReplaceFilename() const {
+        return (snapshots_.settings.flags & PelorinSnapshotSettings::kReplaceTokens) != 0;
+    }
+    int ssFormat() const { return snapshots_.settings.format; }
+    int ssBound() const { return snapshots_.settings.bound; }
+    const PelorinSnapshotSettings& ssSettings() const { return snapshots_.settings; }
     // The snapshot settings dialog of action 158 (template 219; actions/
     // SnapshotAction.cpp): its record is the FCDialog's parameter.
     static pf::INT_PTR Action158_SettingsProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam,
@@ -747,12 +758,12 @@ public:
 
     // The message window's show count, which enterMessage and
     // leaveMessage keep when they come with the message windows.
-    bool isEnterMessage() const { return options_.messageEnterDepth > 0; }
+    bool isEnterMessage() const { return message_.enterDepth > 0; }
     void clearPrevTalker() {
-        options_.prevTalker = -1;
-        options_.prevTalkerFlags = 0;
+        message_.prevTalker = -1;
+        message_.prevTalkerFlags = 0;
     }
-    int getPrevTalker() const { return options_.prevTalker; }
+    int getPrevTalker() const { return message_.prevTalker; }
 
     // The delayed action: pending while its id is above 0, with four ints
     // and a text.
@@ -767,17 +778,17 @@ public:
 
     // The flick: its length in pixels (only a length above 0 is taken) and
     // its sound (-1 none).
-    static constexpr int kDefaultFlickLength = PelorinOptionsState::kDefaultFlickLength;
-    int getFlickLength() const { return options_.flickLength; }
+    static constexpr int kDefaultFlickLength = PelorinKeyState::kDefaultFlickLength;
+    int getFlickLength() const { return keys_.flickLength; }
     void setFlickLength(int length) {
-        if (length > 0) options_.flickLength = length;
+        if (length > 0) keys_.flickLength = length;
     }
-    int getFlickSound() const { return options_.flickSound; }
-    void setFlickSound(int id) { options_.flickSound = id; }
+    int getFlickSound() const { return keys_.flickSound; }
+    void setFlickSound(int id) { keys_.flickSound = id; }
     // While set, the message wait lets only a few keys end it.
-    void enterDisableKey() { options_.disableKey = true; }
-    void leaveDisableKey() { options_.disableKey = false; }
-    bool isDisableKey() const { return options_.disableKey; }
+    void enterDisableKey() { keys_.disableKey = true; }
+    void leaveDisableKey() { keys_.disableKey = false; }
+    bool isDisableKey() const { return keys_.disableKey; }
 
     // The scene asked for next, with its companion word.
     bool isExistNextScene() const { return !options_.nextSceneName.isEmpty(); }
@@ -1018,7 +1029,7 @@ public:
     void clearEx(pf::ULONG flags, pf::ULONG b) override;
     // A talker above 3 also becomes the character manager's.
     void setPrevTalker(int talker, pf::ULONG flags);
-    pf::ULONG getPrevTalkerFlags() const { return options_.prevTalkerFlags; }
+    pf::ULONG getPrevTalkerFlags() const { return message_.prevTalkerFlags; }
     // The jump history cut at its first record whose message has this file
     // name and block key: that record and every later one removed.
     void correctJumpHistory(const FCString& name, int key);
@@ -1088,9 +1099,9 @@ public:
     void setBlockMessage(FCString& text, int blockId);
     // The memo table setBlockMessage looks scenario names up in (action
     // 248): keys in lower case; a key already held keeps its memo.
-    void clearBlockMessages() { blockMessages_.clear(); }
+    void clearBlockMessages() { screens_.blockMessages.clear(); }
     void addBlockMessage(const FCString& key, const FCString& memo);
-    bool isEmptyBlockMessages() const { return blockMessages_.empty(); }
+    bool isEmptyBlockMessages() const { return screens_.blockMessages.empty(); }
     // systemOptionFlags bit 0.
     static constexpr std::uint32_t kOptionMoviesDisabled = 0x1;
     std::uint32_t getSystemOptionFlags() const { return options_.systemOptionFlags; }
@@ -1643,15 +1654,15 @@ public:
     // is emptied before and after.
     void history2(int a, int b);
     // The layout the backlog keeps (-1 none yet).
-    int getHistory2Layout() const { return history2Layout_; }
+    int getHistory2Layout() const { return screens_.history2Layout; }
     // [setting] BACKLOG as the game gave it: a variant 0 to 3 that is
     // used as it stands (variant 3 is had only this way) with its layout
     // file, relative to the game folder; -1 chooses by itself.
     void setBacklogSetting(int variant, const char* file);
     // The layout file of the variant the backlog runs now (empty for 0).
-    const FCString& getHistory2File() const { return history2File_; }
+    const FCString& getHistory2File() const { return screens_.history2File; }
     // The built-in backlog as the script defined it (defLog).
-    PelorinLogViewParam& getLogView() { return logView_; }
+    PelorinLogViewParam& getLogView() { return screens_.logView; }
 
     // ---- Backlog screens (screens/PelorinSystemBacklog*.cpp) ----
     // The built-in screen at (x, y) (-12345: the defined place) and the
@@ -1694,7 +1705,7 @@ public:
     // A message's voice can be replayed: its character has voices on and
     // the voice file is there.
     bool bl3_canReplay(const MessageContainer& entry) const;
-    SystemServices::JumpBacklogState* jumpBacklogState() { return history2_.get(); }
+    SystemServices::JumpBacklogState* jumpBacklogState() { return screens_.history2.get(); }
 
     // ---- Run framing: file choosers, the cursor and movie stills
     //      (PelorinSystemChoosers.cpp) ----
@@ -1805,11 +1816,6 @@ public:
     int registerServerClient(const char* address) { return registerClient(address); }
 
 private:
-    int history2Layout_ = -1;
-    // The memo table by lower-case scenario name.
-    std::map<std::string, FCString> blockMessages_;
-    FCString history2File_;
-    PelorinLogViewParam logView_;
     // A continue start, before the first record of "start.kbq": the system
     // slot's action, and the load when it loaded.
     void offerContinueStart(LocalHolder& holder);
@@ -2172,15 +2178,7 @@ private:
     void repaintWhileSkipping();
 
     // Run set-up and scenario.
-    FCIdString backlogSetting_;
-    // The message engine's two words.
-    int messageEngineWords_[2] = {-1, -1};
-    int editMode_ = 0;
-    // A MESSAGE was skipped for its speaker and said so on stderr.
-    bool skippedSpeakerSaid_ = false;
-    int sceneThumbnailWidth_ = 0;
     FCRect screenRect_;
-    PelorinSnapshotSettings snapshot_;
     // The parts of this half of the system's state (their headers say
     // what each keeps); the context they share comes after the scenario
     // part, whose game folder it names.
@@ -2632,31 +2630,33 @@ public:
     void history();
     // The in-window history's text and edge colours (0x00BBGGRR; -1 the
     // message's own), which history applies while it shows an entry.
-    void setHistoryColor(pf::ULONG colour, bool edge) { (edge ? historyEdgeColour_ : historyColour_) = colour; }
-    pf::ULONG getHistoryColor(bool edge) const { return edge ? historyEdgeColour_ : historyColour_; }
+    void setHistoryColor(pf::ULONG colour, bool edge) {
+        (edge ? message_.historyEdgeColour : message_.historyColour) = colour;
+    }
+    pf::ULONG getHistoryColor(bool edge) const { return edge ? message_.historyEdgeColour : message_.historyColour; }
     // The virtual clear with the name box's switch: true when the current
     // message area has a name box and no print socket is in use.
     void clearMessage(pf::ULONG flags);
     int getSituation() const { return exec_.situationCode; }
     // The pending link jump: a link of type 0 clicked during the wait.
-    int getLinkJump() const { return linkJump_; }
-    pf::ULONG getLinkJumpFlags() const { return linkJumpFlags_; }
+    int getLinkJump() const { return message_.linkJump; }
+    pf::ULONG getLinkJumpFlags() const { return message_.linkJumpFlags; }
     void clearLinkJump() {
-        linkJump_ = -1;
-        linkJumpFlags_ = 0;
+        message_.linkJump = -1;
+        message_.linkJumpFlags = 0;
     }
     // The number and talker of the last printed message.
-    int getLastMessageId() const { return messageEngineWords_[0]; }
-    int getLastMessageTalker() const { return messageEngineWords_[1]; }
+    int getLastMessageId() const { return message_.engineWords[0]; }
+    int getLastMessageTalker() const { return message_.engineWords[1]; }
     // The character whose name replaces "＄Ｎ" (-1 none).
-    void setReplaceNameCharacter(int id) { replaceNameCharacter_ = id; }
-    int getReplaceNameCharacter() const { return replaceNameCharacter_; }
+    void setReplaceNameCharacter(int id) { message_.replaceNameCharacter = id; }
+    int getReplaceNameCharacter() const { return message_.replaceNameCharacter; }
     // The name printed through the name plate that grows with it, or handed
     // to the print manager as the history's name.
-    void setNameBgExpandSwitch(bool on) { nameBgExpandSwitch_ = on; }
-    void setNameAsHistoryName(bool on) { nameAsHistoryName_ = on; }
+    void setNameBgExpandSwitch(bool on) { message_.nameBgExpandSwitch = on; }
+    void setNameAsHistoryName(bool on) { message_.nameAsHistoryName = on; }
     // The print-socket text of the last message placed by the script.
-    const FCString& getPrintSocketText() const { return printSocketText_; }
+    const FCString& getPrintSocketText() const { return message_.printSocketText; }
     // Whether the player asks the skip to stop: Esc, a mouse button or a
     // key bound to the skip action (144) down or pressed since the last
     // query; never while Ctrl is held. arm starts a skip (false): presses
@@ -2757,15 +2757,6 @@ private:
     // The name-area swap of printEngine on the window layer.
     void swapNameArea(const PE_PARAMS& params);
 
-    int linkJump_ = -1;
-    pf::ULONG linkJumpFlags_ = 0;
-    int replaceNameCharacter_ = -1;
-    bool nameBgExpandSwitch_ = false;
-    bool nameAsHistoryName_ = false;
-    FCString printSocketText_;
-    pf::ULONG historyColour_ = 0xFFFFFFFF;
-    pf::ULONG historyEdgeColour_ = 0xFFFFFFFF;
-
 public:
     // ---- Message windows (PelorinSystemMessageArea.cpp) ----
 
@@ -2795,13 +2786,7 @@ public:
 
     // A name area of the message window: its id, rectangle and the
     // picture drawn there while a name is shown.
-    struct IntelligentNameAreaData {
-        int id = -1;
-        FCRect area;
-        std::unique_ptr<FCVSurface> image;
-        IntelligentNameAreaData();
-        ~IntelligentNameAreaData();
-    };
+    using IntelligentNameAreaData = PelorinMessageState::IntelligentNameAreaData;
 
     // The message area of the id; when there is none and fallback is set,
     // area 0; else null.
@@ -2861,9 +2846,9 @@ public:
     void requestBillboardAction(const PrintLinkBlock* link, int x, int y);
     // The socket of the last messageFrame (0: the window's own place; -1
     // before the first).
-    int getFrameSocket() const { return frameSocket_; }
-    int getMessageShowCount() const { return options_.messageEnterDepth; }
-    int getBalloonPlacement() const { return balloonPlacement_; }
+    int getFrameSocket() const { return message_.frameSocket; }
+    int getMessageShowCount() const { return message_.enterDepth; }
+    int getBalloonPlacement() const { return message_.balloonPlacement; }
 
     // ---- Hidden window, skip exit and wait notice (PelorinSystemHideWindow.cpp) ----
 
@@ -2889,9 +2874,9 @@ public:
     void invisibleWindow(int mode, int time);
     // adv/'s reader of local flag 26 keeps its name beside it.
     using UxAdvSystem::invisibleWindow;
-    pf::ULONG getHideState() const { return hideState_; }
+    pf::ULONG getHideState() const { return message_.hideState; }
     // The hidden layers with their kept levels, in the order hidden.
-    const FCNList<UxPairInt>& getHiddenLayers() const { return hiddenLayers_; }
+    const FCNList<UxPairInt>& getHiddenLayers() const { return message_.hiddenLayers; }
 
 private:
     // The area's fonts and name area given to the print manager.
@@ -2916,15 +2901,6 @@ private:
     void zoomBillboard(int layer, int x, int y, const FCRect& end, pf::DWORD time, int time2);
     // The hidden layers faded (or set) and shown or hidden.
     void collectHiddenLayers(const PelorinMessageParam* area, pf::ULONG flags);
-
-    std::vector<std::unique_ptr<PelorinMessageParam>> messageAreas_;
-    std::vector<std::unique_ptr<IntelligentNameAreaData>> nameAreas_;
-    int balloonPlacement_ = 0;
-    // -1 until the first messageFrame, which then always prepares.
-    int frameSocket_ = -1;
-    FCNList<UxPairInt> hiddenLayers_;
-    pf::ULONG hideState_ = 0;
-    bool skipLatch_ = false;
 
 public:
     // ---- Position corrections ----
@@ -3279,7 +3255,6 @@ private:
     SystemServices::SelectView* makeScriptView(int id);
     // System register i; 0 outside the bank.
     int boundSreg(int i);
-    std::vector<std::unique_ptr<SystemServices::SelectView>> scriptViews_;
 
     // EXECSELECTITEM's wait and the end of an abnormal one.
     struct SelectItemWait;
@@ -3359,7 +3334,7 @@ public:
     void prepareQuestion(int id, const char* text);
     // The question object (screens/' through the services); null without
     // a maker.
-    SystemServices::Question* question() const { return question_.get(); }
+    SystemServices::Question* question() const { return questions_.question.get(); }
 
 private:
     // What one question shows and has to take away again.
@@ -3381,8 +3356,6 @@ private:
     // The select layout file's item for QUESTION: x, y, the frame picture
     // and up to maxNumber positions.
     void questionLayout(int item, int& x, int& y, FCString& frame, std::vector<FCPoint>& positions);
-
-    std::unique_ptr<SystemServices::Question> question_;
 
 public:
     // ---- Font override and local font parameters (PelorinSystemFontOverride.cpp) ----
@@ -3421,20 +3394,20 @@ public:
     // The face that replaces the font; false when none does. A null font
     // asks for the replacement of the first face in the map's order.
     bool getOverrideFontName(FCString& name, const char* font) const;
-    const FontOverrideMap& fontOverrideMap() const { return fontOverride_; }
+    const FontOverrideMap& fontOverrideMap() const { return message_.fontOverride; }
     // The override is in force while its map holds an entry.
-    bool isValidFontOverride() const { return !fontOverride_.empty(); }
+    bool isValidFontOverride() const { return !message_.fontOverride.empty(); }
     // The face replaced in place by its override; false when none.
     bool fontNameOverride(FCString& face) const;
     // The player's colours of the area; false for a negative id or none.
     bool findLfp(int id, LocalFontParam& out) const;
-    void clearLfp() { localFontParams_.clear(); }
+    void clearLfp() { message_.localFontParams.clear(); }
     // The print area's face becomes the default font's, its other font
     // settings kept, and it prints the system message table's sample text.
     void printDefaultFontName(FCPrintArea& area);
     // The player's colours of each message area, by area id.
-    const std::map<int, LocalFontParam>& localFontParams() const { return localFontParams_; }
-    void setLocalFontParam(const LocalFontParam& param) { localFontParams_[param.id] = param; }
+    const std::map<int, LocalFontParam>& localFontParams() const { return message_.localFontParams; }
+    void setLocalFontParam(const LocalFontParam& param) { message_.localFontParams[param.id] = param; }
     // The message file (null: "message.user.zpw" in the user-data
     // folder): the local font parameters written into it, its other keys
     // kept; read back (the map emptied first; a missing file leaves it
@@ -3464,10 +3437,6 @@ private:
     void userMessageFile(FCString& out, const char* path);
     // The text of "MESOVER".
     FCString lfpText() const;
-
-    FontOverrideMap fontOverride_;
-    std::map<int, LocalFontParam> localFontParams_;
-    FCString defaultFontName_;
 
 public:
     // ---- Screenshots and snapshots (commands/ScreenshotCommands.cpp) ----
@@ -3542,7 +3511,7 @@ public:
     // The snapshot of a recorded page: its width at first, the layers up
     // to this one, the snapshot's flags (JPEG, folder made, aspect kept,
     // the layers below with the base picture).
-    static constexpr int kRdhSnapWidth = 480;
+    static constexpr int kRdhSnapWidth = PelorinSnapshotState::kRdhSnapWidth;
     static constexpr int kRdhSnapLayer = 153;
     static constexpr unsigned long kRdhSnapFlags = 0x1509;
     // The records after which a page takes a snapshot: ENTERCHARACTERS,
@@ -3555,12 +3524,12 @@ public:
     // makes no writer. The old recorder goes first.
     bool rdhCreate(const char* folder, bool pause);
     // A recorder exists and is not paused.
-    bool isValidRDH() const { return rdh_ != nullptr && !rdhPause_; }
+    bool isValidRDH() const { return snapshots_.rdh != nullptr && !snapshots_.rdhPause; }
     // The pause switch: while it is set, or without a recorder, the hooks
     // below do nothing.
-    void setRdhPause(bool pause) { rdhPause_ = pause; }
-    bool isRdhPaused() const { return rdhPause_; }
-    void setRdhSnapWidth(int width) { rdhSnapWidth_ = width; }
+    void setRdhPause(bool pause) { snapshots_.rdhPause = pause; }
+    bool isRdhPaused() const { return snapshots_.rdhPause; }
+    void setRdhSnapWidth(int width) { snapshots_.rdhSnapWidth = width; }
     // A new page for the scene; the page ended (and, with write, written);
     // a message with its voice id and speaker; a link to the other
     // scenario's page (the second text is not recorded); a snapshot after
@@ -3573,14 +3542,10 @@ public:
     // The next image of the page: the screen's snapshot into the page's
     // image folder, then its picture block.
     void rdhSnap();
-    SystemServices::DramaticHtml* rdh() const { return rdh_.get(); }
+    SystemServices::DramaticHtml* rdh() const { return snapshots_.rdh.get(); }
 
 private:
-    bool rdhActive() const { return rdh_ != nullptr && !rdhPause_; }
-
-    std::unique_ptr<SystemServices::DramaticHtml> rdh_;
-    bool rdhPause_ = true;
-    int rdhSnapWidth_ = kRdhSnapWidth;
+    bool rdhActive() const { return snapshots_.rdh != nullptr && !snapshots_.rdhPause; }
 
 public:
     // ---- Social posting state (PelorinSystemSocialLife.cpp; the members
@@ -3592,7 +3557,7 @@ public:
     bool isPostStart() const { return (options_.twFlags & kTwPostStart) != 0; }
     void setPostStart(bool on) { setTwFlag(kTwPostStart, on); }
     // The state; null before the scenario's start and when web/ made none.
-    SystemServices::SocialState* socialState() const { return socialState_.get(); }
+    SystemServices::SocialState* socialState() const { return social_.state.get(); }
     // web/: the user settings into the state (the posting word's bit 31
     // cleared) and the stored search posts; the settings written back,
     // then the stored search posts and, with a user, the user's.
@@ -3685,8 +3650,8 @@ public:
     // any failure.
     int getTimeline(int kind);
     // The user in use and whether a token is held for it.
-    const FCString& getSocialUserName() const { return socialUserName_; }
-    bool hasSocialToken() const { return !socialToken_.isEmpty(); }
+    const FCString& getSocialUserName() const { return social_.userName; }
+    bool hasSocialToken() const { return !social_.token.isEmpty(); }
 
     // ---- Post lists, filters and post blocks (web/PelorinSystemPost*.cpp) ----
 
@@ -3828,14 +3793,6 @@ private:
     // of the destructor).
     void initSocialClient();
 
-    std::unique_ptr<SystemServices::SocialState> socialState_;
-    // The user in use and its token from the last login, in memory only.
-    FCString socialUserName_;
-    FCString socialToken_;
-    FCString socialTokenSecret_;
-    // The token held came from the remembered accounts and was not tried yet.
-    bool socialTokenUnchecked_ = false;
-
 public:
     // ---- Voice direction (PelorinSystemVoiceDirection.cpp) ----
 
@@ -3859,7 +3816,7 @@ public:
     // Under the queue lock: runs what each group has not run and empties
     // the list.
     void svdAbort();
-    PelorinVoiceDirection& voiceDirection() { return voiceDirection_; }
+    PelorinVoiceDirection& voiceDirection() { return message_.voiceDirection; }
 
 private:
     // The hit-wait's input wait (hitwaitInput) in slices of the voice
@@ -3867,8 +3824,6 @@ private:
     // slice; the slices after the first keep the queued input. The result
     // as hitwaitInput's over the whole time-out.
     int svdWaitInput(int timeout, int options);
-
-    PelorinVoiceDirection voiceDirection_{*this};
 
 public:
     // ---- The process list (PelorinSystemProcesses.cpp) ----
@@ -3964,7 +3919,7 @@ public:
                     SelectItemManager* const managers);
     void cmdTkControl(CMD_DATA& record, LocalHolder& holder, LocalPosCorrector& corrector,
                       SelectItemManager* const managers);
-    UxDemoTimer& timeKeeper() { return timeKeeper_; }
+    UxDemoTimer& timeKeeper() { return keys_.timeKeeper; }
     // PRECACHE (45): the file s0 read (up to i0 MB when i0 is above 0) and
     // the data dropped, so that the system's file cache holds it. Only a
     // relative name under the game folder, or one under the user-data
@@ -3983,14 +3938,12 @@ private:
     // The full name PRECACHE reads; false for a refused name.
     bool precachePath(const char* name, FCString& out);
 
-    UxDemoTimer timeKeeper_;
-
 public:
     // ---- Key actions and shortcuts (PelorinSystemShortcut.cpp,
     //      PelorinSystemKeyAction.cpp, screens/PelorinSystemDefineKey.cpp) ----
 
     // The bindings by key word, in ascending order.
-    using ShortcutMap = std::map<int, PelorinShortcutParam>;
+    using ShortcutMap = PelorinKeyState::ShortcutMap;
     // The defaults' buttons and directions (8 up, 2 down, 4 left, 6 right).
     static constexpr int kLongPushLeft = 1;
     static constexpr int kLongPushRight = 2;
@@ -4067,15 +4020,15 @@ public:
     void dkaSetPicture(int key, FCDialog* dialog);
     // The skip keys' cache: up to four key words bound to skip on/off, -1
     // not yet collected, -2 collected and none found.
-    static constexpr int kSkipKeys = 4;
-    static constexpr int kSkipKeysUncollected = -1;
-    static constexpr int kSkipKeysNone = -2;
-    const std::array<int, kSkipKeys>& getSkipKeys() const { return skipKeys_; }
-    const ShortcutMap& getKeyBindings() const { return shortcuts_.keys; }
-    const ShortcutMap& getLongPushBindings() const { return shortcuts_.longPushes; }
-    const ShortcutMap& getFlickBindings() const { return shortcuts_.flicks; }
-    const PelorinShortcutParam& getRButtonBinding() const { return shortcuts_.rButton; }
-    std::uint32_t getShortcutFlags() const { return shortcuts_.flags; }
+    static constexpr int kSkipKeys = PelorinKeyState::kSkipKeys;
+    static constexpr int kSkipKeysUncollected = PelorinKeyState::kSkipKeysUncollected;
+    static constexpr int kSkipKeysNone = PelorinKeyState::kSkipKeysNone;
+    const std::array<int, kSkipKeys>& getSkipKeys() const { return keys_.skipKeys; }
+    const ShortcutMap& getKeyBindings() const { return keys_.shortcuts.keys; }
+    const ShortcutMap& getLongPushBindings() const { return keys_.shortcuts.longPushes; }
+    const ShortcutMap& getFlickBindings() const { return keys_.shortcuts.flicks; }
+    const PelorinShortcutParam& getRButtonBinding() const { return keys_.shortcuts.rButton; }
+    std::uint32_t getShortcutFlags() const { return keys_.shortcuts.flags; }
     // The key-definition dialog's tree of actions (actions/
     // PelorinSystemActionTree.cpp): the action list file's categories and
     // items (null: the built-in tree, flags 1 adding the category of the
@@ -4110,13 +4063,7 @@ public:
 private:
     // The four stores and the flags word; a shortcut file is read into a
     // set of its own first.
-    struct ShortcutSet {
-        ShortcutMap keys;
-        ShortcutMap longPushes;
-        ShortcutMap flicks;
-        PelorinShortcutParam rButton;
-        std::uint32_t flags = 0;
-    };
+    using ShortcutSet = PelorinKeyState::ShortcutSet;
     // The file's entries into set; an exception passes. False for a file
     // that holds bytes but no entry, "keys" count or "flags" word (not a
     // shortcut file, or a damaged one); an empty file is read as no binding.
@@ -4131,8 +4078,6 @@ private:
     // One of defaultKeyAction's debug lines.
     void keyActionDebug(const char* text);
 
-    ShortcutSet shortcuts_;
-    std::array<int, kSkipKeys> skipKeys_{-1, -1, -1, -1};
 public:
     // ---- Control, key and screen definition commands
     //      (commands/ControlDefinitionCommands.cpp) ----
@@ -4140,16 +4085,13 @@ public:
     // A built-in screen's definition as the script gave it: its parameter
     // text and the command's variant (-1 while none was given). The screens
     // draw from it.
-    struct ScreenDefinition {
-        FCString text;
-        int variant = -1;
-    };
+    using ScreenDefinition = PelorinScreenState::ScreenDefinition;
     void defLog(const char* text, int variant);
     // The help view's settings (PelorinHelpViewParam::create).
     void defHelp(const char* text, int variant);
-    const ScreenDefinition& getConfigDefinition() const { return configDefinition_; }
-    const ScreenDefinition& getLogDefinition() const { return logDefinition_; }
-    const ScreenDefinition& getHelpDefinition() const { return helpDefinition_; }
+    const ScreenDefinition& getConfigDefinition() const { return screens_.configDefinition; }
+    const ScreenDefinition& getLogDefinition() const { return screens_.logDefinition; }
+    const ScreenDefinition& getHelpDefinition() const { return screens_.helpDefinition; }
     // The built-in save (load) screen's layout from the script's text
     // (PelorinSystemSaveDefinition.cpp): 48 fields, with variant 1 and
     // later a 49th, the list's font, that takes the rest of the text.
@@ -4197,10 +4139,6 @@ private:
     // DEFCTRL mode 0's panel of type t from its 36 fields.
     void defCtrlType(int type, FCString* fields);
     void defSaveView(bool load, const char* text, int variant);
-
-    ScreenDefinition configDefinition_;
-    ScreenDefinition logDefinition_;
-    ScreenDefinition helpDefinition_;
 
 public:
     // ---- Save and load screens (PelorinSystemSaveScreen.cpp, PelorinSystemSaveList.cpp) ----
@@ -4287,7 +4225,7 @@ public:
     // level.
     void enterDelayNotify(int layer, int delay);
     void leaveDelayNotify(bool force);
-    int getDelayNotifyCount() const { return delayNotifyCount_; }
+    int getDelayNotifyCount() const { return screens_.delayNotifyCount; }
 
 protected:
     // The memo typed over the area: the host window's text input (request
@@ -4381,12 +4319,6 @@ private:
     // empty; the run ended with the result.
     void changeScenarioStart(LocalHolder& holder, PC_Vantrel& pc);
     void changeScenarioEnd(PC_Vantrel& pc, int result);
-
-    std::unique_ptr<SystemServices::SaveDataView> saveView_;
-    std::unique_ptr<SystemServices::SaveDataView> loadView_;
-    // One for each slot of the page last listed.
-    std::vector<bool> saveSlotUsed_;
-    int delayNotifyCount_ = 0;
 
 public:
     // ---- The configuration screen (PelorinSystemConfigScreen.cpp,
@@ -4487,9 +4419,6 @@ private:
     // The voice sub-menu's two layers faded to the level in the time of
     // the system register, skip-corrected.
     void fadeVoiceSubMenu(int level, int timeRegister);
-
-    std::unique_ptr<SystemServices::ConfigView> configView_;
-    std::unique_ptr<ConfigPageItems> configItems_;
 
 public:
     // ---- Extended drawing sub-commands (PelorinSystemVantrelDraw.cpp) ----
@@ -4732,7 +4661,7 @@ public:
     void dltPlay(const DltGroup& group);
     // The part of its picture the event viewer showed last at full size,
     // kept for the next picture.
-    const FCRect& eventViewerPart() const { return eventViewerPart_; }
+    const FCRect& eventViewerPart() const { return editor_.eventViewerPart; }
 
 private:
     // Sub-command 31: the inner code of the whole text, then its fields.
@@ -4761,9 +4690,6 @@ private:
     void vantrelFade(const FCString* p);
     void vantrelMidi(int op, const FCString& file);
 
-    // The depth of the interpreter's runs inside runs.
-    int vantrelDepth_ = 0;
-
     // The preview viewers (PelorinSystemViewers.cpp).
     enum class ViewerStep { Next, Stop, Switch };
     struct ViewerDraw {
@@ -4779,7 +4705,6 @@ private:
     void viewerToggleHint();
     ViewerStep viewerFitted(const ViewerDraw& how);
     ViewerStep viewerFullSize(const ViewerDraw& how);
-    FCRect eventViewerPart_;
 
 public:
     // ---- The system menu (PelorinSystemMenu.cpp) ----
@@ -4796,11 +4721,11 @@ public:
 
     // ---- The CG gallery managers ----
 
-    static constexpr int kCgModeManagers = 2;
+    static constexpr int kCgModeManagers = PelorinScreenState::kCgModeManagers;
     // Manager 0 or 1, made with the system object; null for another number
     // or when screens/ makes none.
     SystemServices::CgMode* cgModeManager(int n) const {
-        return n >= 0 && n < kCgModeManagers ? cgModes_[n].get() : nullptr;
+        return n >= 0 && n < kCgModeManagers ? screens_.cgModes[n].get() : nullptr;
     }
 
     // ---- CG gallery items and the CG viewer (screens/PelorinSystemCgModeItem.cpp,
@@ -4859,8 +4784,8 @@ public:
     void cgchSetMode(int mode, int value, LocalHolder* holder);
     // Conversion text into table 0 (CG ids) or 1 (character poses).
     void cgchCreateDB(int table, FCString& text);
-    int getCgModeRegister() const { return cgModeRegister_; }
-    int getCharaModeRegister() const { return charaModeRegister_; }
+    int getCgModeRegister() const { return screens_.cgModeRegister; }
+    int getCharaModeRegister() const { return screens_.charaModeRegister; }
 
     // ---- Select-view and CG-mode commands (commands/ViewCommands.cpp) ----
 
@@ -4925,15 +4850,7 @@ public:
     static constexpr int kEdRedoButton = 27;
     // The zoom snap view's values: flags (bit 0 shown), the cross, the
     // zoom and base, the steps and the mode.
-    struct EdZoomSnap {
-        int flags = 0;
-        int crossX = 0;
-        int crossY = 0;
-        int zoom = 24;
-        int base = 0;
-        int steps = 24;
-        int mode = 1;
-    };
+    using EdZoomSnap = PelorinEditorState::EdZoomSnap;
 
     // The position text of the screen (form 4) with the picture id given
     // for the picture, into out (replacing it).
@@ -5046,24 +4963,24 @@ public:
     // The viewer program and its argument template, as the editor program
     // gave them at the start.
     void setEdViewer(const FCString& path, const FCString& argumentTemplate);
-    const FCString& edViewerPath() const { return edViewerPath_; }
-    const FCString& edViewerTemplate() const { return edViewerTemplate_; }
-    bool isEdZoomSnap() const { return (edZoomSnap_.flags & 1) != 0; }
-    void setEdZoomSnap(bool on) { edZoomSnap_.flags = on ? (edZoomSnap_.flags | 1) : (edZoomSnap_.flags & ~1); }
-    EdZoomSnap& edZoomSnap() { return edZoomSnap_; }
+    const FCString& edViewerPath() const { return editor_.viewerPath; }
+    const FCString& edViewerTemplate() const { return editor_.viewerTemplate; }
+    bool isEdZoomSnap() const { return (editor_.zoomSnap.flags & 1) != 0; }
+    void setEdZoomSnap(bool on) {
+        editor_.zoomSnap.flags = on ? (editor_.zoomSnap.flags | 1) : (editor_.zoomSnap.flags & ~1);
+    }
+    EdZoomSnap& edZoomSnap() { return editor_.zoomSnap; }
 
 private:
-    std::unique_ptr<SystemServices::JumpBacklogState> history2_;
-    std::unique_ptr<SystemServices::CgMode> cgModes_[kCgModeManagers];
-    // The registers whose values choose the CG and the character
-    // conversion's sections (-1: that conversion off), and the two tables.
-    int cgModeRegister_ = -1;
-    int charaModeRegister_ = -1;
-    PelorinCnvMap cnvMap_;
-    // The position editor's history and zoom snap values.
-    std::unique_ptr<SystemServices::EdHistoryStore> edHistory_;
-    EdZoomSnap edZoomSnap_;
-    FCString edViewerPath_;
-    FCString edViewerTemplate_;
+    // The state parts of the messages, the keys, the questions, the
+    // screenshots, the social account, the built-in screens and the
+    // editing tools.
+    PelorinMessageState message_{*this};
+    PelorinKeyState keys_;
+    PelorinQuestionState questions_;
+    PelorinSnapshotState snapshots_;
+    PelorinSocialAccountState social_;
+    PelorinScreenState screens_;
+    PelorinEditorState editor_;
 };
 

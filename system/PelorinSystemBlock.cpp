@@ -85,15 +85,14 @@ std::string lowerCase(const char* text) {
 }  // namespace
 
 void PelorinSystem::addBlockMessage(const FCString& key, const FCString& memo) {
-    blockMessages_.emplace(lowerCase(key.getText()), memo);
+    screens_.addBlockMessage(lowerCase(key.getText()), memo);
 }
 
 void PelorinSystem::setBlockMessage(FCString& text, int blockId) {
     if (text == "*") text.clear();
     const FCString name = blockScenarioName(treg(kTregScenarioPath));
-    if (text.isEmpty() && !blockMessages_.empty()) {
-        const auto found = blockMessages_.find(lowerCase(name.getText()));
-        if (found != blockMessages_.end()) text = found->second;
+    if (text.isEmpty() && !isEmptyBlockMessages()) {
+        if (const FCString* memo = screens_.findBlockMessage(lowerCase(name.getText()))) text = *memo;
     }
     if (text.isEmpty()) text = treg(kTregDefaultMemo).getText();
     if (text.isEmpty()) return;

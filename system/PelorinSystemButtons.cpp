@@ -84,7 +84,7 @@ int PelorinSystem::defaultRButtonInterface(int layer, int item, int situation, S
         sound.finish();
         return result;
     }
-    const PelorinShortcutParam& binding = shortcuts_.rButton;
+    const PelorinShortcutParam& binding = keys_.shortcuts.rButton;
     bool applies = binding.isValid() && binding.checkValidSituation(situation);
     if (situation == kSituationHitwait) {
         if (layer == kLayerMessageWindow || layer == kLayerMessageText) {

@@ -21,17 +21,17 @@ constexpr int kKeepValue = -12345;
 void PelorinSystem::cgchInit(int id) {
     switch (id) {
     case kConversionAll:
-        cgModeRegister_ = -1;
-        charaModeRegister_ = -1;
-        cnvMap_.clear(-1, -1);
+        screens_.cgModeRegister = -1;
+        screens_.charaModeRegister = -1;
+        screens_.cnvMap.clear(-1, -1);
         break;
     case kConversionCg:
-        cgModeRegister_ = -1;
-        cnvMap_.clear(PelorinCnvMap::kPictureTable, -1);
+        screens_.cgModeRegister = -1;
+        screens_.cnvMap.clear(PelorinCnvMap::kPictureTable, -1);
         break;
     case kConversionChara:
-        charaModeRegister_ = -1;
-        cnvMap_.clear(PelorinCnvMap::kCharacterTable, -1);
+        screens_.charaModeRegister = -1;
+        screens_.cnvMap.clear(PelorinCnvMap::kCharacterTable, -1);
         break;
     default:
         break;
@@ -50,7 +50,7 @@ void PelorinSystem::cgchSetReg(int reg, int value, LocalHolder* holder) {
 }
 
 bool PelorinSystem::cgchIsValid(int mode, LocalHolder* holder) {
-    const int reg = mode == kConversionCg ? cgModeRegister_ : charaModeRegister_;
+    const int reg = mode == kConversionCg ? screens_.cgModeRegister : screens_.charaModeRegister;
     return reg >= 0 && cgchGetReg(reg, holder) != 0;
 }
 
@@ -60,30 +60,29 @@ void PelorinSystem::cgchMode(int mode, int reg, LocalHolder* holder, int value) 
         cgchInit(mode);
         return;
     }
-    (mode == kConversionCg ? cgModeRegister_ : charaModeRegister_) = reg;
+    (mode == kConversionCg ? screens_.cgModeRegister : screens_.charaModeRegister) = reg;
     if (value != kKeepValue) cgchSetReg(reg, value, holder);
 }
 
 void PelorinSystem::cgchSetMode(int mode, int value, LocalHolder* holder) {
     if (mode != kConversionCg && mode != kConversionChara) return;
-    const int reg = mode == kConversionCg ? cgModeRegister_ : charaModeRegister_;
+    const int reg = mode == kConversionCg ? screens_.cgModeRegister : screens_.charaModeRegister;
     if (reg >= 0) cgchSetReg(reg, value, holder);
 }
 
-void PelorinSystem::cgchCreateDB(int table, FCString& text) {
-    cnvMap_.load(table, text);
-}
+void PelorinSystem::cgchCreateDB(int table, FCString& text) { screens_.cnvMap.load(table, text); }
 
 bool PelorinSystem::cgchCorrectCg(int& id, LocalHolder& holder) {
     if (!cgchIsValid(kConversionCg, &holder)) return false;
-    return cnvMap_.convertPicture(cgchGetReg(cgModeRegister_, &holder), id);
+    return screens_.cnvMap.convertPicture(cgchGetReg(screens_.cgModeRegister, &holder), id);
 }
 
 bool PelorinSystem::cgchCorrectChara(int& id, int& body, LocalHolder& holder) {
     if (!cgchIsValid(kConversionChara, &holder)) return false;
     int character = id;
     int pose = body;
-    if (!cnvMap_.convert(PelorinCnvMap::kCharacterTable, cgchGetReg(charaModeRegister_, &holder), character, pose))
+    if (!screens_.cnvMap.convert(PelorinCnvMap::kCharacterTable, cgchGetReg(screens_.charaModeRegister, &holder),
+                                 character, pose))
         return false;
     // The character stays the one looked up; only the pose changes.
     body = pose;

@@ -114,8 +114,8 @@ void defPanels(View& view, const FCString& countField, const FCString& records) 
 }  // namespace
 
 SystemServices::ConfigView* PelorinSystem::configView() {
-    if (configView_ == nullptr) configView_ = SystemServices::makeConfigView();
-    return configView_.get();
+    if (screens_.configView == nullptr) screens_.configView = SystemServices::makeConfigView();
+    return screens_.configView.get();
 }
 
 void PelorinSystem::defConfig() {
@@ -147,15 +147,15 @@ void PelorinSystem::defConfig() {
 }
 
 void PelorinSystem::defConfig(const char* text, int variant) {
-    configDefinition_.text = text != nullptr ? text : "";
-    configDefinition_.variant = variant;
+    screens_.configDefinition.text = text != nullptr ? text : "";
+    screens_.configDefinition.variant = variant;
     // A definition replaces the former one whole: an item it leaves out
     // is not defined, whatever the defaults or an earlier text held.
-    configView_ = SystemServices::makeConfigView();
+    screens_.configView = SystemServices::makeConfigView();
     View* view = configView();
     if (view == nullptr) return;
     FCString sections[kSections];
-    splitParam(configDefinition_.text, sections, kSections, ";", false);
+    splitParam(screens_.configDefinition.text, sections, kSections, ";", false);
 
     const std::vector<FCString> menu = defFields(sections[0], kMenuFields);
     view->create(cmdLid2lid(menu[0].toInt()), cmdLid2lid(menu[1].toInt()), cmdLid2lid(menu[2].toInt()),

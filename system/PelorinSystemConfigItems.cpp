@@ -96,7 +96,7 @@ bool PelorinSystem::ConfigScreenParts::isItemEnabled(FCLayerViewport& viewport, 
 }
 
 FCLayerSelectItem* PelorinSystem::configWidget(int page, int id) {
-    return configItems_ != nullptr ? configItems_->get(page, id) : nullptr;
+    return screens_.configItems != nullptr ? screens_.configItems->get(page, id) : nullptr;
 }
 
 void PelorinSystem::configGroupToggle(int page, int firstId, int item, int localRegister) {
@@ -146,8 +146,8 @@ void PelorinSystem::configPage1(ConfigScreenParts& parts, int item) {
             setAutoMessageWait(slider->getValue(), -1, false);
         else
             setAutoMessageWait(-1, slider->getValue(), false);
-    } else if (item >= kPage1FirstGroup && item <= kPage1LastGroup && configItems_ != nullptr) {
-        PelorinSI* group = configItems_->findGroup(item, -1);
+    } else if (item >= kPage1FirstGroup && item <= kPage1LastGroup && screens_.configItems != nullptr) {
+        PelorinSI* group = screens_.configItems->findGroup(item, -1);
         if (group == nullptr) return;
         if (view() != nullptr && view()->getViewport() != nullptr) group->updateGroup(*view()->getViewport());
         const ActionContextScope context(*this,

@@ -145,10 +145,10 @@ void PelorinSystem::createConfigPageItem(int page, int toggleLayer, int itemLaye
     View* layout = configView();
     scobjLayerViewport* v = view();
     if (layout == nullptr || v == nullptr || v->getViewport() == nullptr) return;
-    if (configItems_ == nullptr) configItems_ = std::make_unique<ConfigPageItems>();
-    if (!configItems_->isEmpty(page)) return;
+    if (screens_.configItems == nullptr) screens_.configItems = std::make_unique<ConfigPageItems>();
+    if (!screens_.configItems->isEmpty(page)) return;
     FCLayerViewport& viewport = *v->getViewport();
-    ConfigPageItems& items = *configItems_;
+    ConfigPageItems& items = *screens_.configItems;
     const auto groupOf = [&](int firstId, int setting) {
         FCLayerSelectItem* toggles[3];
         bool selected[3];
@@ -273,13 +273,13 @@ void PelorinSystem::dimConfigRect(int layer, const FCRect& rect, int shift) {
 }
 
 void PelorinSystem::destroyConfigPageItem(int page) {
-    if (configItems_ != nullptr) configItems_->clear(page);
+    if (screens_.configItems != nullptr) screens_.configItems->clear(page);
 }
 
 void PelorinSystem::initConfigPageItem() {
     // A system object being set up has shown no page yet: the holder is
     // made empty, and one that exists already is kept as it is.
-    if (configItems_ == nullptr) configItems_ = std::make_unique<ConfigPageItems>();
+    if (screens_.configItems == nullptr) screens_.configItems = std::make_unique<ConfigPageItems>();
 }
 
 void PelorinSystem::setMenVolume(int /*volume*/) {}

@@ -22,16 +22,16 @@ bool PelorinSystem::isRdhSnapCommand(int id) {
 }
 
 void PelorinSystem::initRDH() {
-    rdh_.reset();
-    rdhPause_ = true;
-    rdhSnapWidth_ = kRdhSnapWidth;
+    snapshots_.rdh.reset();
+    snapshots_.rdhPause = true;
+    snapshots_.rdhSnapWidth = kRdhSnapWidth;
 }
 
-void PelorinSystem::exitRDH() { rdh_.reset(); }
+void PelorinSystem::exitRDH() { snapshots_.rdh.reset(); }
 
 bool PelorinSystem::rdhCreate(const char* folder, bool pause) {
     exitRDH();
-    rdhPause_ = pause;
+    snapshots_.rdhPause = pause;
     // Only a folder of the user data, and only one that could be made:
     // otherwise there is no transcript.
     FCString path;
@@ -39,26 +39,26 @@ bool PelorinSystem::rdhCreate(const char* folder, bool pause) {
     std::unique_ptr<SystemServices::DramaticHtml> writer = SystemServices::makeDramaticHtml();
     if (writer == nullptr || !writer->create(path.getText())) return false;
     writer->writeCss();
-    rdh_ = std::move(writer);
+    snapshots_.rdh = std::move(writer);
     return true;
 }
 
 void PelorinSystem::rdhSetScene(const char* scene) {
-    if (rdhActive()) rdh_->enterHtml(scene);
+    if (rdhActive()) snapshots_.rdh->enterHtml(scene);
 }
 
 void PelorinSystem::rdhExitScene(bool write) {
     if (!rdhActive()) return;
-    rdh_->leaveHtml();
-    if (write) rdh_->writeHtml();
+    snapshots_.rdh->leaveHtml();
+    if (write) snapshots_.rdh->writeHtml();
 }
 
 void PelorinSystem::rdhCmdMessage(int voiceId, const char* name, const char* message) {
-    if (rdhActive()) rdh_->htmlCmdMessage(voiceId, name, message);
+    if (rdhActive()) snapshots_.rdh->htmlCmdMessage(voiceId, name, message);
 }
 
 void PelorinSystem::rdhCmdChange(const char* scenario, const char* /*second*/) {
-    if (rdhActive()) rdh_->htmlCmdChange(scenario);
+    if (rdhActive()) snapshots_.rdh->htmlCmdChange(scenario);
 }
 
 void PelorinSystem::rdhCmdSnap(const CMD_DATA& record) {
@@ -68,7 +68,9 @@ void PelorinSystem::rdhCmdSnap(const CMD_DATA& record) {
 void PelorinSystem::rdhSnap() {
     FCString folder;
     FCString name;
-    if (!rdh_->getImageFilename(folder, nullptr, 2) || !rdh_->getImageFilename(name, nullptr, 1)) return;
-    snapshot(folder.getText(), name.getText(), kRdhSnapLayer, kRdhSnapFlags, rdhSnapWidth_, 0, 0, "", nullptr);
-    rdh_->htmlCgBlock();
+    if (!snapshots_.rdh->getImageFilename(folder, nullptr, 2) || !snapshots_.rdh->getImageFilename(name, nullptr, 1))
+        return;
+    snapshot(folder.getText(), name.getText(), kRdhSnapLayer, kRdhSnapFlags, snapshots_.rdhSnapWidth, 0, 0, "",
+             nullptr);
+    snapshots_.rdh->htmlCgBlock();
 }

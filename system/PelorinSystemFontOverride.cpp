@@ -132,7 +132,7 @@ std::uintptr_t PelorinSystem::ChooseFontProc(pf::HWND dialog, pf::UINT message, 
     }
     case pf::WM_COMMAND:
         if (pf::LOWORD(wParam) != kChooserClear) return 0;
-        if (chooserSystem != nullptr) chooserSystem->fontOverride_.clear();
+        if (chooserSystem != nullptr) chooserSystem->message_.fontOverride.clear();
         pf::PostMessageA(dialog, pf::WM_COMMAND, pf::IDCANCEL, 0);
         return 1;
     case pf::WM_DESTROY:
@@ -182,11 +182,11 @@ int PelorinSystem::setOverrideFontName(int type, const char* from, const char* t
     out = "";
     if (type == kFontOverrideSet) {
         out = target;
-        fontOverride_[source] = target;
+        message_.fontOverride[source] = target;
     } else if (type == kFontOverrideRemove) {
-        fontOverride_.erase(source);
+        message_.fontOverride.erase(source);
     } else if (type == kFontOverrideClear) {
-        fontOverride_.clear();
+        message_.fontOverride.clear();
     }
     return type;
 }
@@ -220,14 +220,14 @@ void PelorinSystem::setOverrideFontName(int type, const char* spec) {
         const int names = std::min(count, wanted - 1);
         for (int i = 1; i <= names; ++i) {
             const FCString& name = fields[static_cast<std::size_t>(i)];
-            const FCString& font = std::strcmp(name.getText(), "default") == 0 ? defaultFontName_ : name;
+            const FCString& font = std::strcmp(name.getText(), "default") == 0 ? message_.defaultFontName : name;
             if (type == kFontOverrideSet && fontOverrideNameGiven(font))
-                fontOverride_[font] = target;
+                message_.fontOverride[font] = target;
             else if (type == kFontOverrideRemove)
-                fontOverride_.erase(name);
+                message_.fontOverride.erase(name);
         }
         if (type == kFontOverrideSet) sample = target;
-        if (type == kFontOverrideClear) fontOverride_.clear();
+        if (type == kFontOverrideClear) message_.fontOverride.clear();
     } else {
         type = -1;
     }
@@ -250,12 +250,12 @@ void PelorinSystem::printDefaultFontName(FCPrintArea& area) {
 
 bool PelorinSystem::getOverrideFontName(FCString& name, const char* font) const {
     if (font == nullptr) {
-        if (fontOverride_.empty()) return false;
-        name = fontOverride_.begin()->second;
+        if (message_.fontOverride.empty()) return false;
+        name = message_.fontOverride.begin()->second;
         return true;
     }
-    const auto found = fontOverride_.find(FCString(font));
-    if (found == fontOverride_.end()) return false;
+    const auto found = message_.fontOverride.find(FCString(font));
+    if (found == message_.fontOverride.end()) return false;
     name = found->second;
     return true;
 }
@@ -269,8 +269,8 @@ bool PelorinSystem::fontNameOverride(FCString& face) const {
 
 bool PelorinSystem::findLfp(int id, LocalFontParam& out) const {
     if (id < 0) return false;
-    const auto found = localFontParams_.find(id);
-    if (found == localFontParams_.end()) return false;
+    const auto found = message_.localFontParams.find(id);
+    if (found == message_.localFontParams.end()) return false;
     out = found->second;
     return true;
 }
@@ -287,8 +287,8 @@ void PelorinSystem::userMessageFile(FCString& out, const char* path) {
 
 FCString PelorinSystem::lfpText() const {
     FCString text;
-    text.appendLong(static_cast<pf::LONG>(localFontParams_.size()));
-    for (const auto& [id, param] : localFontParams_) {
+    text.appendLong(static_cast<pf::LONG>(message_.localFontParams.size()));
+    for (const auto& [id, param] : message_.localFontParams) {
         text.append(";");
         text.appendLong(param.id);
         appendColorSet(text, param.message);
@@ -304,7 +304,7 @@ bool PelorinSystem::saveLfp(const char* path) {
     table.load(file.getText());
     table.flags = 0;
     table.set(kLfpKey, lfpText().getText());
-    for (const auto& area : messageAreas_) {
+    for (const auto& area : message_.areas) {
         for (int i = 1; i <= kLfpColorSections; ++i) {
             pf::ULONG color = 0;
             pf::ULONG edge = 0;
@@ -321,7 +321,7 @@ bool PelorinSystem::saveLfp(const char* path) {
 bool PelorinSystem::loadLfp(const char* path) {
     FCString file;
     userMessageFile(file, path);
-    localFontParams_.clear();
+    message_.localFontParams.clear();
     UxZpw table;
     table.flags = 0;
     if (!table.load(file.getText())) return false;
@@ -343,7 +343,7 @@ bool PelorinSystem::loadLfp(const char* path) {
                         fields[4].toInt(), fields[5].toInt());
         param.setColors(LocalFontParam::kName, fields[6].toULong(), fields[7].toULong(), fields[8].toULong(),
                         fields[9].toInt(), fields[10].toInt());
-        localFontParams_.emplace(param.id, param);
+        message_.localFontParams.emplace(param.id, param);
     }
     return true;
 }
@@ -351,12 +351,12 @@ bool PelorinSystem::loadLfp(const char* path) {
 bool PelorinSystem::loadColorSection(const char* path) {
     FCString file;
     userMessageFile(file, path);
-    if (messageAreas_.empty()) return false;
+    if (message_.areas.empty()) return false;
     UxZpw table;
     table.flags = 0;
     if (!table.load(file.getText())) return false;
     table.flags = 0;
-    for (const auto& area : messageAreas_) {
+    for (const auto& area : message_.areas) {
         for (int i = 1; i <= kLfpColorSections; ++i) {
             FCString value;
             if (!table.get(value, colorSectionKey(area->id(), i).getText())) continue;
@@ -372,15 +372,15 @@ bool PelorinSystem::loadColorSection(const char* path) {
 
 void PelorinSystem::setColorSectionOfAll(int section, pf::ULONG colour, pf::ULONG edge) {
     if (section < 1 || section > kLfpColorSections) return;
-    for (const auto& area : messageAreas_) area->setColorSection(section, colour, edge);
+    for (const auto& area : message_.areas) area->setColorSection(section, colour, edge);
 }
 
 bool PelorinSystem::saveFontOverride() {
     saveLfp(nullptr);
-    return callTolmaq(kTolmaqSaveFontOverride, reinterpret_cast<pf::LPARAM>(&fontOverride_)) != 0;
+    return callTolmaq(kTolmaqSaveFontOverride, reinterpret_cast<pf::LPARAM>(&message_.fontOverride)) != 0;
 }
 
 bool PelorinSystem::loadFontOverride() {
     loadLfp(nullptr);
-    return callTolmaq(kTolmaqLoadFontOverride, reinterpret_cast<pf::LPARAM>(&fontOverride_)) != 0;
+    return callTolmaq(kTolmaqLoadFontOverride, reinterpret_cast<pf::LPARAM>(&message_.fontOverride)) != 0;
 }

@@ -56,21 +56,21 @@ void eachHidden(const FCNList<UxPairInt>& list, F f) {
 }  // namespace
 
 void PelorinSystem::collectHiddenLayers(const PelorinMessageParam* area, pf::ULONG flags) {
-    hiddenLayers_.removeAll();
+    message_.hiddenLayers.removeAll();
     FCLayerViewport* viewport = view() != nullptr ? view()->getViewport() : nullptr;
     if (viewport == nullptr) return;
     FCLock hold(viewport->getViewportLock());
     const auto add = [&](int layer) {
         if (!viewport->isLayerInUse(layer)) return;
-        hiddenLayers_.append(UxPairInt(layer, viewport->getLayer(layer)->getLevel()));
+        message_.hiddenLayers.append(UxPairInt(layer, viewport->getLayer(layer)->getLevel()));
     };
-    if ((hideState_ & kHiddenWindow) != 0) add(kLayerMessageWindow);
+    if ((message_.hideState & kHiddenWindow) != 0) add(kLayerMessageWindow);
     for (int layer : kHideWindowLayers) add(layer);
-    if ((hideState_ & kHiddenPanel) != 0) {
+    if ((message_.hideState & kHiddenPanel) != 0) {
         for (int layer = kHidePanelFirst; layer <= kHidePanelLast; ++layer) add(layer);
     }
     PelorinPrintManager* printer = PelorinPrintManager::of(*this);
-    if (area != nullptr && area->isFukidashi() && printer != nullptr) printer->setGroupLayers(hiddenLayers_);
+    if (area != nullptr && area->isFukidashi() && printer != nullptr) printer->setGroupLayers(message_.hiddenLayers);
     if ((flags & kHideExtraLayers) != 0) {
         for (int layer = kHideExtraFirst; layer <= kHideExtraLast; ++layer) add(layer);
     }
@@ -82,12 +82,12 @@ void PelorinSystem::collectHiddenLayers(const PelorinMessageParam* area, pf::ULO
 
 void PelorinSystem::enterInvisibleWindow(pf::ULONG flags, int time) {
     SystemServices::LocalCtrl* panel = localCtrl();
-    hideState_ = 0;
-    if (isEnterMessage()) hideState_ |= kHiddenWindow;
-    if (panel != nullptr && panel->isShown()) hideState_ |= kHiddenPanel;
+    message_.hideState = 0;
+    if (isEnterMessage()) message_.hideState |= kHiddenWindow;
+    if (panel != nullptr && panel->isShown()) message_.hideState |= kHiddenPanel;
     if ((flags & kHideStopSkip) != 0) {
-        if (panel != nullptr && panel->isSkip()) hideState_ |= kHiddenSkip;
-        if (panel != nullptr && panel->isAuto()) hideState_ |= kHiddenAuto;
+        if (panel != nullptr && panel->isSkip()) message_.hideState |= kHiddenSkip;
+        if (panel != nullptr && panel->isAuto()) message_.hideState |= kHiddenAuto;
         leaveSkip();
         if (panel != nullptr) {
             panel->cnSkip(0, true);
@@ -95,50 +95,51 @@ void PelorinSystem::enterInvisibleWindow(pf::ULONG flags, int time) {
         }
     }
     collectHiddenLayers(findMessageArea(currentMessageAreaId(), true), flags);
-    if (!hiddenLayers_.isEmpty() && view() != nullptr) {
+    if (!message_.hiddenLayers.isEmpty() && view() != nullptr) {
         if (panel != nullptr) panel->clearBillboard();
         UxAsyncSubsystem& scheduler = asyncSubsystem();
         if (time >= 1) {
-            eachHidden(hiddenLayers_, [&](int layer, int) {
+            eachHidden(message_.hiddenLayers, [&](int layer, int) {
                 scheduler.tmPrepareFade(kHideFadeSlot, static_cast<pf::DWORD>(time), layer, 0, 0);
             });
             scheduler.tmExecFade(kHideFadeSlot, false);
         }
         scheduler.initShowHide();
-        eachHidden(hiddenLayers_, [&](int layer, int) { scheduler.addHide(layer); });
+        eachHidden(message_.hiddenLayers, [&](int layer, int) { scheduler.addHide(layer); });
         if (isLDMLayer()) scheduler.addHide(kHideDebugLayer);
         scheduler.execShowHide();
         // Hidden, each layer takes its level back for the next show.
         if (time >= 1) {
-            eachHidden(hiddenLayers_, [&](int layer, int level) { view()->setLayerAlpha(layer, level, kHideNoShow); });
+            eachHidden(message_.hiddenLayers,
+                       [&](int layer, int level) { view()->setLayerAlpha(layer, level, kHideNoShow); });
         }
     }
     if ((flags & kHideClearMessage) != 0) clearEx(1, 0);
 }
 
 void PelorinSystem::leaveInvisibleWindow(int time) {
-    if (!hiddenLayers_.isEmpty() && view() != nullptr) {
+    if (!message_.hiddenLayers.isEmpty() && view() != nullptr) {
         UxAsyncSubsystem& scheduler = asyncSubsystem();
         if (time >= 1) {
-            eachHidden(hiddenLayers_, [&](int layer, int) { view()->setLayerAlpha(layer, 0, kHideNoShow); });
+            eachHidden(message_.hiddenLayers, [&](int layer, int) { view()->setLayerAlpha(layer, 0, kHideNoShow); });
         }
         scheduler.initShowHide();
-        eachHidden(hiddenLayers_, [&](int layer, int) { scheduler.addShow(layer, -1); });
+        eachHidden(message_.hiddenLayers, [&](int layer, int) { scheduler.addShow(layer, -1); });
         if (isLDMLayer()) scheduler.addShow(kHideDebugLayer, -1);
         scheduler.execShowHide();
         if (time >= 1) {
-            eachHidden(hiddenLayers_, [&](int layer, int level) {
+            eachHidden(message_.hiddenLayers, [&](int layer, int level) {
                 scheduler.tmPrepareFade(kHideFadeSlot, static_cast<pf::DWORD>(time), layer, level, 0);
             });
             scheduler.tmExecFade(kHideFadeSlot, false);
         }
     }
-    hiddenLayers_.removeAll();
+    message_.hiddenLayers.removeAll();
     if (SystemServices::LocalCtrl* panel = localCtrl()) {
-        if ((hideState_ & kHiddenSkip) != 0) panel->cnSkip(1, false);
-        if ((hideState_ & kHiddenAuto) != 0) panel->cnAuto(1, false);
+        if ((message_.hideState & kHiddenSkip) != 0) panel->cnSkip(1, false);
+        if ((message_.hideState & kHiddenAuto) != 0) panel->cnAuto(1, false);
     }
-    hideState_ = 0;
+    message_.hideState = 0;
 }
 
 void PelorinSystem::invisibleWindow(int mode, int time) {
@@ -163,16 +164,9 @@ void PelorinSystem::invisibleWindow(int mode, int time) {
 // ---- Skip exit ----
 
 bool PelorinSystem::checkExitSkip(bool arm) {
-    if (skipKeys_[0] == kSkipKeysUncollected) {
-        int found = 0;
-        for (const auto& [key, binding] : getKeyBindings()) {
-            if (found == 4) break;
-            if (binding.isValid() && binding.getAction() == kSkipAction) skipKeys_[found++] = binding.key();
-        }
-        if (found == 0) skipKeys_[0] = kSkipKeysNone;
-    }
+    const std::array<int, kSkipKeys>& skipKeys = keys_.collectSkipKeys(kSkipAction);
     if (arm) {
-        skipLatch_ = true;
+        message_.skipLatch = true;
         return false;
     }
     // Ctrl is the hold-to-skip key.
@@ -180,14 +174,14 @@ bool PelorinSystem::checkExitSkip(bool arm) {
     const auto any = [&](std::uint16_t mask) {
         bool seen = false;
         for (int key : kSkipStopKeys) seen = ((pf::GetAsyncKeyState(key) & mask) != 0) || seen;
-        for (int key : skipKeys_) {
+        for (int key : skipKeys) {
             if (PelorinShortcutParam::isValidKey(key)) seen = PelorinShortcutParam::isPush(key, mask) || seen;
         }
         return seen;
     };
-    if (!skipLatch_) return any(kKeyDown | kKeyPressed);
+    if (!message_.skipLatch) return any(kKeyDown | kKeyPressed);
     // Presses from before the skip started are consumed first.
     if (any(kKeyPressed)) return false;
-    skipLatch_ = false;
+    message_.skipLatch = false;
     return any(kKeyDown);
 }

@@ -167,8 +167,8 @@ bool PelorinSystem::hitwaitLink(PrintLinkBlock& link, int x, int y) {
     setLinkRegister(link);
     switch (link.type & 0xFF) {
     case kLinkJump:
-        linkJump_ = link.target.toInt();
-        linkJumpFlags_ = kLinkJumpPending;
+        message_.linkJump = link.target.toInt();
+        message_.linkJumpFlags = kLinkJumpPending;
         return true;
     case kLinkCall:
         requestCallActionBranch(link.target.toInt());
@@ -385,7 +385,7 @@ void PelorinSystem::history() {
         return;
     }
     if (printer->isEnterHistory()) return;
-    printer->enterHistory2(historyColour_, historyEdgeColour_);
+    printer->enterHistory2(message_.historyColour, message_.historyEdgeColour);
     printer->prevHistory();
     viewport->disableInputExcept(-1);
     bool quit = false;

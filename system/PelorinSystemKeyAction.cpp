@@ -38,7 +38,7 @@ int PelorinSystem::defaultKeyAction(int key, int situation, int& decided, LocalH
     char line[48];
     std::snprintf(line, sizeof line, "KEY START ---- 0x%08x\n", static_cast<unsigned>(key));
     keyActionDebug(line);
-    for (const auto& [word, binding] : shortcuts_.keys) {
+    for (const auto& [word, binding] : keys_.shortcuts.keys) {
         if (!binding.isMatch(key)) continue;
         std::snprintf(line, sizeof line, "  ACTION %d...", binding.getAction());
         keyActionDebug(line);

@@ -36,8 +36,8 @@ void PelorinSystem::create(FCScenario& scenario, PelorinSystemCreateParmas& para
     scenario.setSystemObject(params.index, system);
     system->convertSoundRegisters();
     system->applyDisplayRule();
-    system->backlogSetting_ = params.backlogText.getText();
-    system->backlogSetting_.setId(params.backlogId);
+    system->screens_.backlogSetting = params.backlogText.getText();
+    system->screens_.backlogSetting.setId(params.backlogId);
 }
 
 void PelorinSystem::destroy(FCScenario& scenario, int index) {
@@ -101,18 +101,18 @@ PelorinSystem::PelorinSystem(FCScenario& scenario, int width, int height, pf::DW
     services_.localCtrl = SystemServices::makeLocalCtrl();
     if (services_.localCtrl != nullptr) services_.localCtrl->setSystem(*this);
     services_.infoDialogState = SystemServices::makeInfoDialogState();
-    question_ = SystemServices::makeQuestion();
+    questions_.question = SystemServices::makeQuestion();
     initSystemSE();
-    for (auto& manager : cgModes_) manager = SystemServices::makeCgMode();
+    for (auto& manager : screens_.cgModes) manager = SystemServices::makeCgMode();
     initMovingLayer();
     clearDelayedAction();
     initHistory2(1);
     initConsoleCommandUty(1);
     cgchInit(-1);
-    messageEngineWords_[0] = -1;
-    messageEngineWords_[1] = -1;
+    message_.engineWords[0] = -1;
+    message_.engineWords[1] = -1;
     initSystemAutoMessage();
-    sceneThumbnailWidth_ = kLifeSceneThumbnailWidth;
+    snapshots_.sceneThumbnailWidth = kLifeSceneThumbnailWidth;
 }
 
 PelorinSystem::~PelorinSystem() {
@@ -133,10 +133,10 @@ void PelorinSystem::clearDelayedAction() { exec_.clearDelayedAction(); }
 // The per-run state's start values, in this order. The resource key
 // tables are made when the script first stores a key.
 void PelorinSystem::initLocal() {
-    options_.setMessageShowCount(0);
-    skipLatch_ = true;
-    skipKeys_.fill(kSkipKeysUncollected);
-    delayNotifyCount_ = 0;
+    message_.enterDepth = 0;
+    message_.skipLatch = true;
+    keys_.skipKeys.fill(kSkipKeysUncollected);
+    screens_.delayNotifyCount = 0;
     for (int slot = 0; slot < kWatchEntries; ++slot) setWatchEntry(slot, -1, 0);
     initConfigPageItem();
     initLoadMask();
@@ -153,7 +153,7 @@ void PelorinSystem::initLocal() {
 // The jump-back backlog's state comes with the system screens: made once
 // with the object (mode 1), then emptied.
 void PelorinSystem::initHistory2(int mode) {
-    if (mode != 0 && history2_ == nullptr) history2_ = SystemServices::makeJumpBacklogState();
+    if (mode != 0 && screens_.history2 == nullptr) screens_.history2 = SystemServices::makeJumpBacklogState();
     exitHistory2();
 }
 void PelorinSystem::initConsoleCommandUty(int keepFolder) {
@@ -161,5 +161,5 @@ void PelorinSystem::initConsoleCommandUty(int keepFolder) {
 }
 void PelorinSystem::exitConsoleCommandUty() { debug_.checkBlockReg = 0; }
 void PelorinSystem::exitHistory2() {
-    if (history2_ != nullptr) history2_->release();
+    if (screens_.history2 != nullptr) screens_.history2->release();
 }

@@ -146,10 +146,10 @@ void PelorinSystem::cmdMessage(CMD_DATA& record, bool loadReplay, LocalHolder& h
         }
         print.set(word, x, y, w, h, socket);
         if ((record.ints[7] & kSocketLoadedPlacement) == 0) {
-            printSocketText_ = "0;";
+            message_.printSocketText = "0;";
             for (int k = 7; k <= 11; ++k) {
-                if (k > 7) printSocketText_.append(",");
-                printSocketText_.appendLong(record.ints[k]);
+                if (k > 7) message_.printSocketText.append(",");
+                message_.printSocketText.appendLong(record.ints[k]);
             }
         }
         if (isVariantFrom(record, 4) && record.ints[13] >= 0) {
@@ -182,7 +182,7 @@ void PelorinSystem::cmdMessage(CMD_DATA& record, bool loadReplay, LocalHolder& h
     // more run.
     UxAsyncEffectGroup direction(*this, holder, corrector, managers);
     direction.parse(record.strings[2].getText());
-    const AsyncWaitPulse::Scope pulse(&voiceDirection_);
+    const AsyncWaitPulse::Scope pulse(&message_.voiceDirection);
     svdAppendGroup(&direction);
     {
         const MessageSyncVoice speaking(*this, speaker);
@@ -198,8 +198,8 @@ void PelorinSystem::reportSkippedSpeaker(const CMD_DATA& record, int characterCo
     place += ", record " + std::to_string(record.index);
     const std::string speakerText = std::to_string(speaker);
     directCommandInfo(record.index, kMessageSkippedTrace, (speakerText + " (" + place + ")").c_str());
-    if (!isDebugRun() || skippedSpeakerSaid_) return;
-    skippedSpeakerSaid_ = true;
+    if (!isDebugRun() || message_.skippedSpeakerSaid) return;
+    message_.skippedSpeakerSaid = true;
     std::string why;
     if (speaker >= 0 && speaker < characterCount) {
         why = "character " + speakerText + " was not made by CREATECHARACTER before it";
@@ -216,7 +216,7 @@ void PelorinSystem::reportSkippedSpeaker(const CMD_DATA& record, int characterCo
 pf::ULONG PelorinSystem::messagePrintFlags(const PE_PARAMS& params) {
     PelorinMessageParam* area = currentMessageArea();
     const pf::ULONG flags = params.flags;
-    const bool talkerChanged = params.talker != getPrevTalker();
+    const bool talkerChanged = params.talker != message_.prevTalker;
     pf::ULONG p = (params.sayFlags & PE_PARAMS::kSayWait) != 0 ? kPrintWait : 0;
     if ((flags & kMessageReplay) != 0) p |= kPrintReplay;
     if ((flags & kMessageRet) != 0) {
@@ -278,11 +278,11 @@ void PelorinSystem::printEngine(PE_PARAMS& params) {
 }
 
 void PelorinSystem::swapNameArea(const PE_PARAMS& params) {
-    const bool shownBefore = !(getPrevTalker() == 0 || getPrevTalker() == 1 || getPrevTalker() == 2);
+    const bool shownBefore = !(message_.prevTalker == 0 || message_.prevTalker == 1 || message_.prevTalker == 2);
     const bool noName = (params.sayFlags & PE_PARAMS::kSayNoName) != 0;
     const bool shownNow = params.talker >= kMessageFirstNamedTalker && !noName;
-    const bool noNameBefore = (getPrevTalkerFlags() & PE_PARAMS::kSayNoName) != 0;
-    const bool changed = getPrevTalker() == -1 || noName != noNameBefore || shownBefore != shownNow;
+    const bool noNameBefore = (message_.prevTalkerFlags & PE_PARAMS::kSayNoName) != 0;
+    const bool changed = message_.prevTalker == -1 || noName != noNameBefore || shownBefore != shownNow;
     if (!changed) return;
     IntelligentNameAreaData* data = getINAreaData(currentMessageAreaId());
     if (data == nullptr || data->area.isEmpty() || data->image == nullptr || view() == nullptr) return;
@@ -323,7 +323,7 @@ void PelorinSystem::messageEngine(PE_PARAMS& params, pf::ULONG printFlags) {
     }
     std::string text = params.text != nullptr ? params.text : "";
     if ((printFlags & kPrintReplaceName) != 0 && characters != nullptr) {
-        if (PelorinAdvCharacter* named = characters->chara(replaceNameCharacter_)) {
+        if (PelorinAdvCharacter* named = characters->chara(message_.replaceNameCharacter)) {
             const std::string who = named->name().getText();
             text = messageReplaceMark(text.c_str(), who.c_str());
             if (nameShown) name = messageReplaceMark(name.c_str(), who.c_str());
@@ -337,10 +337,10 @@ void PelorinSystem::messageEngine(PE_PARAMS& params, pf::ULONG printFlags) {
     if (printer != nullptr) {
         if (name.empty()) {
             printer->printEx(params.id, talker, nullptr, text.c_str(), c | plain, wait, nullptr);
-        } else if (nameBgExpandSwitch_) {
+        } else if (message_.nameBgExpandSwitch) {
             printer->drawNameBgExpand(static_cast<int>(name.size()));
             printer->printEx(params.id, talker, name.c_str(), text.c_str(), c | plain, wait, nullptr);
-        } else if (nameAsHistoryName_) {
+        } else if (message_.nameAsHistoryName) {
             printer->printEx(params.id, talker, nullptr, text.c_str(), c | plain, wait, name.c_str());
         } else if (printer->hasNameArea()) {
             // The name goes into the name area, and only there.
@@ -350,8 +350,8 @@ void PelorinSystem::messageEngine(PE_PARAMS& params, pf::ULONG printFlags) {
             printer->printEx(params.id, talker, name.c_str(), text.c_str(), c | plain, wait, nullptr);
         }
     }
-    messageEngineWords_[0] = params.id;
-    messageEngineWords_[1] = talker;
+    message_.engineWords[0] = params.id;
+    message_.engineWords[1] = talker;
     setJumpHistoryData(params.id, holder);
 
     pf::ULONG timeout = static_cast<pf::ULONG>(-1);

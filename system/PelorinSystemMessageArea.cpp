@@ -63,11 +63,8 @@ int systemFaceSlot() { return UxOsVersion().isAtLeast(-1, 0x0600) ? kFaceNewSyst
 
 }  // namespace
 
-PelorinSystem::IntelligentNameAreaData::IntelligentNameAreaData() = default;
-PelorinSystem::IntelligentNameAreaData::~IntelligentNameAreaData() = default;
-
 PelorinMessageParam* PelorinSystem::findMessageArea(int id, bool fallback) {
-    for (const auto& area : messageAreas_) {
+    for (const auto& area : message_.areas) {
         if (area->id() == id) return area.get();
     }
     if (!fallback || id == 0) return nullptr;
@@ -77,14 +74,14 @@ PelorinMessageParam* PelorinSystem::findMessageArea(int id, bool fallback) {
 PelorinMessageParam* PelorinSystem::prepareMessageArea(int id) {
     if (id < 0 || id >= kNoMessageArea) return nullptr;
     if (PelorinMessageParam* area = findMessageArea(id, false)) return area;
-    messageAreas_.push_back(std::make_unique<PelorinMessageParam>(id));
-    return messageAreas_.back().get();
+    message_.areas.push_back(std::make_unique<PelorinMessageParam>(id));
+    return message_.areas.back().get();
 }
 
 int PelorinSystem::currentMessageAreaId() const { return sreg(kRegMessageStyle) & kAreaIdMask; }
 
 PelorinSystem::IntelligentNameAreaData* PelorinSystem::getINAreaData(int key) {
-    for (const auto& data : nameAreas_) {
+    for (const auto& data : message_.nameAreas) {
         if (data->id == key) return data.get();
     }
     return nullptr;
@@ -92,9 +89,9 @@ PelorinSystem::IntelligentNameAreaData* PelorinSystem::getINAreaData(int key) {
 
 PelorinSystem::IntelligentNameAreaData& PelorinSystem::prepareINAreaData(int key) {
     if (IntelligentNameAreaData* data = getINAreaData(key)) return *data;
-    nameAreas_.push_back(std::make_unique<IntelligentNameAreaData>());
-    nameAreas_.back()->id = key;
-    return *nameAreas_.back();
+    message_.nameAreas.push_back(std::make_unique<IntelligentNameAreaData>());
+    message_.nameAreas.back()->id = key;
+    return *message_.nameAreas.back();
 }
 
 int PelorinSystem::setFontProperty(FontProperty& nameFont, FontProperty& messageFont, int id) {
@@ -155,14 +152,15 @@ int PelorinSystem::messageFrame(int id, int socket, bool useAlias, bool keepSock
         }
     }
     if (socket < 0) socket = 0;
-    if (id != -1 && requested == currentMessageAreaId() && socket == frameSocket_) return currentMessageAreaId();
+    if (id != -1 && requested == currentMessageAreaId() && socket == message_.frameSocket)
+        return currentMessageAreaId();
     FontProperty nameFont;
     FontProperty messageFont;
     const int used = setFontProperty(nameFont, messageFont, requested);
     if (PelorinMessageParam* area = findMessageArea(requested, true))
         prepareMessageFrame(*area, requested, socket, keepSocket, nameFont, messageFont);
     setMessageStyle(used, kNoMessageArea);
-    frameSocket_ = socket;
+    message_.frameSocket = socket;
     return used;
 }
 
@@ -274,12 +272,12 @@ void PelorinSystem::areaToPrintManager(PelorinMessageParam& area, PelorinPrintMa
 // ---- Opening ----
 
 int PelorinSystem::enterMessage(int time, pf::ULONG flags, int fadeSlot) {
-    if (options_.addMessageShowCount(1) != 1) return 0;
+    if (++message_.enterDepth != 1) return 0;
     PelorinMessageParam* area = findMessageArea(currentMessageAreaId(), true);
     if (area == nullptr || view() == nullptr) return 0;
     // A window never selected is prepared first.
     if (!view()->getViewport()->isLayerInUse(kLayerMessageWindow)) {
-        messageFrame(-1, frameSocket_, false, false);
+        messageFrame(-1, message_.frameSocket, false, false);
         area = findMessageArea(currentMessageAreaId(), true);
         if (area == nullptr) return 0;
     }
@@ -304,7 +302,7 @@ int PelorinSystem::enterMessage(int time, pf::ULONG flags, int fadeSlot) {
 void PelorinSystem::placeBalloonWindow(PelorinMessageParam& area) {
     scobjLayerViewport& v = *view();
     const FCRect& window = area.getWindowRect();
-    if (frameSocket_ >= 1) {
+    if (message_.frameSocket >= 1) {
         v.moveLayer(kLayerMessageWindow, kMessageOffScreenX, 0, nullptr);
         v.moveLayer(kLayerMessageText, kMessageOffScreenX + area.getMessageRect().getLeft(),
                     area.getMessageRect().getTop(), nullptr);
@@ -368,25 +366,25 @@ int PelorinSystem::leaveMessageEx(int time, pf::ULONG flags, int fadeSlot, int l
     const bool balloon = area != nullptr && area->isFukidashi();
     if ((flags & kMessageForce) != 0) {
         int result = -1;
-        if (options_.messageShowCount() > 0) {
+        if (message_.enterDepth > 0) {
             result = closeMessageFrame(area, time, flags, fadeSlot);
             if (printer != nullptr) printer->drawNameBgExpand(0);
             if (balloon) {
                 if (printer != nullptr) printer->disableGroupLayer();
-                if (frameSocket_ > 0) renderSocket(0, *area, 1);
+                if (message_.frameSocket > 0) renderSocket(0, *area, 1);
                 initSocketWork();
             }
         }
-        options_.setMessageShowCount(0);
+        message_.enterDepth = 0;
         return result;
     }
-    if (options_.messageShowCount() <= 0) return -1;
-    if (options_.addMessageShowCount(-1) != 0) return -1;
+    if (message_.enterDepth <= 0) return -1;
+    if (--message_.enterDepth != 0) return -1;
     const int result = closeMessageFrame(area, time, flags, fadeSlot);
     if (printer != nullptr) printer->drawNameBgExpand(0);
     if (balloon) {
         if (printer != nullptr) printer->disableGroupLayer();
-        frameSocket_ = 0;
+        message_.frameSocket = 0;
         area->setNewSocketId(0);
         initSocketWork();
     }
@@ -426,17 +424,17 @@ void PelorinSystem::finishMessageFrame(int level) {
 
 void PelorinSystem::setDefaultFontName(int mode, int type, const char* name) {
     if (mode == -1) {
-        defaultFontName_ = "";
+        message_.defaultFontName = "";
     } else if (mode == 0) {
-        if (name != nullptr) defaultFontName_ = name;
+        if (name != nullptr) message_.defaultFontName = name;
     } else if (mode == 1 && type >= 0 && type <= kFaceTypeCount) {
         const int slot = type == 0 ? systemFaceSlot() : type == kFaceTypeCount ? kFaceNewSystem : type;
-        defaultFontName_ = FCMessageTable::get(slot, 0);
+        message_.defaultFontName = FCMessageTable::get(slot, 0);
     }
 }
 
 FCString PelorinSystem::getDefaultFontName() const {
-    if (!defaultFontName_.isEmpty()) return defaultFontName_;
+    if (!message_.defaultFontName.isEmpty()) return message_.defaultFontName;
     return FCMessageTable::get(systemFaceSlot(), 0);
 }
 
@@ -447,19 +445,19 @@ FCString PelorinSystem::getDefaultFontName() const {
 void PelorinSystem::cmdSetMessageFrame2(int id, int hideTime, int showFlags, LocalHolder* holder, bool history) {
     if (!isEnterMessage()) {
         setRegEx(kRegMessageFrame, messageFrame(id, 0, false, false), holder);
-        balloonPlacement_ = 0;
+        message_.balloonPlacement = 0;
         return;
     }
     if (id != -1 && id == currentMessageAreaId()) return;
     PelorinPrintManager* printer = PelorinPrintManager::of(*this);
     if (history && printer != nullptr) printer->enterHistory3();
-    const int count = options_.messageShowCount();
-    options_.setMessageShowCount(1);
+    const int count = message_.enterDepth;
+    message_.enterDepth = 1;
     leaveMessage(true, hideTime);
     setRegEx(kRegMessageFrame, messageFrame(id, 0, false, false), holder);
-    balloonPlacement_ = 0;
+    message_.balloonPlacement = 0;
     enterMessage(showFlags, 0, kMessageFadeSlot);
-    options_.setMessageShowCount(count);
+    message_.enterDepth = count;
     if (history && printer != nullptr) printer->leaveHistory3();
 }
 

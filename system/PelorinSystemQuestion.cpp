@@ -115,13 +115,13 @@ void PelorinSystem::cmdQuestion(CMD_DATA& record, LocalHolder& holder, LocalPosC
 }
 
 void PelorinSystem::initQuestion(const char* caption) {
-    if (question_ == nullptr) return;
-    question_->init(caption, nullptr);
-    question_->initPrintArea("hit");
+    if (questions_.question == nullptr) return;
+    questions_.question->init(caption, nullptr);
+    questions_.question->initPrintArea("hit");
 }
 
 void PelorinSystem::prepareQuestion(int id, const char* text) {
-    if (question_ != nullptr) question_->addAnswer(id, text);
+    if (questions_.question != nullptr) questions_.question->addAnswer(id, text);
 }
 
 void PelorinSystem::questionLayout(int item, int& x, int& y, FCString& frame, std::vector<FCPoint>& positions) {
@@ -223,7 +223,7 @@ void PelorinSystem::cmdQuestionEngine(CMD_DATA& record, LocalHolder& holder) {
         if (record.variant() >= 6 && (params.flags & kQuestionConditional) != 0)
             noAnswer = fields[kQuestionFieldNoAnswer];
     }
-    SystemServices::Question* q = question_.get();
+    SystemServices::Question* q = questions_.question.get();
     if (q == nullptr || q->count() <= 0) {
         setRegEx(target, liteStr2Value(noAnswer, holder), &holder);
         return;
@@ -291,7 +291,7 @@ void PelorinSystem::questionStatistics(int statId, int result, int position) {
 }
 
 int PelorinSystem::execQuestion(const QuestionParams& params, LocalHolder& holder) {
-    SystemServices::Question* q = question_.get();
+    SystemServices::Question* q = questions_.question.get();
     if (q == nullptr || q->count() <= 0) return kQuestionNoAnswers;
     scobjLayerViewport* v = view();
     FCLayerViewport* viewport = v != nullptr ? v->getViewport() : nullptr;

@@ -32,7 +32,7 @@ constexpr int kQuestionControlLast = 164;
 
 bool PelorinSystem::questionStep(int input, const QuestionParams& params, const std::vector<int>& answerLayers,
                                  bool numberKeys, int& position, int& result, int& extra, LocalHolder& holder) {
-    const int answers = question_ != nullptr ? question_->count() : 0;
+    const int answers = questions_.question != nullptr ? questions_.question->count() : 0;
     if (input == FCLayerViewport::kResultBreak) {
         extra = QuestionScene::kQuit;
         return true;

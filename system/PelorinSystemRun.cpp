@@ -215,7 +215,8 @@ void PelorinSystem::clear(pf::ULONG flags, pf::ULONG b) {
 void PelorinSystem::clearEx(pf::ULONG flags, pf::ULONG b) { clear(flags, b); }
 
 void PelorinSystem::setPrevTalker(int talker, pf::ULONG flags) {
-    options_.setPrevTalker(talker, flags);
+    message_.prevTalker = talker;
+    message_.prevTalkerFlags = flags;
     if (talker > 3) {
         if (PelorinCharacterManager* manager = PelorinCharacterManager::of(this)) manager->setPrevTalker(talker);
     }

@@ -46,7 +46,7 @@ int PelorinSystem::execSIQuestion(std::uint32_t flags, int x, int y, int timeLim
 }
 
 int PelorinSystem::execSIQuestion(const QuestionParams& params, LocalHolder& holder) {
-    SystemServices::Question* q = question_.get();
+    SystemServices::Question* q = questions_.question.get();
     if (q == nullptr || q->count() <= 0) return kQuestionNoAnswers;
     scobjLayerViewport* v = view();
     FCLayerViewport* viewport = v != nullptr ? v->getViewport() : nullptr;

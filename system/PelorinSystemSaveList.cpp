@@ -47,13 +47,13 @@ FCLayerViewport* saveListViewport(const PelorinSystem& system) {
 }  // namespace
 
 SystemServices::SaveDataView* PelorinSystem::saveDataView(bool load) {
-    std::unique_ptr<SystemServices::SaveDataView>& view = load ? loadView_ : saveView_;
+    std::unique_ptr<SystemServices::SaveDataView>& view = load ? screens_.loadView : screens_.saveView;
     if (view == nullptr) view = SystemServices::makeSaveDataView();
     return view.get();
 }
 
 bool PelorinSystem::startSlotTitles(int kind, int first, int count) {
-    saveSlotUsed_.assign(static_cast<std::size_t>(std::max(count, 0)), false);
+    screens_.saveSlotUsed.assign(static_cast<std::size_t>(std::max(count, 0)), false);
     PelorinSaveDataControl& control = saveDataControl();
     control.initTitleIterator(kind, false);
     for (int k = 0; k < first; ++k) {
@@ -77,7 +77,7 @@ void PelorinSystem::createSlotList(int kind, int first, int lidStr, FCPrintArea&
         int slot = 0;
         const int result = more ? control.nextTitle(text, slot, false, false, nullptr) : -1;
         more = result >= 0;
-        saveSlotUsed_[static_cast<std::size_t>(i)] = result > 0;
+        screens_.saveSlotUsed[static_cast<std::size_t>(i)] = result > 0;
         if (viewport == nullptr) continue;
         FCLock hold(viewport->getViewportLock());
         if (!viewport->isLayerInUse(lidStr)) continue;
@@ -132,7 +132,8 @@ void PelorinSystem::createLoadList(int page, int lidStr, FCPrintArea& area) {
 }
 
 bool PelorinSystem::isSaveSlotUsed(int item) const {
-    return item >= 0 && item < static_cast<int>(saveSlotUsed_.size()) && saveSlotUsed_[static_cast<std::size_t>(item)];
+    return item >= 0 && item < static_cast<int>(screens_.saveSlotUsed.size()) &&
+           screens_.saveSlotUsed[static_cast<std::size_t>(item)];
 }
 
 void PelorinSystem::setSaveMemoButton(int lidMemo, SystemServices::SelectItem* const* panels, int count,
@@ -186,7 +187,7 @@ void PelorinSystem::placeSaveMark(int lidMark, bool onPage, int x, int y) {
 }
 
 void PelorinSystem::enterDelayNotify(int layer, int delay) {
-    if (delayNotifyCount_++ > 0 || view() == nullptr) return;
+    if (screens_.delayNotifyCount++ > 0 || view() == nullptr) return;
     // A game without the picture shows no notice (and no error box).
     if (!FCFileUty::exists(kSaveListNoticePicture)) return;
     scobjLayerViewport& v = *view();
@@ -210,7 +211,7 @@ void PelorinSystem::enterDelayNotify(int layer, int delay) {
 }
 
 void PelorinSystem::leaveDelayNotify(bool force) {
-    if (force && delayNotifyCount_ > 0) delayNotifyCount_ = 1;
-    if (delayNotifyCount_ <= 0) return;
-    if (--delayNotifyCount_ == 0) asyncSubsystem().tmExitWaitNotify(kSaveListNoticeSlot, false);
+    if (force && screens_.delayNotifyCount > 0) screens_.delayNotifyCount = 1;
+    if (screens_.delayNotifyCount <= 0) return;
+    if (--screens_.delayNotifyCount == 0) asyncSubsystem().tmExitWaitNotify(kSaveListNoticeSlot, false);
 }

@@ -51,32 +51,32 @@ void PelorinSystem::help() {
 }
 
 void PelorinSystem::setBacklogSetting(int variant, const char* file) {
-    backlogSetting_ = file != nullptr ? file : "";
-    backlogSetting_.setId(variant);
-    history2Layout_ = -1;
+    screens_.backlogSetting = file != nullptr ? file : "";
+    screens_.backlogSetting.setId(variant);
+    screens_.history2Layout = -1;
 }
 
 void PelorinSystem::history2(int a, int b) {
-    const int given = backlogSetting_.getId();
+    const int given = screens_.backlogSetting.getId();
     FCString found;
     if (given >= 0) {
         // The game's own choice stands, with its file.
-        history2Layout_ = given;
-    } else if (history2Layout_ < 0) {
+        screens_.history2Layout = given;
+    } else if (screens_.history2Layout < 0) {
         if (isJumpHistory())
-            history2Layout_ = kScreensBacklogJumps;
+            screens_.history2Layout = kScreensBacklogJumps;
         else if (screensGameFile(*this, kBacklogLayout, found))
-            history2Layout_ = kScreensBacklogOwn;
+            screens_.history2Layout = kScreensBacklogOwn;
     }
-    const int chosen = history2Layout_ < 0 ? kScreensBacklogPlain : history2Layout_;
+    const int chosen = screens_.history2Layout < 0 ? kScreensBacklogPlain : screens_.history2Layout;
     // The layout's name as the screens read it, under the game's folder.
     if (chosen == kScreensBacklogPlain)
-        history2File_ = "";
+        screens_.history2File = "";
     else if (given >= 0)
-        history2File_ = backlogSetting_.getText();
+        screens_.history2File = screens_.backlogSetting.getText();
     else
-        history2File_ = chosen == kScreensBacklogJumps ? kBacklogJumpLayout : kBacklogLayout;
+        screens_.history2File = chosen == kScreensBacklogJumps ? kBacklogJumpLayout : kBacklogLayout;
     ScreensSoundFiles soundFiles(*scenarioPtr());
-    SystemServices::runBacklogScreen(*this, chosen, chosen != kScreensBacklogPlain ? history2File_.getText() : nullptr,
-                                     a, b);
+    SystemServices::runBacklogScreen(*this, chosen,
+                                     chosen != kScreensBacklogPlain ? screens_.history2File.getText() : nullptr, a, b);
 }

@@ -83,7 +83,7 @@ int leftVolumeOf(int pair) { return (pair >> 16) & 0xFFFF; }
 }  // namespace
 
 SystemServices::SelectView* PelorinSystem::getSelectViewPtr(int id) const {
-    for (const auto& view : scriptViews_)
+    for (const auto& view : questions_.scriptViews)
         if (view->getId() == id) return view.get();
     return nullptr;
 }
@@ -92,8 +92,8 @@ SystemServices::SelectView* PelorinSystem::makeScriptView(int id) {
     rsv_destroy(id);
     std::unique_ptr<SystemServices::SelectView> view = SystemServices::makeSelectView(*this);
     if (view == nullptr) return nullptr;
-    scriptViews_.push_back(std::move(view));
-    return scriptViews_.back().get();
+    questions_.scriptViews.push_back(std::move(view));
+    return questions_.scriptViews.back().get();
 }
 
 bool PelorinSystem::rsv_create(int id, const char* layoutFile) {
@@ -155,16 +155,16 @@ void PelorinSystem::rsv_prepareSelectItem(int id, LocalHolder& holder, SelectIte
 }
 
 void PelorinSystem::rsv_destroy(int id) {
-    if (scriptViews_.empty()) return;
+    if (questions_.scriptViews.empty()) return;
     if (id == -1) {
-        for (const auto& view : scriptViews_) view->destroyLayers();
-        scriptViews_.clear();
+        for (const auto& view : questions_.scriptViews) view->destroyLayers();
+        questions_.scriptViews.clear();
     } else {
-        const auto at = std::find_if(scriptViews_.begin(), scriptViews_.end(),
+        const auto at = std::find_if(questions_.scriptViews.begin(), questions_.scriptViews.end(),
                                      [id](const auto& view) { return view->getId() == id; });
-        if (at == scriptViews_.end()) return;
+        if (at == questions_.scriptViews.end()) return;
         (*at)->destroyLayers();
-        scriptViews_.erase(at);
+        questions_.scriptViews.erase(at);
     }
     if (scenarioPtr() != nullptr) scenarioPtr()->clearSoundFileCache();
 }

@@ -127,8 +127,8 @@ void shortcutAppendEntry(FCString& out, const PelorinShortcutParam& param) {
 }  // namespace
 
 void PelorinSystem::initFlick() {
-    options_.flickLength = kDefaultFlickLength;
-    options_.flickSound = -1;
+    keys_.flickLength = kDefaultFlickLength;
+    keys_.flickSound = -1;
     setFlickAction(kFlickUp, kShortcutDefaultMask, PelorinAction(kShortcutBacklog, 0, 0, 0, 0, nullptr));
     setFlickAction(kFlickDown, kShortcutDefaultMask, PelorinAction(kShortcutHideMessage, 0, 0, 0, 0, nullptr));
     setFlickAction(kFlickLeft, kShortcutDefaultMask, PelorinAction(kShortcutLoadScreen, 0, 0, 0, 0, nullptr));
@@ -142,41 +142,41 @@ void PelorinSystem::initLongPush() {
 
 void PelorinSystem::setLongPushAction(int button, std::uint32_t mask, const PelorinAction& action) {
     const int key = button | PelorinShortcutParam::kLongPush;
-    shortcuts_.longPushes[key].create(key, mask, action);
+    keys_.shortcuts.longPushes[key].create(key, mask, action);
 }
 
 void PelorinSystem::setFlickAction(int direction, std::uint32_t mask, const PelorinAction& action) {
     const int key = direction | PelorinShortcutParam::kGesture;
-    shortcuts_.flicks[key].create(key, mask, action);
+    keys_.shortcuts.flicks[key].create(key, mask, action);
 }
 
 void PelorinSystem::clearFlickAction(int direction) {
     if (direction == -1)
-        shortcuts_.flicks.clear();
+        keys_.shortcuts.flicks.clear();
     else
-        shortcuts_.flicks.erase(direction | PelorinShortcutParam::kGesture);
+        keys_.shortcuts.flicks.erase(direction | PelorinShortcutParam::kGesture);
 }
 
 void PelorinSystem::clearShortcut() {
-    shortcuts_.flicks.clear();
-    shortcuts_.longPushes.clear();
-    shortcuts_.keys.clear();
-    shortcuts_.rButton.destroy();
+    keys_.shortcuts.flicks.clear();
+    keys_.shortcuts.longPushes.clear();
+    keys_.shortcuts.keys.clear();
+    keys_.shortcuts.rButton.destroy();
 }
 
 void PelorinSystem::initShortcut() {
-    shortcuts_.keys.clear();
-    skipKeys_.fill(-1);
+    keys_.shortcuts.keys.clear();
+    keys_.skipKeys.fill(-1);
 }
 
 const PelorinShortcutParam* PelorinSystem::getLongPushAction(int button) const {
-    const auto found = shortcuts_.longPushes.find(button | PelorinShortcutParam::kLongPush);
-    return found != shortcuts_.longPushes.end() ? &found->second : nullptr;
+    const auto found = keys_.shortcuts.longPushes.find(button | PelorinShortcutParam::kLongPush);
+    return found != keys_.shortcuts.longPushes.end() ? &found->second : nullptr;
 }
 
 const PelorinShortcutParam* PelorinSystem::getFlickAction(int direction) const {
-    const auto found = shortcuts_.flicks.find(direction | PelorinShortcutParam::kGesture);
-    return found != shortcuts_.flicks.end() ? &found->second : nullptr;
+    const auto found = keys_.shortcuts.flicks.find(direction | PelorinShortcutParam::kGesture);
+    return found != keys_.shortcuts.flicks.end() ? &found->second : nullptr;
 }
 
 int PelorinSystem::longPushAction(int button, int context, int& /*result*/, LocalHolder* holder) {
@@ -197,7 +197,7 @@ int PelorinSystem::flickAction(int direction, int context, int& /*result*/, Loca
 }
 
 int PelorinSystem::getFlickActionDir(int dx, int dy, unsigned long /*elapsed*/) const {
-    const int t = options_.flickLength > 0 ? options_.flickLength : kDefaultFlickLength;
+    const int t = keys_.flickLength > 0 ? keys_.flickLength : kDefaultFlickLength;
     const long long ax = dx < 0 ? -static_cast<long long>(dx) : dx;
     const long long ay = dy < 0 ? -static_cast<long long>(dy) : dy;
     if (ax > ay) return dx > t ? kFlickRight : dx < -t ? kFlickLeft : 0;
@@ -206,16 +206,16 @@ int PelorinSystem::getFlickActionDir(int dx, int dy, unsigned long /*elapsed*/) 
 
 bool PelorinSystem::getDefineKeyAction(PelorinShortcutParam& out, int key) const {
     if (!PelorinShortcutParam::isValidKey(key)) return false;
-    const ShortcutMap* map = &shortcuts_.keys;
+    const ShortcutMap* map = &keys_.shortcuts.keys;
     if (PelorinShortcutParam::isLongPush(key)) {
-        map = &shortcuts_.longPushes;
+        map = &keys_.shortcuts.longPushes;
     } else if (PelorinShortcutParam::isGesture(key)) {
-        map = &shortcuts_.flicks;
+        map = &keys_.shortcuts.flicks;
     } else if (!PelorinShortcutParam::isKey(key)) {
         return false;
     } else if (PelorinShortcutParam::keycode(key) == kRButtonKey) {
-        if (!shortcuts_.rButton.isValid()) return false;
-        out = shortcuts_.rButton;
+        if (!keys_.shortcuts.rButton.isValid()) return false;
+        out = keys_.shortcuts.rButton;
         return true;
     }
     const auto found = map->find(key);
@@ -251,7 +251,7 @@ void PelorinSystem::defineViewportKey(int key, bool on) {
 void PelorinSystem::setDefineKeyAction(const PelorinShortcutParam& param) {
     const int key = param.key();
     if (!PelorinShortcutParam::isValidKey(key)) return;
-    storeShortcut(shortcuts_, param);
+    storeShortcut(keys_.shortcuts, param);
     if (PelorinShortcutParam::isKey(key) && PelorinShortcutParam::keycode(key) != kRButtonKey)
         defineViewportKey(key, param.getAction() != -1);
 }
@@ -291,10 +291,10 @@ void PelorinSystem::writeShortcutText(FCString& out) const {
         shortcutAppendEntry(out, param);
         out.append("\n");
     };
-    for (const auto& [key, param] : shortcuts_.keys) entry(param);
-    if (shortcuts_.rButton.isValid()) entry(shortcuts_.rButton);
-    for (const auto& [key, param] : shortcuts_.flicks) entry(param);
-    for (const auto& [key, param] : shortcuts_.longPushes) entry(param);
+    for (const auto& [key, param] : keys_.shortcuts.keys) entry(param);
+    if (keys_.shortcuts.rButton.isValid()) entry(keys_.shortcuts.rButton);
+    for (const auto& [key, param] : keys_.shortcuts.flicks) entry(param);
+    for (const auto& [key, param] : keys_.shortcuts.longPushes) entry(param);
 }
 
 bool PelorinSystem::saveShortcut(const char* path) {
@@ -382,21 +382,21 @@ bool PelorinSystem::loadShortcut(const char* path) {
             if (!shortcutFileExists(full)) return false;
         }
         ShortcutSet set;
-        set.flags = shortcuts_.flags;
+        set.flags = keys_.shortcuts.flags;
         if (!readShortcutFile(full.getText(), set)) return false;
         // Read whole: it takes the place of the bindings (nothing below
         // allocates).
-        for (const auto& [key, param] : shortcuts_.keys) {
+        for (const auto& [key, param] : keys_.shortcuts.keys) {
             if (set.keys.find(key) == set.keys.end()) defineViewportKey(key, false);
         }
-        shortcuts_.keys.swap(set.keys);
-        shortcuts_.longPushes.swap(set.longPushes);
-        shortcuts_.flicks.swap(set.flicks);
-        shortcuts_.rButton = set.rButton;
-        shortcuts_.flags = set.flags;
+        keys_.shortcuts.keys.swap(set.keys);
+        keys_.shortcuts.longPushes.swap(set.longPushes);
+        keys_.shortcuts.flicks.swap(set.flicks);
+        keys_.shortcuts.rButton = set.rButton;
+        keys_.shortcuts.flags = set.flags;
     } catch (...) {
         return false;
     }
-    for (const auto& [key, param] : shortcuts_.keys) defineViewportKey(key, true);
+    for (const auto& [key, param] : keys_.shortcuts.keys) defineViewportKey(key, true);
     return true;
 }

@@ -92,24 +92,24 @@ bool snapLowSpace(const FCString& folder) {
 }  // namespace
 
 void PelorinSystem::ssInit() {
-    snapshot_.folderKind = Snap::kFolderAsGiven;
-    snapshot_.fillColor = 0;
-    snapshot_.format = 0;
-    snapshot_.bound = 0;
-    snapshot_.flags = 0;
-    snapshot_.shutterSound = -1;
-    snapshot_.coverLayer = -1;
-    snapshot_.coverX = snapshot_.coverY = 0;
-    snapshot_.coverWidth = snapshot_.coverHeight = 0;
-    snapshot_.coverTime = 300;
-    snapshot_.writeCheck = Snap::kWriteUnchecked;
+    snapshots_.settings.folderKind = Snap::kFolderAsGiven;
+    snapshots_.settings.fillColor = 0;
+    snapshots_.settings.format = 0;
+    snapshots_.settings.bound = 0;
+    snapshots_.settings.flags = 0;
+    snapshots_.settings.shutterSound = -1;
+    snapshots_.settings.coverLayer = -1;
+    snapshots_.settings.coverX = snapshots_.settings.coverY = 0;
+    snapshots_.settings.coverWidth = snapshots_.settings.coverHeight = 0;
+    snapshots_.settings.coverTime = 300;
+    snapshots_.settings.writeCheck = Snap::kWriteUnchecked;
 }
 
 void PelorinSystem::ssPrepare(const FCString& setting) {
     ssInit();
-    snapshot_.subFolder.clear();
-    snapshot_.folder.clear();
-    snapshot_.pattern.clear();
+    snapshots_.settings.subFolder.clear();
+    snapshots_.settings.folder.clear();
+    snapshots_.settings.pattern.clear();
 
     FCString text(setting.getText());
     FCString fields[kSnapFields];
@@ -121,44 +121,46 @@ void PelorinSystem::ssPrepare(const FCString& setting) {
     // from the width on; its folder and pattern follow the format.
     const int base = extended ? 2 : 0;
     const FCString& patternField = fields[extended ? 10 : 7];
-    snapshot_.width = fields[base].toInt();
-    snapshot_.height = fields[base + 1].toInt();
+    snapshots_.settings.width = fields[base].toInt();
+    snapshots_.settings.height = fields[base + 1].toInt();
     // The margin colour is written as the Windows colour value the
     // settings dialog stores (FF8000 as 33023), and used as it is.
-    snapshot_.fillColor = static_cast<std::uint32_t>(fields[base + 2].toULong()) & 0xFFFFFF;
-    if (fields[base + 3].toInt() == 1) snapshot_.flags |= Snap::kKeepAspectRatio;
-    snapshot_.bound = fields[base + 4].toInt();
-    snapshot_.format = fields[base + 5].toInt();
+    snapshots_.settings.fillColor = static_cast<std::uint32_t>(fields[base + 2].toULong()) & 0xFFFFFF;
+    if (fields[base + 3].toInt() == 1) snapshots_.settings.flags |= Snap::kKeepAspectRatio;
+    snapshots_.settings.bound = fields[base + 4].toInt();
+    snapshots_.settings.format = fields[base + 5].toInt();
     if (extended) {
-        snapshot_.folderKind = fields[1].toInt();
-        snapshot_.subFolder = fields[8].getText();
-        snapshot_.folder = fields[9].getText();
-        ssGetDestFolder(snapshot_.folder, snapshot_.folderKind, snapshot_.subFolder.getText());
-        if (!fields[11].isEmpty()) snapshot_.coverLayer = fields[11].toInt();
-        snapshot_.coverX = fields[12].toInt();
-        snapshot_.coverY = fields[13].toInt();
-        snapshot_.coverWidth = fields[14].toInt();
-        snapshot_.coverHeight = fields[15].toInt();
-        snapshot_.coverTime = fields[16].toInt();
-        snapshot_.shutterSound = fields[17].isEmpty() ? -1 : fields[17].toInt();
+        snapshots_.settings.folderKind = fields[1].toInt();
+        snapshots_.settings.subFolder = fields[8].getText();
+        snapshots_.settings.folder = fields[9].getText();
+        ssGetDestFolder(snapshots_.settings.folder, snapshots_.settings.folderKind,
+                        snapshots_.settings.subFolder.getText());
+        if (!fields[11].isEmpty()) snapshots_.settings.coverLayer = fields[11].toInt();
+        snapshots_.settings.coverX = fields[12].toInt();
+        snapshots_.settings.coverY = fields[13].toInt();
+        snapshots_.settings.coverWidth = fields[14].toInt();
+        snapshots_.settings.coverHeight = fields[15].toInt();
+        snapshots_.settings.coverTime = fields[16].toInt();
+        snapshots_.settings.shutterSound = fields[17].isEmpty() ? -1 : fields[17].toInt();
     } else {
-        snapshot_.folder = fields[6].getText();
-        snapshot_.coverTime = 0;
+        snapshots_.settings.folder = fields[6].getText();
+        snapshots_.settings.coverTime = 0;
     }
 
     if (patternField.isEmpty()) {
-        snapshot_.pattern = snapshot_.format == Snap::kFormatPng ? kSnapPngPattern : kSnapGyuPattern;
+        snapshots_.settings.pattern =
+            snapshots_.settings.format == Snap::kFormatPng ? kSnapPngPattern : kSnapGyuPattern;
     } else {
-        snapshot_.pattern = patternField.getText();
-        snapshot_.pattern.replace("*", kSnapTokens);
+        snapshots_.settings.pattern = patternField.getText();
+        snapshots_.settings.pattern.replace("*", kSnapTokens);
     }
-    snapshot_.flags |= Snap::kReplaceTokens | Snap::kPrepared;
+    snapshots_.settings.flags |= Snap::kReplaceTokens | Snap::kPrepared;
 
-    if (snapshot_.folderKind > 0) {
+    if (snapshots_.settings.folderKind > 0) {
         saveUserSettings(kSnapSettingKey, setting.getText(), 0);
         flushUserSettings();
     }
-    snapshot_.writeCheck = Snap::kWriteUnchecked;
+    snapshots_.settings.writeCheck = Snap::kWriteUnchecked;
 }
 
 bool PelorinSystem::ssGetDestFolder(FCString& folder, int kind, const char* name) {
@@ -193,10 +195,10 @@ bool PelorinSystem::ssGetDestFolder(FCString& folder, int kind, const char* name
 }
 
 int PelorinSystem::ssCheckWrite() {
-    int& stored = snapshot_.writeCheck;
+    int& stored = snapshots_.settings.writeCheck;
     if (stored != Snap::kWriteUnchecked && stored != Snap::kWriteLowSpace) return stored;
     if (!ssIsPrepare()) return Snap::kWriteNotPrepared;
-    const FCString& folder = snapshot_.folder;
+    const FCString& folder = snapshots_.settings.folder;
     if (!folder.isEmpty() && (FCFileUty::exists(folder.getText()) || FCFileUty::createFolder(folder.getText()))) {
         stored = snapProbeWrite(folder);
         if (stored == Snap::kWriteOk && snapLowSpace(folder)) stored = Snap::kWriteLowSpace;
@@ -209,13 +211,13 @@ int PelorinSystem::ssCheckWrite() {
 }
 
 bool PelorinSystem::ssMakeShotPath(FCString& out, const pf::SYSTEMTIME& now) {
-    FCString name(snapshot_.pattern.getText());
+    FCString name(snapshots_.settings.pattern.getText());
     if (ssIsReplaceFilename()) {
         UxTime time;
         time.set(now);
         time.format(name, "$Y$", "$M$", "$D$", "$h$", "$m$", "$s$", "$ms$", '0');
     }
-    std::string path = std::string(snapshot_.folder.getText()) + name.getText();
+    std::string path = std::string(snapshots_.settings.folder.getText()) + name.getText();
     if (!FCFileUty::exists(path.c_str())) {
         out = path.c_str();
         return true;

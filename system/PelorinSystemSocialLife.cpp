@@ -16,20 +16,20 @@ constexpr char kSocialLifeSaveFailed[] = "social posting state not saved: ";
 }  // namespace
 
 void PelorinSystem::initSocialClient() {
-    socialUserName_.clear();
-    socialToken_.clear();
-    socialTokenSecret_.clear();
-    socialTokenUnchecked_ = false;
-    socialState_ = SystemServices::makeSocialState();
-    if (socialState_ != nullptr) socialState_->load(*this);
+    social_.userName.clear();
+    social_.token.clear();
+    social_.tokenSecret.clear();
+    social_.tokenUnchecked = false;
+    social_.state = SystemServices::makeSocialState();
+    if (social_.state != nullptr) social_.state->load(*this);
 }
 
 // Called by the destructor: a failure is reported, never thrown on.
 void PelorinSystem::destroySocial() {
-    if (socialState_ == nullptr) return;
+    if (social_.state == nullptr) return;
     FCString line(kSocialLifeSaveFailed);
     try {
-        socialState_->save(*this);
+        social_.state->save(*this);
         return;
     } catch (const Diagnostic& failure) {
         line.append(failure.getTitle());

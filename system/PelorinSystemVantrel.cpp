@@ -372,17 +372,17 @@ void PelorinSystem::vantrelNested(const FCString& params, LocalHolder& holder, L
     const int inner = params.toInt();
     switch (inner) {
     case kVantrelInnerRun: {
-        if (vantrelDepth_ >= kVantrelNesting) return;
+        if (editor_.vantrelDepth >= kVantrelNesting) return;
         FCString f[4];
         splitParam(params, f, 4, ",", true);
         FCString fields[kVantrelFields] = {f[1], f[2], FCString(), f[3]};
         fields[2].appendFormat("%d", vantrelFieldCount(f[3]));
-        ++vantrelDepth_;
+        ++editor_.vantrelDepth;
         // The depth goes back on every way out, an exception's too.
         struct DepthGuard {
             int& depth;
             ~DepthGuard() { --depth; }
-        } guard{vantrelDepth_};
+        } guard{editor_.vantrelDepth};
         cmdVantrelMain(fields, holder, corrector, managers, pc);
         return;
     }

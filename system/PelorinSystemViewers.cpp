@@ -340,7 +340,7 @@ PelorinSystem::ViewerStep PelorinSystem::viewerFullSize(const ViewerDraw& how) {
     const int ph = info.getHeight();
     const int vw = viewWidth();
     const int vh = viewHeight();
-    FCRect& part = eventViewerPart_;
+    FCRect& part = editor_.eventViewerPart;
     if (part.getWidth() <= 0 || part.getHeight() <= 0 || part.getRight() > pw || part.getBottom() > ph ||
         part.getLeft() < 0 || part.getTop() < 0) {
         part.set(0, 0, std::min(vw, pw), std::min(vh, ph));

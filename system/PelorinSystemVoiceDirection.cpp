@@ -31,32 +31,32 @@ private:
 
 }  // namespace
 
-void PelorinSystem::initSyncVoiceDirection() { voiceDirection_.start(); }
+void PelorinSystem::initSyncVoiceDirection() { message_.voiceDirection.start(); }
 
-void PelorinSystem::svdEnd() { voiceDirection_.end(); }
+void PelorinSystem::svdEnd() { message_.voiceDirection.end(); }
 
-bool PelorinSystem::isExitSvd() const { return voiceDirection_.isExit(); }
+bool PelorinSystem::isExitSvd() const { return message_.voiceDirection.isExit(); }
 
-void PelorinSystem::setExitSvd(bool on) { voiceDirection_.setExit(on); }
+void PelorinSystem::setExitSvd(bool on) { message_.voiceDirection.setExit(on); }
 
-void PelorinSystem::svdAppendGroup(UxAsyncEffectGroup* group) { voiceDirection_.append(group); }
+void PelorinSystem::svdAppendGroup(UxAsyncEffectGroup* group) { message_.voiceDirection.append(group); }
 
-void PelorinSystem::svdProc() { voiceDirection_.step(); }
+void PelorinSystem::svdProc() { message_.voiceDirection.step(); }
 
 void PelorinSystem::svdRemoveGroup(UxAsyncEffectGroup* group) {
     if (group == nullptr) return;
     // The queue lock first and last, the screen updates held inside it.
-    FCLock queue(voiceDirection_.lock());
+    FCLock queue(message_.voiceDirection.lock());
     const VoiceDirectionUpdateHold hold(view());
     // A group that is not linked has been settled already (run at once
     // while skipping, or aborted), or never was appended.
-    if (voiceDirection_.unlink(group)) group->flush();
+    if (message_.voiceDirection.unlink(group)) group->flush();
 }
 
-void PelorinSystem::svdAbort() { voiceDirection_.abort(); }
+void PelorinSystem::svdAbort() { message_.voiceDirection.abort(); }
 
 int PelorinSystem::svdWaitInput(int timeout, int options) {
-    if (!voiceDirection_.isStepping()) return hitwaitInput(timeout, options);
+    if (!message_.voiceDirection.isStepping()) return hitwaitInput(timeout, options);
     const pf::DWORD start = pf::timeGetTime();
     int sliceOptions = options;
     for (;;) {
@@ -66,7 +66,7 @@ int PelorinSystem::svdWaitInput(int timeout, int options) {
             const pf::DWORD waited = pf::timeGetTime() - start;
             left = waited >= static_cast<pf::DWORD>(timeout) ? 0 : timeout - static_cast<int>(waited);
         }
-        if (!voiceDirection_.isStepping()) return hitwaitInput(left, sliceOptions);
+        if (!message_.voiceDirection.isStepping()) return hitwaitInput(left, sliceOptions);
         const int step = static_cast<int>(PelorinVoiceDirection::kStepInterval);
         const bool last = left >= 0 && left <= step;
         const int input = hitwaitInput(last ? left : step, sliceOptions);

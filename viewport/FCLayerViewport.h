@@ -584,6 +584,8 @@ public:
     void clearMouseInput() { input_.clear(); }
     bool isMouseInputEmpty() { return input_.isEmpty(); }
     int getMouseInputCount() { return input_.getCount(); }
+    // How many input records the input waits have taken so far.
+    unsigned getMouseInputsTaken() const { return input_.getTakenCount(); }
     std::vector<FCLVMouseInput> peekMouseInput() { return input_.peek(); }
     // The record the input wait took last.
     FCLVMouseInput& lastInput() { return lastInput_; }

@@ -29,6 +29,11 @@ constexpr int kMixedRowsSkipped = 7;
 constexpr int kPrefetchRows = 6;
 constexpr int kPrefetchPixels = 256;
 constexpr int kCacheLine = 64;
+// Consecutive layers blended over one mixed run are blended this many at a
+// time in one pass of the multi-layer kernel: all of 32 layers in one pass
+// streamed 64 pictures and alpha planes at once and took half as long
+// again as four at a time.
+constexpr std::size_t kLayersPerPass = 4;
 
 std::uint64_t alphaGroup(const pf::BYTE* p) {
     std::uint64_t v;
@@ -247,8 +252,14 @@ void LayerComposer::blendLayers(std::size_t first, std::size_t last, int y, cons
         const int row = y - entry.block.dy;
         layers_.push_back({entry.pictureRows[row] + at, entry.alphaRows[row] + at, entry.scale});
     }
-    surface::rowKernels().alphaBlendLayers(targetRows_[y] + run.x0, layers_.data(), static_cast<int>(layers_.size()),
-                                           run.x1 - run.x0);
+    // A few layers a pass: the row stays in the first level of the cache
+    // between passes, while more layers at once would stream more pictures
+    // at a time than the processor tracks.
+    pf::DWORD* const row = targetRows_[y] + run.x0;
+    for (std::size_t i = 0; i < layers_.size(); i += kLayersPerPass) {
+        const int count = static_cast<int>(std::min<std::size_t>(kLayersPerPass, layers_.size() - i));
+        surface::rowKernels().alphaBlendLayers(row, layers_.data() + i, count, run.x1 - run.x0);
+    }
 }
 
 bool LayerComposer::aloneOverBase() const {

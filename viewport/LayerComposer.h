@@ -15,8 +15,8 @@
 // down, then the band is drawn from the bottom up, row by row, each row by
 // the layers in turn (a layer with its own draw draws the whole band at
 // its turn). Consecutive layers whose runs of a row are one and the same
-// mixed run are blended over it in one pass, which reads and writes the
-// row once for all of them.
+// mixed run are blended over it a few layers a pass, which reads and
+// writes the row once for each few.
 // The runs are found again for every band and never kept: a picture's
 // pixels and alpha plane are written in many ways that tell nobody, and
 // kept runs would show pixels that are no longer there. A band where one
@@ -112,7 +112,7 @@ private:
     // band's row are one and the same Alpha run, first + 1 when first's
     // are not.
     std::size_t sameAlphaRun(std::size_t first, std::size_t last, int row) const;
-    // The entries [first, last) blended over the run of row y in one pass.
+    // The entries [first, last) blended over the run of row y, a few a pass.
     void blendLayers(std::size_t first, std::size_t last, int y, const Run& run);
     void drawRuns(const Entry& entry, int y, int from, int to);
     void drawSpan(const Entry& entry, int y, const Run& run) const;

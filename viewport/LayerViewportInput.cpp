@@ -68,7 +68,9 @@ void LayerViewportInput::take(FCLVMouseInput* record) {
     if (record == nullptr) return;
     FCLock hold(lock_);
     FCLVMouseInput oldest;
-    if (queue_.removeFirst(oldest)) record->set(oldest.x, oldest.y, oldest.kind);
+    if (!queue_.removeFirst(oldest)) return;
+    record->set(oldest.x, oldest.y, oldest.kind);
+    taken_.fetch_add(1);
 }
 
 void LayerViewportInput::clear() {

@@ -55,6 +55,9 @@ public:
     // Copies the oldest record into the caller's and removes it; an empty
     // queue leaves the caller's record as it is (a null one is ignored).
     void take(FCLVMouseInput* record);
+    // How many records have been taken out of the queue, for watchers on
+    // other threads.
+    unsigned getTakenCount() const { return taken_.load(); }
     // Removes every record.
     void clear();
     bool isEmpty();
@@ -193,6 +196,7 @@ private:
     std::atomic<bool> accepting_{false};
     FCCriticalSection lock_;
     FCNQue<FCLVMouseInput> queue_;
+    std::atomic<unsigned> taken_{0};
     std::int32_t longPressTime_ = 1000;
     std::atomic<std::int32_t> pressDuration_{0};
     std::atomic<std::int32_t> noticeFlags_{0};

@@ -158,13 +158,13 @@ void AdvSystemSave::stopSettledSounds(std::uint32_t flags) {
         if (channel >= 0) device.waitChannel(channel);
     };
     if ((flags & Settle::kMusic) != 0) waitFor(context_.system.soundPart().currentMusicChannel());
-    if ((flags & Settle::kEnvSound) != 0) waitFor(context_.system.currentEnvChannel());
+    if ((flags & Settle::kEnvSound) != 0) waitFor(context_.system.soundPart().currentEnvChannel());
     if ((flags & Settle::kSoundEffects) != 0) {
         waitFor(context_.system.getRawEffectChannel(0));
         waitFor(context_.system.getRawEffectChannel(1));
     }
     if ((flags & Settle::kLoopEffect) != 0) {
-        waitFor(context_.system.currentLoopChannel());
+        waitFor(context_.system.soundPart().currentLoopChannel());
         for (int i = 0; i < SoundChannels::kEnvVoices; ++i)
             waitFor(context_.system.soundPart().currentEnvVoiceChannel(i));
     }
@@ -194,11 +194,11 @@ void AdvSystemSave::enterChangeScene(pf::ULONG flags, pf::ULONG time, pf::ULONG 
             context_.system.volumeMusic(0, 0, fade, true);
         }
         if ((flags & UxAdvSystem::kChangeEnv) != 0) {
-            changeSceneChannels_[1] = context_.system.currentEnvChannel();
+            changeSceneChannels_[1] = context_.system.soundPart().currentEnvChannel();
             context_.system.volumeEnv(0, 0, fade, true);
         }
         if ((flags & UxAdvSystem::kChangeLoop) != 0) {
-            changeSceneChannels_[2] = context_.system.currentLoopChannel();
+            changeSceneChannels_[2] = context_.system.soundPart().currentLoopChannel();
             context_.system.volumeLoopEffect(0, 0, fade, true, UxAdvSystem::kLoopWav);
         }
         if ((flags & UxAdvSystem::kChangeMessage) != 0) context_.system.enterClear(t, false, kSceneClearSlot, false);
@@ -234,9 +234,9 @@ void AdvSystemSave::leaveChangeScene() {
     // A sound the enter started in their place stopped them already.
     if (changeSceneChannels_[0] >= 0 && changeSceneChannels_[0] == context_.system.soundPart().currentMusicChannel())
         context_.system.stopMusic(0, -1);
-    if (changeSceneChannels_[1] >= 0 && changeSceneChannels_[1] == context_.system.currentEnvChannel())
+    if (changeSceneChannels_[1] >= 0 && changeSceneChannels_[1] == context_.system.soundPart().currentEnvChannel())
         context_.system.stopEnv(0, -1, -1);
-    if (changeSceneChannels_[2] >= 0 && changeSceneChannels_[2] == context_.system.currentLoopChannel())
+    if (changeSceneChannels_[2] >= 0 && changeSceneChannels_[2] == context_.system.soundPart().currentLoopChannel())
         context_.system.stopLoopEffect(0, -1);
     changeSceneChannels_[0] = changeSceneChannels_[1] = changeSceneChannels_[2] = -1;
 }

@@ -134,7 +134,6 @@ public:
     // Cameras.
     Camera* getCamera(int id);
     int getCameraId() const { return cameraId_; }
-    const Camera& cameraBackup() const { return cameraBackup_; }
     void initCamera(int id, bool backup);
     void initCameraPos(int id);
     void initAllCameraPos();

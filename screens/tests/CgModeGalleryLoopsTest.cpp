@@ -152,20 +152,29 @@ protected:
         return false;
     }
     void key(int code) { pf::PostMessageA(viewport().getHwnd(), pf::WM_KEYDOWN, static_cast<pf::WPARAM>(code), 0); }
-    // An input the loop takes without leaving: back in its wait after it
-    // (the engine manager drops a key that comes while nobody waits). The
-    // wait counts an arming each slice (250 ms) it goes on armed, so one
-    // more arming may come before the input was even read. Once the input
-    // is queued (served here), the wait goes round at most once on its
-    // slice before it reads it, once more for a button's press that does
-    // not end it, and arms again after the loop's step: three armings
-    // since then mean the input was taken and the loop waits again.
-    void settled(const std::function<void()>& input) {
+    // An input the loop takes without leaving, and the loop back in its
+    // wait after it. A key, a click or the wheel comes to the engine
+    // manager, which takes it (and disarms its input) or drops it when the
+    // wait that read the click's records has already ended; by then those
+    // records are queued. Once the manager is done with it and the queue is
+    // empty, the input is armed only by a wait after the loop's step. A
+    // pointer record alone (a move, a release) is seen leaving the
+    // viewport's queue; the armings move on after that only when the wait
+    // that read it goes round again or the loop's next wait arms.
+    void settled(const std::function<void()>& input, bool recordOnly = false) {
+        const auto taken = [&] {
+            return recordOnly ? viewport().getMouseInputsTaken() : manager_->getInputsHandled();
+        };
+        const unsigned before = taken();
         input();
-        platform::testing::pumpMessages();
-        const unsigned armings = manager_->getInputArmings();
+        unsigned armings = 0;
         EXPECT_TRUE(host::test::serveUntil([&] {
-            return manager_->getInputArmings() - armings >= 3 && viewport().getMouseInputCount() == 0;
+            if (taken() == before || viewport().getMouseInputCount() != 0) return finished_.load();
+            armings = manager_->getInputArmings();
+            return true;
+        }));
+        EXPECT_TRUE(host::test::serveUntil([&] {
+            return finished_.load() || ((!recordOnly || manager_->getInputArmings() != armings) && inputOrEnd());
         }));
         EXPECT_TRUE(waitRunning());
     }
@@ -197,12 +206,11 @@ protected:
     // step: the pointer brought to the first, pressed there, moved through
     // the others and released.
     void drag(const std::vector<pf::POINT>& points) {
-        settled([&] { pf::routeMouse(pf::WM_MOUSEMOVE, screen(points.front().x, points.front().y)); });
-        pf::routeMouse(pf::WM_LBUTTONDOWN, screen(points.front().x, points.front().y));
-        EXPECT_TRUE(host::test::serveUntil([&] { return viewport().getMouseInputCount() == 0 && waitRunning(); }));
+        settled([&] { pf::routeMouse(pf::WM_MOUSEMOVE, screen(points.front().x, points.front().y)); }, true);
+        settled([&] { pf::routeMouse(pf::WM_LBUTTONDOWN, screen(points.front().x, points.front().y)); });
         for (std::size_t n = 1; n < points.size(); ++n)
-            settled([&] { pf::routeMouse(pf::WM_MOUSEMOVE, screen(points[n].x, points[n].y)); });
-        settled([&] { pf::routeMouse(pf::WM_LBUTTONUP, screen(points.back().x, points.back().y)); });
+            settled([&] { pf::routeMouse(pf::WM_MOUSEMOVE, screen(points[n].x, points[n].y)); }, true);
+        settled([&] { pf::routeMouse(pf::WM_LBUTTONUP, screen(points.back().x, points.back().y)); }, true);
     }
     // The layer's picture written as a BMP into the drive.
     void saveLayer(int layer, const std::string& name) {

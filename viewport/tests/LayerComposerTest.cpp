@@ -400,4 +400,19 @@ TEST(LayerComposer, LayersOverSpansSharingOneEdgeComposeAsThePlainDrawsDo) {
                                {FCRect(0, 0, kWide, kTall), FCRect(5, 2, 141, 37)});
 }
 
+TEST(LayerComposer, MoreLayersOverOneSpanThanOnePassBlendsComposeAsThePlainDrawsDo) {
+    // Eleven layers of all alpha values over one span, more than the
+    // composer blends in one pass, two of them at reduced levels, over a
+    // wider layer and under one that ends a few columns early.
+    constexpr int kWide = 120;
+    constexpr int kTall = 24;
+    std::vector<StackLayer> layers{{kWide, kTall, 0, 0, 16, 0x80, StackLayer::AllValues}};
+    for (int n = 0; n < 11; ++n) {
+        const int level = n == 4 ? 11 : n == 9 ? 13 : 16;
+        layers.push_back({100, 20, 10, 2, level, 0x80, StackLayer::AllValues});
+    }
+    layers.push_back({93, 20, 10, 2, 16, 0x80, StackLayer::AllValues});
+    expectComposedAsPlainDraws(kWide, kTall, layers, {FCRect(0, 0, kWide, kTall), FCRect(15, 4, 101, 21)});
+}
+
 }  // namespace
