@@ -85,21 +85,21 @@ void PelorinSystem::cmdDefCryptKey(CMD_DATA& record, LocalHolder& /*holder*/, Lo
     splitParam(record.strings[0], fields, kCryptKeyFields, ",", true);
     switch (fields[0].toInt()) {
     case kCryptKeyPictureList:
-        cryptKeys_.storePictureKeys(cryptKeyList(fields[5]));
+        cryptKeys().storePictureKeys(cryptKeyList(fields[5]));
         return;
     case kCryptKeyPicture:
-        cryptKeys_.storePictureKey(fields[1].toInt(), fields[2].toULong());
+        cryptKeys().storePictureKey(fields[1].toInt(), fields[2].toULong());
         return;
     case kCryptKeyMusicList:
-        cryptKeys_.setMusicCommon(fields[1].toULong(), fields[2].toULong());
-        cryptKeys_.storeMusicKeys(cryptKeyList(fields[5]));
+        cryptKeys().setMusicCommon(fields[1].toULong(), fields[2].toULong());
+        cryptKeys().storeMusicKeys(cryptKeyList(fields[5]));
         return;
     case kCryptKeyMusic:
         // A track outside the table changes nothing, the common words
         // included.
         if (!PelorinCryptKeys::isMusicTrack(fields[3].toInt())) return;
-        cryptKeys_.setMusicCommon(fields[1].toULong(), fields[2].toULong());
-        cryptKeys_.storeMusicKey(fields[3].toInt(), fields[4].toULong());
+        cryptKeys().setMusicCommon(fields[1].toULong(), fields[2].toULong());
+        cryptKeys().storeMusicKey(fields[3].toInt(), fields[4].toULong());
         return;
     default:
         return;

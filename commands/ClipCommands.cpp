@@ -223,7 +223,7 @@ void PelorinSystem::cmdEnterClipView(CMD_DATA& record, LocalHolder&, LocalPosCor
     enterViewClip(slot, true, time, value, sx, sy, sw, sh, (width - w) / 2, (height - h) / 2, w, h, bound);
     enterCamera(time, x, y, value, async, false);
     if (async)
-        viewClipFlags_ |= kViewClipWithCamera;
+        layers_.viewClipFlags |= kViewClipWithCamera;
     else
         scheduler.tmExitViewClip(slot, true, nullptr, nullptr);
 }
@@ -235,7 +235,7 @@ void PelorinSystem::cmdLeaveClipView(CMD_DATA& record, LocalHolder&, LocalPosCor
     const int flags = f.toInt(1);
     const pf::ULONG time = effectTime(f.toULong(2));
     const int value = f.toInt(3);
-    const bool withCamera = (viewClipFlags_ & kViewClipWithCamera) != 0;
+    const bool withCamera = (layers_.viewClipFlags & kViewClipWithCamera) != 0;
     FCRect now;
     FCRect end;
     if (!scheduler.tmExitViewClip(0, (flags & kClipLeaveWait) != 0, &now, &end)) {

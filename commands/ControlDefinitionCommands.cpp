@@ -112,7 +112,7 @@ void PelorinSystem::defHelp(const char* text, int variant) {
 
 void PelorinSystem::defCtrlParts(int type, int index, const char* text, int value1, int value2) {
     if (type == kCtrlPartSound) {
-        if (systemSE_ != nullptr) systemSE_->setSlot(index, value1, false, nullptr, nullptr);
+        if (systemSETable() != nullptr) systemSETable()->setSlot(index, value1, false, nullptr, nullptr);
         return;
     }
     defCtrl(type, index, text, nullptr, value1, value2, 0);
@@ -144,7 +144,7 @@ void PelorinSystem::cmdDefHelp(CMD_DATA& record, LocalHolder& /*holder*/, LocalP
 }
 
 void PelorinSystem::defCtrlType(int t, FCString* f) {
-    SystemServices::LocalCtrl* ctrl = localCtrl_.get();
+    SystemServices::LocalCtrl* ctrl = localCtrlObject();
     for (int picture : {2, 5, 8, 11, 12}) {
         if (f[picture] == "-1") f[picture] = "";
     }
@@ -215,7 +215,7 @@ void PelorinSystem::cmdDefCtrl(CMD_DATA& record, LocalHolder& /*holder*/, LocalP
         splitParam(record.strings[0], f, v0 ? kCtrlTypeFieldsV0 : kCtrlTypeFields, ",", false);
         const int type = f[1].toInt();
         // A type without a row in the tables builds nothing.
-        if (type < 0 || type >= kCtrlTypes || localCtrl_ == nullptr) return;
+        if (type < 0 || type >= kCtrlTypes || localCtrlObject() == nullptr) return;
         defCtrlType(type, f);
         break;
     }
@@ -230,7 +230,7 @@ void PelorinSystem::cmdDefCtrl2(CMD_DATA& record, LocalHolder& /*holder*/, Local
     const int count = kCtrl2Fields[v < 6 ? v : 6];
     CtrlFieldReader r(record.strings[0], count);
     const int p = r.nextInt();
-    if (!ctrlIsPanel(p) || localCtrl_ == nullptr) return;
+    if (!ctrlIsPanel(p) || localCtrlObject() == nullptr) return;
     int item = r.nextInt();
     if (item == -1) item = kCtrlItemBase + p;
     const int secondId = r.nextInt();
@@ -290,7 +290,7 @@ void PelorinSystem::cmdDefCtrl2(CMD_DATA& record, LocalHolder& /*holder*/, Local
     const std::uint32_t flags =
         v >= 1 ? static_cast<std::uint32_t>(r.next().toULong()) : (p >= 1 && p <= 4 ? 1u : 0u);
 
-    SystemServices::LocalCtrl* ctrl = localCtrl_.get();
+    SystemServices::LocalCtrl* ctrl = localCtrlObject();
     ctrl->destroyControl(p, 0);
     ctrl->createControl_0(p, item, layer, flags);
     ctrl->createControl_1(p, ctrlPicture(picture1), x1, y1, ctrlPicture(picture2), x2, y2, kind, wavL, wavR,
@@ -405,7 +405,7 @@ void PelorinSystem::cmdDestroyCtrl(CMD_DATA& record, LocalHolder& /*holder*/, Lo
                                    SelectItemManager* const /*managers*/) {
     FCString f[kDestroyCtrlFields];
     splitParam(record.strings[0], f, kDestroyCtrlFields, ",", false);
-    if (localCtrl_ != nullptr) localCtrl_->destroyControl(f[0].toInt(), correctSkipInt(f[2].toInt(), 0));
+    if (localCtrlObject() != nullptr) localCtrlObject()->destroyControl(f[0].toInt(), correctSkipInt(f[2].toInt(), 0));
 }
 
 void PelorinSystem::cmdDefNotify(CMD_DATA& record, LocalHolder& /*holder*/, LocalPosCorrector& /*corrector*/,

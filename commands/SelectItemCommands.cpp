@@ -583,7 +583,7 @@ bool PelorinSystem::selectItemStep(SelectItemWait& wait, int input, LocalHolder&
         if (wait.keys()) {
             open = true;
         } else {
-            result = defaultKeyAction(pressedKey(key), situationCode_, decided, &holder);
+            result = defaultKeyAction(pressedKey(key), getSituation(), decided, &holder);
             interpret = true;
         }
     } else if (input == FCLayerViewport::kResultRightClick) {
@@ -591,7 +591,7 @@ bool PelorinSystem::selectItemStep(SelectItemWait& wait, int input, LocalHolder&
         wait.lastId = id;
         const int layer = id >= 0 ? id >> 8 : -1;
         if (!wait.rightClicks() && layer >= kSelectControlFirst && layer <= kSelectControlLast) {
-            result = defaultRButtonInterface(layer, id & 0xFF, situationCode_, nullptr, &holder);
+            result = defaultRButtonInterface(layer, id & 0xFF, getSituation(), nullptr, &holder);
             interpret = true;
         } else {
             open = true;
@@ -602,10 +602,10 @@ bool PelorinSystem::selectItemStep(SelectItemWait& wait, int input, LocalHolder&
         if (wait.clicks()) {
             open = true;
         } else if (checkLocalFlag(kSelectSwapButtonsFlag) && layer >= kSelectSwapFirst && layer <= kSelectSwapLast) {
-            result = defaultRButtonInterface(layer, input & 0xFF, situationCode_, nullptr, &holder);
+            result = defaultRButtonInterface(layer, input & 0xFF, getSituation(), nullptr, &holder);
             interpret = true;
         } else {
-            result = defaultLButtonInterface(layer, input & 0xFF, situationCode_, nullptr, &holder);
+            result = defaultLButtonInterface(layer, input & 0xFF, getSituation(), nullptr, &holder);
             interpret = true;
         }
     } else {
@@ -613,7 +613,7 @@ bool PelorinSystem::selectItemStep(SelectItemWait& wait, int input, LocalHolder&
     }
     int extra = 0;
     if (interpret) {
-        const int property = defaultRetInterpret(situationCode_, result, decided, extra);
+        const int property = defaultRetInterpret(getSituation(), result, decided, extra);
         // A property control (0 to 15) comes with the control panel.
         const bool taken = decided != 0 || extra != 0 || (property >= 0 && property <= kSelectLastProperty);
         open = !taken;

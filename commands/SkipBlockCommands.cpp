@@ -48,7 +48,7 @@ void PelorinSystem::cmdLeaveSkipControl(CMD_DATA& /*record*/, LocalHolder& /*hol
 void PelorinSystem::cmdSetLoadMask(CMD_DATA& record, LocalHolder& /*holder*/, LocalPosCorrector& /*corrector*/,
                                    SelectItemManager* const /*managers*/) {
     if (record.variant() == 0) {
-        loadMasks_.setFirst(record.ints[0] == 0 ? 0 : 1, record.ints[1]);
+        loadMasks().setFirst(record.ints[0] == 0 ? 0 : 1, record.ints[1]);
         return;
     }
     initLoadMask();
@@ -57,7 +57,7 @@ void PelorinSystem::cmdSetLoadMask(CMD_DATA& record, LocalHolder& /*holder*/, Lo
     for (int pair = 0; pair < PelorinLoadMasks::kPairs; ++pair) {
         const int enter = skipBlockMaskId(fields[2 * pair]);
         const int leave = skipBlockMaskId(fields[2 * pair + 1]);
-        if (enter >= 0 || leave >= 0) loadMasks_.add(enter, leave);
+        if (enter >= 0 || leave >= 0) loadMasks().add(enter, leave);
     }
 }
 

@@ -301,19 +301,19 @@ void PelorinSystem::cmdSetSystemSound(CMD_DATA& record, LocalHolder&, LocalPosCo
     const int slot = f.toInt(0);
     // Slot -1 names the on-screen controls' sounds, which the control
     // panel keeps; a system without a panel has none to set.
-    if (slot == -1 || systemSE_ == nullptr) return;
-    systemSE_->setSlot(slot, f.toInt(1), false, nullptr, nullptr);
+    if (slot == -1 || systemSETable() == nullptr) return;
+    systemSETable()->setSlot(slot, f.toInt(1), false, nullptr, nullptr);
 }
 
 void PelorinSystem::cmdSetSystemSound1(CMD_DATA& record, LocalHolder&, LocalPosCorrector&, SelectItemManager* const) {
-    if (systemSE_ == nullptr) return;
+    if (systemSETable() == nullptr) return;
     const CommandFields f(record.strings[0], 6, ",", true);
     const int id = f.toInt(1);
     const pf::ULONG flags = f.toULong(2);
-    if ((flags & kSoundClearSlots) != 0) systemSE_->clearSlots();
+    if ((flags & kSoundClearSlots) != 0) systemSETable()->clearSlots();
     std::string choices = std::to_string(id) + "," + f.text(4).getText();
     if ((flags & kSoundMoreChoices) != 0) choices += std::string(";") + f.text(5).getText();
-    systemSE_->setSlot(f.toInt(0), id, false, f.text(3).getText(), choices.c_str());
+    systemSETable()->setSlot(f.toInt(0), id, false, f.text(3).getText(), choices.c_str());
 }
 
 void PelorinSystem::cmdPlaySound(CMD_DATA& record, LocalHolder&, LocalPosCorrector&, SelectItemManager* const) {

@@ -34,13 +34,13 @@ int PelorinSystem::conCmdAction(int aid, int p0, int p1, int p2, int p3, const c
     params.p3 = p3;
     params.s0 = s0;
     params.out = &result;
-    params.holder = consoleHolder_;
+    params.holder = console_.holder;
     return conCmdAction(aid, params, print, out);
 }
 
 int PelorinSystem::conCmdAction(int aid, ActionParams& params, bool print, FCString& out) {
     createActionTable();
-    if (aid < 1 || aid >= kActionSlots || actionTable_[aid] == &PelorinSystem::actionDummy) {
+    if (aid < 1 || aid >= kActionSlots || actions_.row(aid) == &PelorinSystem::actionDummy) {
         out.append(kConsoleInvalidAction);
         out.appendLong(aid);
         out.append("\n");

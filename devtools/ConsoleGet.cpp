@@ -200,7 +200,7 @@ int PelorinSystem::conCmdRegisterCount(int kind) {
 
 void PelorinSystem::conCmdGetReg(const FCString& area, int radix, FCString& out) {
     LocalHolder own(*this, false);
-    LocalHolder& holder = consoleHolder_ != nullptr ? *consoleHolder_ : own;
+    LocalHolder& holder = console_.holder != nullptr ? *console_.holder : own;
     const std::string text = ConsoleText::trim(area.getText());
     if (text.empty()) return;
     if (text[0] == '@') {

@@ -3,15 +3,29 @@
 // end index and cover, and the record number of the debug reports. Its
 // nested Run is the state of one run of the executor: the position, the
 // block, the result, the call stack and the run's select-item managers.
+// It also keeps the command table, the situation code of the waits, the
+// action tree word, the delayed action and the debug run's switch.
 #pragma once
 
 #include <cstdint>
 
 #include "foundation/FCNList.h"
+#include "foundation/FCString.h"
 #include "system/SelectItemManager.h"
+
+struct CMD_DATA;
+class LocalHolder;
+class LocalPosCorrector;
+class PelorinSystem;
 
 class PelorinExecState {
 public:
+    // A command handler: the record, the pass's register cache, the
+    // position corrector and the run's 8 select-item managers.
+    using CommandHandler = void (PelorinSystem::*)(CMD_DATA&, LocalHolder&, LocalPosCorrector&,
+                                                   SelectItemManager* const);
+    static constexpr int kCommandSlots = 287;
+
     // One entry of the call stack.
     struct BL_DATA_ {
         // Returning ends a running load replay.
@@ -95,4 +109,28 @@ public:
     int recordNumber = 0;
     // The run in progress; null between runs.
     Run* current = nullptr;
+    // The command table; slot 0 null until it is built.
+    CommandHandler methodTable[kCommandSlots] = {};
+    // The caller's context while a wait runs (the situation code).
+    int situationCode = 0;
+    int actionTreeWord = 0;
+    // The delayed action: its id (pending above 0) and four ints, and its
+    // text (a null text empties it).
+    void setDelayedAction(int id, int p0, int p1, int p2, int p3, const char* text) {
+        delayedAction[0] = id;
+        delayedAction[1] = p0;
+        delayedAction[2] = p1;
+        delayedAction[3] = p2;
+        delayedAction[4] = p3;
+        delayedActionText = text != nullptr ? text : "";
+    }
+    void clearDelayedAction() {
+        for (int& value : delayedAction) value = 0;
+        delayedActionText.clear();
+    }
+    int delayedAction[5] = {};
+    FCString delayedActionText;
+    // A debug run: a script's mistakes that the run passes over are said
+    // once on stderr.
+    bool debugRun = false;
 };

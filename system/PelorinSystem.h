@@ -40,30 +40,39 @@
 #include "platform/system/ProcessMemory.h"
 #include "platform/controls/Dialog.h"
 #include "system/CMD_DATA.h"
-#include "system/ConsoleQueue.h"
 #include "system/ConfigPageItems.h"
+#include "system/ConsoleQueue.h"
 #include "system/CopyParam.h"
 #include "system/KbqBuffer.h"
 #include "system/LocalFontParam.h"
 #include "system/LocalPosCorrector.h"
 #include "system/PelorinActionParams.h"
+#include "system/PelorinActionState.h"
+#include "system/PelorinConsoleState.h"
 #include "system/PelorinCryptKeys.h"
 #include "system/PelorinDatabases.h"
+#include "system/PelorinDebugState.h"
 #include "system/PelorinDialogParam.h"
 #include "system/PelorinEditorState.h"
 #include "system/PelorinExecState.h"
 #include "system/PelorinKeyState.h"
+#include "system/PelorinLayerState.h"
 #include "system/PelorinLoadMasks.h"
 #include "system/PelorinMessageState.h"
+#include "system/PelorinOptionsState.h"
 #include "system/PelorinPanelSet.h"
 #include "system/PelorinParam.h"
 #include "system/PelorinQuestionState.h"
+#include "system/PelorinScenarioState.h"
 #include "system/PelorinScreenState.h"
-#include "system/PelorinVoiceDirection.h"
+#include "system/PelorinServicesState.h"
 #include "system/PelorinShortcutParam.h"
 #include "system/PelorinSnapshotSettings.h"
 #include "system/PelorinSnapshotState.h"
 #include "system/PelorinSocialAccountState.h"
+#include "system/PelorinSystemContext.h"
+#include "system/PelorinValueState.h"
+#include "system/PelorinVoiceDirection.h"
 #include "system/SystemServices.h"
 
 class CgModeInfo;
@@ -123,7 +132,7 @@ public:
     static constexpr int kErrorNotKbq = 3;
     static constexpr int kErrorTooNew = 4;
     // The user-defined entries: 0 quit, 1 the title, 2 an aborted demo.
-    static constexpr int kEntryNames = 8;
+    static constexpr int kEntryNames = PelorinScenarioState::kEntryNames;
     static constexpr int kTitleEntry = 1;
     // Text register of the loaded scenario's path.
     static constexpr int kTregScenarioPath = 2;
@@ -179,8 +188,8 @@ public:
     void setEditMode(int mode) { editor_.editMode = mode; }
     // A debug run (the game's [release] debug): a script's mistakes that the
     // run passes over are said once on stderr.
-    bool isDebugRun() const { return debugRun_; }
-    void setDebugRun(bool debug) { debugRun_ = debug; }
+    bool isDebugRun() const { return exec_.debugRun; }
+    void setDebugRun(bool debug) { exec_.debugRun = debug; }
     // The engine manager's screen rectangle, when it holds one.
     const FCRect& getScreenRect() const { return screenRect_; }
     void setScreenRect(const FCRect& rect) { screenRect_ = rect; }
@@ -292,8 +301,8 @@ public:
     static int getOsVersionCode(pf::DWORD platformId, pf::DWORD major, pf::DWORD minor);
     // The macro name character (-1 none), whose "expression" user setting
     // query 5 tests.
-    void setMacroNCid(int id) { macroNCid_ = id; }
-    int getMacroNCid() const { return macroNCid_; }
+    void setMacroNCid(int id) { values_.macroNCid = id; }
+    int getMacroNCid() const { return values_.macroNCid; }
 
     // Splits the text (from its start; the text and its cursor stay) into
     // at most count fields. Any character of the separator set ends a
@@ -394,8 +403,6 @@ protected:
     virtual void readQueryClock(UxTime& clock);
 
 private:
-    // The clock of the time queries: read at construction and by query 10.
-    UxTime queryClock_;
     // The four bytes of the game folder's "res\dob"; 0 without them.
     int readDobValue() const;
     // The "isPl" sound test of a call with count arguments.
@@ -417,9 +424,8 @@ public:
     using PC_Vantrel = PelorinExecState::PC_Vantrel;
     // A command handler: the record, the pass's register cache, the
     // position corrector and the run's 8 select-item managers.
-    using CommandHandler = void (PelorinSystem::*)(CMD_DATA&, LocalHolder&, LocalPosCorrector&,
-                                                   SelectItemManager* const);
-    static constexpr int kCommandSlots = 287;
+    using CommandHandler = PelorinExecState::CommandHandler;
+    static constexpr int kCommandSlots = PelorinExecState::kCommandSlots;
     // The command ids the executor carries out itself.
     static constexpr int kCmdBlock = 5;
     static constexpr int kCmdVantrel = 11;
@@ -532,7 +538,7 @@ public:
     // build the table on their first run; it is not built again.
     void createMethodTable();
     // The table is built: slot 0 is filled.
-    bool isValidMethodTable() const { return methodTable_[0] != nullptr; }
+    bool isValidMethodTable() const { return exec_.methodTable[0] != nullptr; }
     // 0 to 286; the id is compared unsigned, so a negative one is invalid.
     bool isValidCmdId(int id) const { return static_cast<unsigned>(id) < static_cast<unsigned>(kCommandSlots); }
     // The handler in the id's slot (the id read unsigned): null above 286
@@ -559,7 +565,7 @@ public:
     // checked against the viewport's slots.
     int cmdLid2lid(int lid);
     // Bit 0 or bit 16 of the debug mode.
-    bool isLiteDebugMode() const { return (liteDebugMode_ & kDebugTraceBits) != 0; }
+    bool isLiteDebugMode() const { return (debug_.liteDebugMode & kDebugTraceBits) != 0; }
     // A debug text: to the debugger output with toDebugger while debug bit
     // 0 is set, to the debug layer's print area with toScreen while bit 16
     // is set (liteDebugMessageEx).
@@ -598,41 +604,41 @@ public:
     // The checksum of the game folder's "Vantrel.ini" (KbqKeys).
     std::uint32_t calcIniValue() const;
 
-    int getRecordCount() const { return liteRecordCount_; }
-    CMD_DATA* getRecords() { return liteRecords_.get(); }
-    const CMD_DATA* getRecords() const { return liteRecords_.get(); }
+    int getRecordCount() const { return scenario_.liteRecordCount; }
+    CMD_DATA* getRecords() { return scenario_.liteRecords.get(); }
+    const CMD_DATA* getRecords() const { return scenario_.liteRecords.get(); }
     // 3 after every load, 0 before the first.
-    int getKbqVersion() const { return liteVersion_; }
-    const FCString& getCurrentScenarioName() const { return currentScenarioName_; }
+    int getKbqVersion() const { return scenario_.liteVersion; }
+    const FCString& getCurrentScenarioName() const { return scenario_.currentScenarioName; }
     // The game's folder, ending with a backslash.
-    const FCString& getGameFolder() const { return gameFolder_; }
-    std::uint32_t getScenarioKey() const { return scenarioKey_; }
-    std::uint32_t getEngineScenarioKey() const { return engineScenarioKey_; }
+    const FCString& getGameFolder() const { return scenario_.gameFolder; }
+    std::uint32_t getScenarioKey() const { return scenario_.scenarioKey; }
+    std::uint32_t getEngineScenarioKey() const { return scenario_.engineScenarioKey; }
     // The key later scenario loads decipher with (action 95).
-    void setScenarioKey(std::uint32_t key) { scenarioKey_ = key; }
-    std::uint32_t getSubId() const { return subId_; }
-    pf::DWORD getSystemVersion() const { return systemVersion_; }
-    std::uint32_t getLiteDebugMode() const { return liteDebugMode_; }
-    void setLiteDebugMode(std::uint32_t mode) { liteDebugMode_ = mode; }
+    void setScenarioKey(std::uint32_t key) { scenario_.scenarioKey = key; }
+    std::uint32_t getSubId() const { return scenario_.subId; }
+    pf::DWORD getSystemVersion() const { return scenario_.systemVersion; }
+    std::uint32_t getLiteDebugMode() const { return debug_.liteDebugMode; }
+    void setLiteDebugMode(std::uint32_t mode) { debug_.liteDebugMode = mode; }
 
     // ---- Script databases (PelorinDatabases) ----
 
-    // The database members, kept by the part databases_ (its header says
-    // what each does).
+    // The database members, kept by PelorinDatabases in the part values_
+    // (its header says what each does).
     using DbFieldValue = PelorinDatabases::FieldValue;
-    void createDB(int db, const FCString& source) { databases_.createDB(db, source); }
-    void createStrDB(int db, const FCString& source) { databases_.createStrDB(db, source); }
-    bool getDB(INTDB& out, int db, int key) const { return databases_.getDB(out, db, key); }
-    bool getDB(int& out, int db, int key, int field) const { return databases_.getDB(out, db, key, field); }
-    bool setDB(int db, int key, std::span<const DbFieldValue> pairs) { return databases_.setDB(db, key, pairs); }
-    bool setDB(int db, int key, int field, int value) { return databases_.setDB(db, key, field, value); }
-    bool getStrDB(FCString& out, int db, int key) const { return databases_.getStrDB(out, db, key); }
-    bool setStrDB(int db, int key, const FCString& record) { return databases_.setStrDB(db, key, record); }
+    void createDB(int db, const FCString& source) { values_.databases.createDB(db, source); }
+    void createStrDB(int db, const FCString& source) { values_.databases.createStrDB(db, source); }
+    bool getDB(INTDB& out, int db, int key) const { return values_.databases.getDB(out, db, key); }
+    bool getDB(int& out, int db, int key, int field) const { return values_.databases.getDB(out, db, key, field); }
+    bool setDB(int db, int key, std::span<const DbFieldValue> pairs) { return values_.databases.setDB(db, key, pairs); }
+    bool setDB(int db, int key, int field, int value) { return values_.databases.setDB(db, key, field, value); }
+    bool getStrDB(FCString& out, int db, int key) const { return values_.databases.getStrDB(out, db, key); }
+    bool setStrDB(int db, int key, const FCString& record) { return values_.databases.setStrDB(db, key, record); }
     bool anyStrRecord(int db, const std::function<bool(const FCString&)>& test) const {
-        return databases_.anyStrRecord(db, test);
+        return values_.databases.anyStrRecord(db, test);
     }
-    void clearDB(int db) { databases_.clearDB(db); }
-    void clearStrDB(int db) { databases_.clearStrDB(db); }
+    void clearDB(int db) { values_.databases.clearDB(db); }
+    void clearStrDB(int db) { values_.databases.clearStrDB(db); }
     static void dbRaw2String(const FCString& record, int column, FCString& out) {
         PelorinDatabases::dbRaw2String(record, column, out);
     }
@@ -644,7 +650,7 @@ public:
     // The definition kept (DEFDIALOG); false, and nothing kept, for an
     // invalid id or one already defined (the first definition stays).
     bool addDialog(const PelorinDialogParam& dialog);
-    int getDialogCount() const { return static_cast<int>(dialogs_.size()); }
+    int getDialogCount() const { return static_cast<int>(services_.dialogs.size()); }
     // Dialog id shown at (x, y) (kParamNotGiven: its own place); its
     // result, with flags bit 0 a positive result as 6 (button 0's value)
     // or 7. An undefined id: a debugger line and -1.
@@ -683,9 +689,6 @@ public:
     static constexpr int kDialogNoCancel = 0x1;
 
 private:
-    PelorinDatabases databases_;
-    // The script dialogs, each id once, in the order defined.
-    std::vector<std::unique_ptr<PelorinDialogParam>> dialogs_;
 
 public:
 
@@ -695,11 +698,11 @@ public:
     // CG mode's original start (4); bits are only ever set.
     static constexpr std::uint32_t kOptionStrictCgMode = 0x2;
     static constexpr std::uint32_t kOptionCgModeOrgStart = 0x10;
-    void sysDisableMovie() { systemOptionFlags_ |= kOptionMoviesDisabled; }
-    void sysStrictCgMode() { systemOptionFlags_ |= kOptionStrictCgMode; }
-    void sysCgModeOrgStart() { systemOptionFlags_ |= kOptionCgModeOrgStart; }
-    bool isSystemStrictCgMode() const { return (systemOptionFlags_ & kOptionStrictCgMode) != 0; }
-    bool isSystemCgModeOrgStart() const { return (systemOptionFlags_ & kOptionCgModeOrgStart) != 0; }
+    void sysDisableMovie() { options_.systemOptionFlags |= kOptionMoviesDisabled; }
+    void sysStrictCgMode() { options_.systemOptionFlags |= kOptionStrictCgMode; }
+    void sysCgModeOrgStart() { options_.systemOptionFlags |= kOptionCgModeOrgStart; }
+    bool isSystemStrictCgMode() const { return (options_.systemOptionFlags & kOptionStrictCgMode) != 0; }
+    bool isSystemCgModeOrgStart() const { return (options_.systemOptionFlags & kOptionCgModeOrgStart) != 0; }
     // The local flags the adventure system leaves to the system object.
     void enableTitleLogoAnimation() { setLocalFlag(1, true, true); }
     void disableTitleLogoAnimation() { setLocalFlag(1, false, true); }
@@ -710,11 +713,11 @@ public:
     // The simple in-window log's state that action 339 saved: 1 when local
     // flag 2 was clear, 0 when it was set, kNoSavedQuickLog when nothing is
     // saved (also after liteInit).
-    static constexpr int kNoSavedQuickLog = -1;
-    int savedQuickLog() const { return savedQuickLog_; }
-    void setSavedQuickLog(int state) { savedQuickLog_ = state; }
+    static constexpr int kNoSavedQuickLog = PelorinOptionsState::kNoSavedQuickLog;
+    int savedQuickLog() const { return options_.savedQuickLog; }
+    void setSavedQuickLog(int state) { options_.savedQuickLog = state; }
     // The sound state actions 192 to 194 keep between calls; empty at start.
-    SoundInfo& savedSoundInfo() { return savedSoundInfo_; }
+    SoundInfo& savedSoundInfo() { return options_.savedSoundInfo; }
 
     // The social posting word, saved under the user setting "postFlags".
     static constexpr std::uint32_t kTwJpOnly = 0x1;
@@ -724,15 +727,15 @@ public:
     static constexpr std::uint32_t kTwSavePassword = 0x80;
     static constexpr std::uint32_t kTwCheckAddSS = 0x100;
     static constexpr std::uint32_t kTwGetForceTL = 0x80000000;
-    std::uint32_t getTwFlags() const { return twFlags_; }
-    void setTwFlags(std::uint32_t flags) { twFlags_ = flags; }
-    bool isJPOnly() const { return (twFlags_ & kTwJpOnly) != 0; }
-    bool isViewNoExperienceScene() const { return (twFlags_ & kTwViewNoExperienceScene) != 0; }
-    bool isViewNoExperienceCg() const { return (twFlags_ & kTwViewNoExperienceCg) != 0; }
-    bool isViewAnswerOnQ() const { return (twFlags_ & kTwViewAnswerOnQ) != 0; }
-    bool isSavePassword() const { return (twFlags_ & kTwSavePassword) != 0; }
-    bool isCheckAddSS() const { return (twFlags_ & kTwCheckAddSS) != 0; }
-    bool isGetForceTL() const { return (twFlags_ & kTwGetForceTL) != 0; }
+    std::uint32_t getTwFlags() const { return options_.twFlags; }
+    void setTwFlags(std::uint32_t flags) { options_.twFlags = flags; }
+    bool isJPOnly() const { return (options_.twFlags & kTwJpOnly) != 0; }
+    bool isViewNoExperienceScene() const { return (options_.twFlags & kTwViewNoExperienceScene) != 0; }
+    bool isViewNoExperienceCg() const { return (options_.twFlags & kTwViewNoExperienceCg) != 0; }
+    bool isViewAnswerOnQ() const { return (options_.twFlags & kTwViewAnswerOnQ) != 0; }
+    bool isSavePassword() const { return (options_.twFlags & kTwSavePassword) != 0; }
+    bool isCheckAddSS() const { return (options_.twFlags & kTwCheckAddSS) != 0; }
+    bool isGetForceTL() const { return (options_.twFlags & kTwGetForceTL) != 0; }
     void setJPOnly(bool on) { setTwFlag(kTwJpOnly, on); }
     void setViewNoExperienceScene(bool on) { setTwFlag(kTwViewNoExperienceScene, on); }
     void setViewNoExperienceCg(bool on) { setTwFlag(kTwViewNoExperienceCg, on); }
@@ -743,11 +746,11 @@ public:
 
     // The block register output of the debug reports (bit 0); valid once
     // its folder is set (setCheckBlockRegOutput).
-    bool isCheckBlockReg() const { return (checkBlockReg_ & 0x1) != 0; }
-    void setCheckBlockReg(bool on) { checkBlockReg_ = on ? checkBlockReg_ | 0x1 : checkBlockReg_ & ~0x1u; }
-    bool isValidCheckBlockReg() const { return !checkBlockRegFolder_.isEmpty(); }
+    bool isCheckBlockReg() const { return (debug_.checkBlockReg & 0x1) != 0; }
+    void setCheckBlockReg(bool on) { debug_.checkBlockReg = on ? debug_.checkBlockReg | 0x1 : debug_.checkBlockReg & ~0x1u; }
+    bool isValidCheckBlockReg() const { return !debug_.checkBlockRegFolder.isEmpty(); }
 
-    bool isLiteLoad() const { return liteRecords_ != nullptr; }
+    bool isLiteLoad() const { return scenario_.liteRecords != nullptr; }
     static bool isValidEntryId(int id) { return id >= 0 && id < kEntryNames; }
     static bool isValidDbid(int id) { return id >= 0 && id < PelorinDatabases::kDatabases; }
     bool liteLoadTitle() { return liteLoadUserDefinedEntry(kTitleEntry); }
@@ -764,11 +767,11 @@ public:
 
     // The delayed action: pending while its id is above 0, with four ints
     // and a text.
-    bool isExistDelayAction() const { return delayedAction_[0] > 0; }
-    int getDelayAction() const { return delayedAction_[0]; }
+    bool isExistDelayAction() const { return exec_.delayedAction[0] > 0; }
+    int getDelayAction() const { return exec_.delayedAction[0]; }
     // Parameter 0 to 3; 0 for any other index.
-    int getDelayActionParam(int index) const { return index >= 0 && index < 4 ? delayedAction_[index + 1] : 0; }
-    const FCString& getDelayActionStrParam() const { return delayedActionText_; }
+    int getDelayActionParam(int index) const { return index >= 0 && index < 4 ? exec_.delayedAction[index + 1] : 0; }
+    const FCString& getDelayActionStrParam() const { return exec_.delayedActionText; }
     // A null text empties it.
     void setDelayAction(int id, int p0, int p1, int p2, int p3, const char* s0);
     void clearDelayAction() { clearDelayedAction(); }
@@ -788,19 +791,19 @@ public:
     bool isDisableKey() const { return keys_.disableKey; }
 
     // The scene asked for next, with its companion word.
-    bool isExistNextScene() const { return !nextSceneName_.isEmpty(); }
+    bool isExistNextScene() const { return !options_.nextSceneName.isEmpty(); }
     void setNextScene(const char* name, int word);
     // out := the name; take empties it and zeroes the word. True when out
     // is not empty.
     bool getNextSceneName(FCString& out, bool take);
-    int getNextSceneWord() const { return nextSceneWord_; }
+    int getNextSceneWord() const { return options_.nextSceneWord; }
     // Appends "0x" and the sub id in lower-case hexadecimal.
     void getSubId(FCString& out) const;
 
     // The game's size parameters from a settings file.
-    void setPelorinParam(const UxZpw& settings) { param_.create(settings); }
-    void setPelorinParam(FCIniFile& ini) { param_.create(ini); }
-    const PelorinParam& getPelorinParam() const { return param_; }
+    void setPelorinParam(const UxZpw& settings) { options_.param.create(settings); }
+    void setPelorinParam(FCIniFile& ini) { options_.param.create(ini); }
+    const PelorinParam& getPelorinParam() const { return options_.param; }
 
     // The control panel's buttons: skipCancel leaves skipping, and each
     // sets its button while the panel is present (created);
@@ -820,15 +823,15 @@ public:
         if (SystemServices::LocalCtrl* ctrl = localCtrl()) ctrl->cnAuto(mode, true);
     }
     void autoCancelOnSelect() {
-        if (checkLocalFlag(24) && localCtrl_ != nullptr) localCtrl_->cnAuto(0, false);
+        if (checkLocalFlag(24) && services_.localCtrl != nullptr) services_.localCtrl->cnAuto(0, false);
     }
     // The panel made for this system, and its parts defined; nothing
     // without a panel.
     void createCtrl() {
-        if (localCtrl_ != nullptr) localCtrl_->create(*this);
+        if (services_.localCtrl != nullptr) services_.localCtrl->create(*this);
     }
     void defCtrl(int a, int b, const char* s0, const char* s1, int c, int d, int e) {
-        if (localCtrl_ != nullptr) localCtrl_->defParts(a, b, s0, s1, c, d, e);
+        if (services_.localCtrl != nullptr) services_.localCtrl->defParts(a, b, s0, s1, c, d, e);
     }
     // The screens' effect modes: system registers R15 + 0, 1 and 2, R15
     // the value of system register 15.
@@ -842,17 +845,11 @@ public:
     pf::ULONG dk(int id, int sub) override;
     void dkMusic(int id, pf::ULONG& common1, pf::ULONG& track, pf::ULONG& common2) override;
     pf::ULONG getCgCryptParam(int a, int b) { return dk(a, b); }
-    PelorinCryptKeys& cryptKeys() { return cryptKeys_; }
+    PelorinCryptKeys& cryptKeys() { return options_.cryptKeys; }
 
 private:
-    void setTwFlag(std::uint32_t bit, bool on) { twFlags_ = on ? twFlags_ | bit : twFlags_ & ~bit; }
+    void setTwFlag(std::uint32_t bit, bool on) { options_.twFlags = on ? options_.twFlags | bit : options_.twFlags & ~bit; }
 
-    std::uint32_t twFlags_ = 0;
-    std::uint32_t checkBlockReg_ = 0;
-    FCString nextSceneName_;
-    int nextSceneWord_ = 0;
-    PelorinParam param_;
-    PelorinCryptKeys cryptKeys_;
 
 public:
 
@@ -904,17 +901,17 @@ public:
 
     // ---- Load masks and the load index (PelorinSystemLoadMask.cpp) ----
 
-    // The table's members, kept by the part loadMasks_ (its header says
-    // what each does).
-    void initLoadMask() { loadMasks_.init(); }
+    // The table's members, kept by PelorinLoadMasks in the part options_
+    // (its header says what each does).
+    void initLoadMask() { options_.loadMasks.init(); }
     static int lidLoadMask() { return PelorinLoadMasks::kLayer; }
-    bool isValidLoadMask() const { return loadMasks_.isValid(); }
-    int numberOfLoadMask() const { return loadMasks_.count(); }
-    bool isValidLoadMaskId(int index) const { return loadMasks_.isValidId(index); }
-    int getLoadMaskId(int index, int which) const { return loadMasks_.getId(index, which); }
-    int getEnterLoadMaskId(int index) { return loadMasks_.getEnterId(index); }
-    int getLeaveLoadMaskId(int index) { return loadMasks_.getLeaveId(index); }
-    PelorinLoadMasks& loadMasks() { return loadMasks_; }
+    bool isValidLoadMask() const { return options_.loadMasks.isValid(); }
+    int numberOfLoadMask() const { return options_.loadMasks.count(); }
+    bool isValidLoadMaskId(int index) const { return options_.loadMasks.isValidId(index); }
+    int getLoadMaskId(int index, int which) const { return options_.loadMasks.getId(index, which); }
+    int getEnterLoadMaskId(int index) { return options_.loadMasks.getEnterId(index); }
+    int getLeaveLoadMaskId(int index) { return options_.loadMasks.getLeaveId(index); }
+    PelorinLoadMasks& loadMasks() { return options_.loadMasks; }
     // Register 6, the block's ban on load skipping: 1 when on, else 0.
     void setTempDisableLoadSkip(bool on);
     void clearTempDisableLoadSkip();
@@ -967,14 +964,13 @@ public:
     // muted or undefined, for a slot outside 0 to 99, and without a table.
     int getSystemSE(int slot) const;
     // The panel pages of the settings file (action 265's table).
-    void loadPanelSet(const UxZpw& settings, int mode, int flags) { panelSet_.load(settings, mode, flags); }
-    PelorinPanelSet& panelSet() { return panelSet_; }
+    void loadPanelSet(const UxZpw& settings, int mode, int flags) { options_.panelSet.load(settings, mode, flags); }
+    PelorinPanelSet& panelSet() { return options_.panelSet; }
 
     // ---- Relative character positions (PelorinSystemCRChPos.cpp) ----
 
-    // Key (a << 16) | b to the value c.
-    using CRChPosTable = std::map<std::uint32_t, int>;
-    void initCRChPos() { crchPos_.reset(); }
+    using CRChPosTable = PelorinServicesState::CRChPosTable;
+    void initCRChPos() { services_.crchPos.reset(); }
     void destroyCRChPosDB();
     // Reads the file at the path under the game folder; a path with a
     // drive, a root or a ".." is refused, a missing file does nothing.
@@ -984,7 +980,7 @@ public:
     // entry with c above 0 is added (a key already held keeps its value).
     void directLoadCRChPosDB(const FCString& text);
     // Null while there is none.
-    const CRChPosTable* getCRChPos() const { return crchPos_.get(); }
+    const CRChPosTable* getCRChPos() const { return services_.crchPos.get(); }
     // The width recorded for the character's body; null without the table
     // or without a record for the pair.
     const int* cgchGetCRChPos(int character, int body) const;
@@ -999,23 +995,15 @@ public:
     void correctSubstitutedCharX(int character, int body, int substitute, int substituteBody, int& x);
 
 private:
-    PelorinLoadMasks loadMasks_;
-    PelorinPanelSet panelSet_;
-    std::map<int, pf::DWORD> loopStartTimes_;
-    std::unique_ptr<CRChPosTable> crchPos_;
 
 public:
 
     // ---- The run's frame (PelorinSystemRun.cpp, PelorinSystemException.cpp) ----
 
-    // The system libraries' record: the engine loads none of them, so it
-    // holds only its flags.
-    struct SystemDlls {
-        std::uint32_t flags = 0x7;
-    };
+    using SystemDlls = PelorinServicesState::SystemDlls;
     void initSystemDlls();
     void exitSystemDlls();
-    const SystemDlls* getSystemDlls() const { return systemDlls_.get(); }
+    const SystemDlls* getSystemDlls() const { return services_.systemDlls.get(); }
     // The run's machinery: the layer table, the sound channels, the scene
     // store, the local registers after the character registers (register
     // 15) and the read marks after them (16), the first start's defaults,
@@ -1050,11 +1038,11 @@ public:
     static int recommendedSystemRegisters(int needed) { return (needed + 256) / 256 * 256; }
     // The control panel once created (present), else null.
     SystemServices::LocalCtrl* localCtrl() const {
-        return localCtrl_ != nullptr && localCtrl_->isCreated() ? localCtrl_.get() : nullptr;
+        return services_.localCtrl != nullptr && services_.localCtrl->isCreated() ? services_.localCtrl.get() : nullptr;
     }
     // The control panel made for this system, created or not (its
     // definitions, such as the notices, exist before it is created).
-    SystemServices::LocalCtrl* localCtrlObject() const { return localCtrl_.get(); }
+    SystemServices::LocalCtrl* localCtrlObject() const { return services_.localCtrl.get(); }
     // A point of a layer against the system's hit blocks: the blocks' own
     // test would hit every block, and nothing asks it, so it answers no.
     bool hitBlock(int /*layer*/, int /*x*/, int /*y*/) const { return false; }
@@ -1065,8 +1053,6 @@ private:
     void checkSystemRegisterCount();
     void writeLoadStartLine();
 
-    std::unique_ptr<SystemDlls> systemDlls_;
-    std::unique_ptr<SystemServices::LocalCtrl> localCtrl_;
 
 public:
 
@@ -1118,8 +1104,8 @@ public:
     bool isEmptyBlockMessages() const { return screens_.blockMessages.empty(); }
     // systemOptionFlags bit 0.
     static constexpr std::uint32_t kOptionMoviesDisabled = 0x1;
-    std::uint32_t getSystemOptionFlags() const { return systemOptionFlags_; }
-    void setSystemOptionFlags(std::uint32_t flags) { systemOptionFlags_ = flags; }
+    std::uint32_t getSystemOptionFlags() const { return options_.systemOptionFlags; }
+    void setSystemOptionFlags(std::uint32_t flags) { options_.systemOptionFlags = flags; }
 
     // ---- Particle, weather, raster, parallax, mirror and overlay commands (commands/...) ----
 
@@ -1222,10 +1208,9 @@ public:
     // (ENTERCLIPVIEW mode 2 without waiting); LEAVECLIPVIEW then lets the
     // camera go too.
     static constexpr std::uint32_t kViewClipWithCamera = 0x1;
-    std::uint32_t getViewClipFlags() const { return viewClipFlags_; }
+    std::uint32_t getViewClipFlags() const { return layers_.viewClipFlags; }
 
 private:
-    std::uint32_t viewClipFlags_ = 0;
 
 public:
     // ---- Layout commands (commands/LayoutCommands.cpp) ----
@@ -1261,11 +1246,10 @@ public:
     void sceneFadeOutEntry(pf::ULONG flags) override;
     void sceneFadeOutEntry(const UxSettleEffectsFlag& settle) override;
     void closeSceneWindows();
-    void queueRemoveLayer(int layer) { removalQueue_.push_back(layer); }
-    const std::vector<int>& getRemovalQueue() const { return removalQueue_; }
+    void queueRemoveLayer(int layer) { layers_.removalQueue.push_back(layer); }
+    const std::vector<int>& getRemovalQueue() const { return layers_.removalQueue; }
 
 private:
-    std::vector<int> removalQueue_;
 
 public:
     // ---- Layer state keeping (system/PelorinSystemLayerKeeping.cpp) ----
@@ -1293,9 +1277,9 @@ public:
     // is negative, else by moves in moveSlot and fades in fadeSlot over
     // time ms, waited for. Then nothing is pushed.
     void popLayers(pf::ULONG time, int moveSlot, int fadeSlot);
-    int getPushedLayerCount() const { return static_cast<int>(layerKeeping_.pushed.size()); }
+    int getPushedLayerCount() const { return static_cast<int>(layers_.pushed.size()); }
     // Nothing pushed any more; the layers stay where they are.
-    void clearPushedLayers() { layerKeeping_.pushed.clear(); }
+    void clearPushedLayers() { layers_.pushed.clear(); }
     // The script layers 51 to 54 in use into text register 208; none in
     // use empties it.
     void saveLayer();
@@ -1319,16 +1303,10 @@ public:
     // turns, long pushes and right clicks.
     bool exitMovingLayer(LocalHolder* holder);
     // The layer that follows the cursor; -1 none.
-    int getMovingLayer() const { return layerKeeping_.movingLayer; }
+    int getMovingLayer() const { return layers_.movingLayer; }
 
 private:
-    // One kept layer: viewport layer, screen position, level.
-    struct KeptLayer {
-        int layer = -1;
-        int x = 0;
-        int y = 0;
-        int level = 0;
-    };
+    using KeptLayer = PelorinLayerState::KeptLayer;
     // A restore's slots and times, and what it prepared.
     struct LayerRestore {
         int moveSlot = -1;
@@ -1337,12 +1315,6 @@ private:
         pf::ULONG fadeTime = 0;
         bool moved = false;
         bool faded = false;
-    };
-    struct LayerKeeping {
-        std::map<int, KeptLayer> pushed;
-        int movingLayer = -1;
-        // Per script layer 51 to 54: its drag permission withdrawn.
-        bool dragWithdrawn[4] = {};
     };
     // No layer follows the cursor.
     void initMovingLayer();
@@ -1358,7 +1330,6 @@ private:
     void setLayerDragged(int layer, bool on);
     // The value into the register the name gives; kLetNone for no name.
     int writeDragRegister(const FCString& name, int value, LocalHolder* holder);
-    LayerKeeping layerKeeping_;
 
 public:
     // ---- Manpu commands (commands/ManpuCommands.cpp) ----
@@ -1657,12 +1628,12 @@ public:
     // Action 350 with a negative slot: nothing yet, kActionNothing.
     int action350_innerCall(PelorinActionParams* params);
     // The extension manager exists.
-    bool isValidExtension() const { return extensions_ != nullptr; }
+    bool isValidExtension() const { return services_.extensions != nullptr; }
     // The slot holds a module.
-    bool isValidExtension(int slot) const { return extensions_ != nullptr && extensions_->isLoaded(slot); }
+    bool isValidExtension(int slot) const { return services_.extensions != nullptr && services_.extensions->isLoaded(slot); }
     // The manager (null until the first load) and its owner's place.
-    SystemServices::Extensions* extensions() const { return extensions_.get(); }
-    void setExtensions(std::unique_ptr<SystemServices::Extensions> manager) { extensions_ = std::move(manager); }
+    SystemServices::Extensions* extensions() const { return services_.extensions.get(); }
+    void setExtensions(std::unique_ptr<SystemServices::Extensions> manager) { services_.extensions = std::move(manager); }
 
     // ---- Run framing: the help and backlog screens (PelorinSystemScreens.cpp) ----
 
@@ -1774,7 +1745,7 @@ public:
 
     // ---- Action dispatch (PelorinSystemAction.cpp) ----
     using ActionParams = PelorinActionParams;
-    static constexpr int kActionSlots = 400;
+    static constexpr int kActionSlots = PelorinActionState::kActionSlots;
     // An id of 1000000 + N asks to call block N, 2000000 + N to jump there
     // (only with flags bit 0).
     static constexpr int kActionRequestStep = 1000000;
@@ -1800,11 +1771,11 @@ public:
     // kActionNothing and do nothing.
     int actionFrom(ActionOrigin origin, int aid, ActionParams* params);
     int actionFrom(ActionOrigin origin, FCString& text, int flags, int* out, LocalHolder* holder);
-    bool isActionFromData() const { return actionFromDepth_ > 0; }
+    bool isActionFromData() const { return actions_.fromDepth > 0; }
     // Fills the table once: every id its row (SystemServices::actionRow),
     // else actionDummy; a second call changes nothing.
     void createActionTable();
-    bool isValidActionTable() const { return actionTable_[0] != nullptr; }
+    bool isValidActionTable() const { return actions_.table[0] != nullptr; }
     static bool isValidActionId(int aid) { return aid >= 0 && aid < kActionSlots; }
     static int actionDummy(PelorinSystem& system, ActionParams* params);
     // Tracing hooks; they do nothing.
@@ -1823,10 +1794,10 @@ public:
     class ActionContextScope {
     public:
         ActionContextScope(PelorinSystem& system, int context)
-            : system_(system), previous_(system.situationCode_) {
-            system.situationCode_ = context;
+            : system_(system), previous_(system.exec_.situationCode) {
+            system.exec_.situationCode = context;
         }
-        ~ActionContextScope() { system_.situationCode_ = previous_; }
+        ~ActionContextScope() { system_.exec_.situationCode = previous_; }
         ActionContextScope(const ActionContextScope&) = delete;
         ActionContextScope& operator=(const ActionContextScope&) = delete;
 
@@ -1838,22 +1809,13 @@ public:
     int vlid2lid(int lid) { return cmdLid2lid(lid); }
     // What the actions keep for this system object: action 253's text and
     // action 380's start and lap ticks.
-    struct ActionKept {
-        FCString text;
-        pf::DWORD start = 0;
-        pf::DWORD lap = 0;
-    };
-    ActionKept& actionKept() { return actionKept_; }
+    using ActionKept = PelorinActionState::ActionKept;
+    ActionKept& actionKept() { return actions_.kept; }
     // The installation's registration with the server address (action
     // 356); registerClient's result.
     int registerServerClient(const char* address) { return registerClient(address); }
 
 private:
-    ActionKept actionKept_;
-    // The action table (null until createActionTable) and the depth of the
-    // actions from data under way.
-    SystemServices::ActionRow actionTable_[kActionSlots] = {};
-    int actionFromDepth_ = 0;
     // A continue start, before the first record of "start.kbq": the system
     // slot's action, and the load when it loaded.
     void offerContinueStart(LocalHolder& holder);
@@ -1885,7 +1847,7 @@ public:
     static pf::INT_PTR ErrorDlgProc(pf::HWND dialog, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
     // The state of the don't-show-again dialogs; null when screens/ made
     // none.
-    SystemServices::InfoDialogState* infoDialogState() const { return infoDialogState_.get(); }
+    SystemServices::InfoDialogState* infoDialogState() const { return services_.infoDialogState.get(); }
 
     // ---- Common-dialog errors (screens/PelorinSystemCommonDialogError.cpp) ----
 
@@ -1945,13 +1907,10 @@ public:
     // first" plus kTestplayAtRecord, kTestplayAtStart or kTestplayBefore.
     static pf::INT_PTR TestplayProc(pf::HWND window, pf::UINT message, pf::WPARAM wParam, pf::LPARAM lParam);
     // The folder the debug reports go to, kept for the run.
-    const FCString& getDebugReportFolder() const { return debugReportFolder_; }
-    void setDebugReportFolder(const char* folder) { debugReportFolder_ = folder != nullptr ? folder : ""; }
+    const FCString& getDebugReportFolder() const { return debug_.reportFolder; }
+    void setDebugReportFolder(const char* folder) { debug_.reportFolder = folder != nullptr ? folder : ""; }
 
 private:
-    FCString debugReportFolder_;
-    std::unique_ptr<SystemServices::InfoDialogState> infoDialogState_;
-    std::unique_ptr<SystemServices::Extensions> extensions_;
 
 public:
     // ---- Draw commands (commands/DrawCommands.cpp) ----
@@ -2033,24 +1992,12 @@ public:
     // An environment sound of up to four layered sounds: each layer the
     // sound id (-1 unused), the play mode (mode 4 times itself by the
     // fade and stops without one), that fade, the default volumes.
-    struct ENV_DATA_ {
-        struct Layer {
-            int sound = -1;
-            int mode = 0;
-            int fade = 0;
-            int left = 0;
-            int right = 0;
-        };
-        static constexpr int kLayers = 4;
-        static constexpr int kTimedMode = 4;
-        int key = -1;
-        Layer layers[kLayers];
-    };
+    using ENV_DATA_ = PelorinServicesState::ENV_DATA_;
     // The first definition with the key; null when there is none.
     ENV_DATA_* findEnv(int key);
     // The definition of the key, made and appended when there is none.
     ENV_DATA_& defineEnv(int key);
-    int getEnvCount() const { return static_cast<int>(envs_.size()); }
+    int getEnvCount() const { return static_cast<int>(services_.envs.size()); }
     // Layer 0 of the type's definition with the fade and volumes on the
     // channel, layers 1 to 3 on the next three at their own volumes and
     // without fade (a negative volume: the layer's own); false when no
@@ -2063,15 +2010,13 @@ public:
     // services' maker), which the game's sound-effect dialog lists; null
     // without a maker.
     UxSystemSE* getSystemSEObject() const;
-    SystemServices::SystemSETable* systemSETable() const { return systemSE_.get(); }
+    SystemServices::SystemSETable* systemSETable() const { return services_.systemSE.get(); }
 
 private:
     // The table made and handed to the engine manager; taken back.
     void initSystemSE();
     void exitSystemSE();
 
-    std::vector<std::unique_ptr<ENV_DATA_>> envs_;
-    std::unique_ptr<SystemServices::SystemSETable> systemSE_;
 
 public:
 
@@ -2233,32 +2178,21 @@ private:
     void repaintWhileSkipping();
 
     // Run set-up and scenario.
-    pf::DWORD systemVersion_ = 0;
-    std::unique_ptr<CMD_DATA[]> liteRecords_;
-    int liteRecordCount_ = 0;
-    int liteVersion_ = 0;
-    FCString currentScenarioName_;
-    FCString gameFolder_;
-    std::uint32_t scenarioKey_ = 0;
-    std::uint32_t engineScenarioKey_ = 0;
-    std::uint32_t subId_ = 0;
-    int savedQuickLog_ = kNoSavedQuickLog;
-    SoundInfo savedSoundInfo_;
-    std::uint32_t liteDebugMode_ = 0;
-    FCString entryNames_[kEntryNames];
-    std::uint32_t systemOptionFlags_ = 0;
-    // The situation code of the waits, the macro name character (-1
-    // none), the action tree word.
-    int situationCode_ = 0;
-    int macroNCid_ = -1;
-    int actionTreeWord_ = 0;
-    int delayedAction_[5] = {};
-    FCString delayedActionText_;
-    bool debugRun_ = false;
     FCRect screenRect_;
+    // The parts of this half of the system's state (their headers say
+    // what each keeps); the context they share comes after the scenario
+    // part, whose game folder it names.
+    PelorinScenarioState scenario_;
+    PelorinSystemContext context_{*this, asyncSubsystem(), scenario_.gameFolder};
     PelorinExecState exec_;
+    PelorinValueState values_;
+    PelorinOptionsState options_;
+    PelorinServicesState services_{context_};
+    PelorinLayerState layers_;
+    PelorinActionState actions_;
+    PelorinDebugState debug_{context_};
+    PelorinConsoleState console_;
     LocalPosCorrector localPosCorrector_;
-    CommandHandler methodTable_[kCommandSlots] = {};
 
 public:
     // ---- Debug reports (PelorinSystemDebug.cpp) ----
@@ -2280,10 +2214,10 @@ public:
     static constexpr int kDebugRegLine = 23;
     // The bits liteSetDebugMode keeps.
     static constexpr std::uint32_t kDebugModeBits = 0x0FFFFFFF;
-    void liteSetDebugMode(std::uint32_t flags) { liteDebugMode_ = flags & kDebugModeBits; }
+    void liteSetDebugMode(std::uint32_t flags) { debug_.liteDebugMode = flags & kDebugModeBits; }
     // Whether the report of a low-half bit is on in either half.
     bool isDebugReport(int lowBit) const {
-        return (liteDebugMode_ & ((1u << lowBit) | (1u << (lowBit + kDebugHigh)))) != 0;
+        return (debug_.liteDebugMode & ((1u << lowBit) | (1u << (lowBit + kDebugHigh)))) != 0;
     }
     // The trace predicates, one topic a row: either half (isLDMLayerInfo
     // for the layers), the debugger's half (c) and the screen's (l). The
@@ -2315,7 +2249,7 @@ public:
     bool isLDMJmxName() const { return isDebugReport(kDebugJmx); }
     bool isLDMcJmxName() const { return isDebugBit(kDebugJmx); }
     bool isLDMlJmxName() const { return isDebugBit(kDebugHigh + kDebugJmx); }
-    bool isDebugBit(int bit) const { return (liteDebugMode_ & (1u << bit)) != 0; }
+    bool isDebugBit(int bit) const { return (debug_.liteDebugMode & (1u << bit)) != 0; }
 
     // liteCommandInfo's parts: the index in four digits and ":", the
     // command's name from the trace table, its ints and strings, "\n".
@@ -2338,11 +2272,8 @@ public:
 
     // The register watch list: 8 entries of a kind (0 a register, 1 a
     // system register, 2 a text register; negative: none) and a number.
-    static constexpr int kWatchEntries = 8;
-    struct WatchEntry {
-        int kind = -1;
-        int number = 0;
-    };
+    static constexpr int kWatchEntries = PelorinDebugState::kWatchEntries;
+    using WatchEntry = PelorinDebugState::WatchEntry;
     // A slot outside 0 to 7 does nothing.
     void setWatchEntry(int slot, int kind, int number);
     // An empty entry outside 0 to 7.
@@ -2351,12 +2282,12 @@ public:
     // The block-register output: the registers first to last and the
     // folder below the user-data folder that takes the ".ros" files. False,
     // nothing changed, for a folder with a drive, a root or a ".." part.
-    static constexpr int kCheckBlockRegFirst = 1000;
-    static constexpr int kCheckBlockRegLast = 9999;
+    static constexpr int kCheckBlockRegFirst = PelorinDebugState::kCheckBlockRegFirst;
+    static constexpr int kCheckBlockRegLast = PelorinDebugState::kCheckBlockRegLast;
     bool setCheckBlockRegOutput(int first, int last, const char* folder);
-    const FCString& getCheckBlockRegFolder() const { return checkBlockRegFolder_; }
-    int getCheckBlockRegFirst() const { return checkBlockRegFirst_; }
-    int getCheckBlockRegLast() const { return checkBlockRegLast_; }
+    const FCString& getCheckBlockRegFolder() const { return debug_.checkBlockRegFolder; }
+    int getCheckBlockRegFirst() const { return debug_.checkBlockRegFirst; }
+    int getCheckBlockRegLast() const { return debug_.checkBlockRegLast; }
     // On a block's entry, with the switch on and a folder set: the block's
     // registers as a ".ros" script, "<folder><scenario>.<block>.ros",
     // written whole. False when nothing was written.
@@ -2368,8 +2299,8 @@ public:
 
     // The process-memory query of the memory report: found by the run's
     // start, forgotten at its end (none: no report).
-    using ProcessMemoryQuery = pf::BOOL (*)(pf::PROCESS_MEMORY_COUNTERS*, pf::DWORD);
-    void setProcessMemoryQuery(ProcessMemoryQuery query) { processMemoryQuery_ = query; }
+    using ProcessMemoryQuery = PelorinDebugState::ProcessMemoryQuery;
+    void setProcessMemoryQuery(ProcessMemoryQuery query) { debug_.processMemoryQuery = query; }
     // The memory line of the counters: "Memory(...): " + the three in KB,
     // six wide, then in bytes.
     static void memoryInfoLine(FCString& out, const pf::PROCESS_MEMORY_COUNTERS& counters);
@@ -2380,11 +2311,6 @@ private:
     // The main viewport of the reports (null without one).
     FCLayerViewport* debugViewport() const;
 
-    WatchEntry watchList_[kWatchEntries];
-    int checkBlockRegFirst_ = kCheckBlockRegFirst;
-    int checkBlockRegLast_ = kCheckBlockRegLast;
-    FCString checkBlockRegFolder_;
-    ProcessMemoryQuery processMemoryQuery_ = nullptr;
 
 public:
     // ---- Per-command debug output (PelorinSystemDebugOut.cpp) ----
@@ -2403,7 +2329,7 @@ public:
     // a trace bit is on, the host window told the index and its register
     // watch refreshed, then the reports of each half to its output.
     void liteDebugOut(const CMD_DATA& record, int index, LocalHolder& holder);
-    int getLastDebugIndex() const { return lastDebugIndex_; }
+    int getLastDebugIndex() const { return debug_.lastDebugIndex; }
     void liteDebugMessageEx(const char* text, std::uint32_t flags);
     // The entered characters' information (bit 6 or 22), joined by ", ".
     bool liteCharacterInfo(FCString& out, bool newline);
@@ -2459,39 +2385,8 @@ public:
     // One block of the post list screen as it is made, before the screen
     // sets it up: no index (-1), at (0, 0), no layer (-2), no area list
     // (the screen's layout owns it) and no post shown.
-    struct PostBlockItem;
-    struct PostBlock {
-        int index = -1;
-        int x = 0;
-        int y = 0;
-        int layer = -2;
-        const BlockAreaTable* areas = nullptr;
-        PostBlockItem* item = nullptr;
-        // Frees the item; web/, which builds the items, sets it with one.
-        void (*itemRelease)(PostBlockItem* item) = nullptr;
-
-        PostBlock() = default;
-        PostBlock(const PostBlock&) = delete;
-        PostBlock& operator=(const PostBlock&) = delete;
-        ~PostBlock() { releaseItem(); }
-        // The item freed; the block shows nothing.
-        void releaseItem() {
-            if (item != nullptr && itemRelease != nullptr) itemRelease(item);
-            item = nullptr;
-        }
-        // web/: the value (when 0 or more) passed to the block button on
-        // the viewport layer, then the button enabled or disabled as asked
-        // (only when it is not so already).
-        static void setButton(scobjLayerViewport* view, int layer, int itemId, bool enable, int value);
-        // web/: the number of the first area under the viewport point x, y
-        // on the block's layer; -1 for none or without an area list.
-        int hitTest(PelorinSystem& system, int x, int y) const;
-        // web/: the block's post printed into its areas (the text into the
-        // first print area, the other texts into the second) with its
-        // buttons, thumbnail and marks; an empty block disables its
-        // buttons and shows its layer's own picture under its thumbnail.
-        void print(PelorinSystem& system, scobjPrintArea& first, scobjPrintArea& second);
-    };
+    using PostBlockItem = PelorinDebugState::PostBlockItem;
+    using PostBlock = PelorinDebugState::PostBlock;
     // True for negative seconds or when now is at or past stamp plus the
     // seconds; the first form takes the local time now.
     static bool socialIsPassedTime(int seconds, const UxTimeCore& stamp);
@@ -2499,9 +2394,9 @@ public:
     // The old rows released; a count above 0 makes that many new rows.
     void createPrintPost(int count);
     void destroyPrintPost();
-    int getPrintPostCount() const { return printPostCount_; }
+    int getPrintPostCount() const { return debug_.printPostCount; }
     PostBlock* getPrintPost(int index) {
-        return index >= 0 && index < printPostCount_ ? &printPosts_[static_cast<std::size_t>(index)] : nullptr;
+        return index >= 0 && index < debug_.printPostCount ? &debug_.printPosts[static_cast<std::size_t>(index)] : nullptr;
     }
 
 private:
@@ -2509,10 +2404,6 @@ private:
     // refreshed, a redraw asked when they or the list changed.
     void debugWatchOut(int index, LocalHolder& holder);
 
-    int lastDebugIndex_ = 0;
-    int watchChecksum_ = 0;
-    std::unique_ptr<PostBlock[]> printPosts_;
-    int printPostCount_ = 0;
 
 public:
     // ---- Debug console: its command words (PelorinSystemConsole.cpp) ----
@@ -2541,8 +2432,8 @@ public:
     // thread and its colour (PelorinSystemConsole.cpp) ----
 
     // The console kinds: the developers' system console, the user console.
-    static constexpr int kConsoleSystemKind = 0;
-    static constexpr int kConsoleUserKind = 1;
+    static constexpr int kConsoleSystemKind = PelorinConsoleState::kSystemKind;
+    static constexpr int kConsoleUserKind = PelorinConsoleState::kUserKind;
     // The help command's family (the others above).
     static constexpr int kConsoleHelp = 0x8000000;
     // The console state word's bit that asks the loop to end.
@@ -2555,9 +2446,9 @@ public:
     // Asks the loop to end, wakes its waits and joins its thread; nothing
     // while no console is open.
     void closeConsole();
-    bool isOpenConsole() const { return consoleThread_ != nullptr; }
-    bool isUserConsole() const { return consoleKind_ == kConsoleUserKind; }
-    bool isExitConsole() const { return (consoleState_.load() & kConsoleExit) != 0; }
+    bool isOpenConsole() const { return console_.thread != nullptr; }
+    bool isUserConsole() const { return console_.kind == kConsoleUserKind; }
+    bool isExitConsole() const { return (console_.state.load() & kConsoleExit) != 0; }
     void setExitConsole(bool on);
     // The console thread's entry: the installed console loop of the system
     // object given; 0.
@@ -2589,9 +2480,9 @@ public:
     // holder (null: none). The executor calls it between records, the
     // hit-wait while it waits.
     void runConsoleQueue(LocalHolder* holder);
-    bool hasConsoleCommandWaiting() const { return consoleQueue_.isWaiting(); }
+    bool hasConsoleCommandWaiting() const { return console_.queue.isWaiting(); }
     // Set while a console command waits.
-    pf::HANDLE consoleQueueEvent() const { return consoleQueue_.event(); }
+    pf::HANDLE consoleQueueEvent() const { return console_.queue.event(); }
 
     // ---- Debug console: the reading loop and its handlers (devtools/) ----
 
@@ -2639,7 +2530,7 @@ public:
     void conCmdOutputLayer(int lid, FCString& out);
     void conCmdOutputHistory(int number, int value, int value2, FCString& out);
     static bool isValidConsoleKind(int kind) { return static_cast<unsigned>(kind) <= 1u; }
-    bool isSameConsole(int kind) const { return consoleKind_ == kind; }
+    bool isSameConsole(int kind) const { return console_.kind == kind; }
 
     // ---- Lite debug modes (devtools/LiteDebugCommands.cpp) ----
 
@@ -2664,19 +2555,8 @@ public:
     int action239(ActionParams* params);
 
 private:
-    std::unique_ptr<FCThread> consoleThread_;
-    int consoleKind_ = kConsoleSystemKind;
-    std::atomic<std::uint32_t> consoleState_{0};
-    // Guards consoleChannel_ for the wake only; the console thread writes
-    // to its channel without it.
-    std::mutex consoleChannelLock_;
-    pf::ConsoleChannel* consoleChannel_ = nullptr;
     // A colour to set before the next output; kConsoleColorNone: none.
-    static constexpr std::uint32_t kConsoleColorNone = 0xFFFFFFFF;
-    std::atomic<std::uint32_t> consoleColor_{kConsoleColorNone};
-    ConsoleQueue consoleQueue_;
-    // The holder of the pass that runs the console's commands.
-    LocalHolder* consoleHolder_ = nullptr;
+    static constexpr std::uint32_t kConsoleColorNone = PelorinConsoleState::kColorNone;
 
 public:
     // ---- Message engine and hit-wait (PelorinSystemMessage.cpp, PelorinSystemHitwait.cpp) ----
@@ -2757,7 +2637,7 @@ public:
     // The virtual clear with the name box's switch: true when the current
     // message area has a name box and no print socket is in use.
     void clearMessage(pf::ULONG flags);
-    int getSituation() const { return situationCode_; }
+    int getSituation() const { return exec_.situationCode; }
     // The pending link jump: a link of type 0 clicked during the wait.
     int getLinkJump() const { return message_.linkJump; }
     pf::ULONG getLinkJumpFlags() const { return message_.linkJumpFlags; }
@@ -3674,7 +3554,7 @@ public:
     // Bit 2 of the social posting word: the compose dialog opens with the
     // screen.
     static constexpr std::uint32_t kTwPostStart = 0x4;
-    bool isPostStart() const { return (twFlags_ & kTwPostStart) != 0; }
+    bool isPostStart() const { return (options_.twFlags & kTwPostStart) != 0; }
     void setPostStart(bool on) { setTwFlag(kTwPostStart, on); }
     // The state; null before the scenario's start and when web/ made none.
     SystemServices::SocialState* socialState() const { return social_.state.get(); }
@@ -3965,17 +3845,14 @@ public:
 
     // The folder whose programs enumProcessProc records (empty: none), and
     // what it recorded. The system itself never fills or reads them.
-    static constexpr int kProcessSlots = 3;
-    void setProcessFolder(const char* folder) { processFolder_ = folder != nullptr ? folder : ""; }
-    const FCString& getProcessFolder() const { return processFolder_; }
-    int getProcessCount() const { return processCount_; }
+    static constexpr int kProcessSlots = PelorinServicesState::kProcessSlots;
+    void setProcessFolder(const char* folder) { services_.processFolder = folder != nullptr ? folder : ""; }
+    const FCString& getProcessFolder() const { return services_.processFolder; }
+    int getProcessCount() const { return services_.processCount; }
     // An empty path outside 0 to kProcessSlots - 1.
     const FCString& getProcessPath(int slot) const;
 
 private:
-    FCString processFolder_;
-    int processCount_ = 0;
-    FCString processPaths_[kProcessSlots];
 
 private:
     // The monitor's area captured into the picture by the capture flags;

@@ -57,7 +57,7 @@ int PelorinSystem::action(int aid, ActionParams* params) {
     if (isActionFromData() && actionRefusedFromData(aid)) return kActionNothing;
     createActionTable();
     actionTrace(aid, params);
-    return actionTable_[aid](*this, params);
+    return actions_.table[aid](*this, params);
 }
 
 int PelorinSystem::action(const PelorinAction& a, int flags, int* out, PelorinSelectView* view, LocalHolder* holder) {
@@ -92,12 +92,12 @@ int PelorinSystem::action(FCString& text, int flags, int* out, PelorinSelectView
 }
 
 int PelorinSystem::actionFrom(ActionOrigin /*origin*/, int aid, ActionParams* params) {
-    ActionFromDepth depth(actionFromDepth_);
+    ActionFromDepth depth(actions_.fromDepth);
     return action(aid, params);
 }
 
 int PelorinSystem::actionFrom(ActionOrigin /*origin*/, FCString& text, int flags, int* out, LocalHolder* holder) {
-    ActionFromDepth depth(actionFromDepth_);
+    ActionFromDepth depth(actions_.fromDepth);
     return action(text, flags, out, nullptr, holder);
 }
 
@@ -105,7 +105,7 @@ void PelorinSystem::createActionTable() {
     if (isValidActionTable()) return;
     for (int aid = 0; aid < kActionSlots; ++aid) {
         const SystemServices::ActionRow row = SystemServices::actionRow(aid);
-        actionTable_[aid] = row != nullptr ? row : &PelorinSystem::actionDummy;
+        actions_.table[aid] = row != nullptr ? row : &PelorinSystem::actionDummy;
     }
 }
 

@@ -32,11 +32,11 @@ std::uint32_t crchPosKey(int character, int body) {
 
 }  // namespace
 
-void PelorinSystem::destroyCRChPosDB() { crchPos_.reset(); }
+void PelorinSystem::destroyCRChPosDB() { services_.crchPos.reset(); }
 
 void PelorinSystem::loadCRChPosDB(const char* path) {
     if (path == nullptr || !crchPosPathInGame(path)) return;
-    FCString full(gameFolder_.getText());
+    FCString full(services_.context.gameFolder.getText());
     full.append(path);
     if (!FCFileUty::isFile(full.getText())) return;
     FCString text;
@@ -45,10 +45,10 @@ void PelorinSystem::loadCRChPosDB(const char* path) {
 }
 
 void PelorinSystem::directLoadCRChPosDB(const FCString& text) {
-    if (crchPos_ == nullptr)
-        crchPos_ = std::make_unique<CRChPosTable>();
+    if (services_.crchPos == nullptr)
+        services_.crchPos = std::make_unique<CRChPosTable>();
     else
-        crchPos_->clear();
+        services_.crchPos->clear();
     const std::string all = text.getText();
     std::size_t start = 0;
     while (start < all.size()) {
@@ -64,19 +64,19 @@ void PelorinSystem::directLoadCRChPosDB(const FCString& text) {
         const int b = fields[1].toInt();
         const int c = fields[2].toInt();
         if (c <= 0) continue;
-        crchPos_->emplace(crchPosKey(a, b), c);
+        services_.crchPos->emplace(crchPosKey(a, b), c);
     }
 }
 
 const int* PelorinSystem::cgchGetCRChPos(int character, int body) const {
-    if (crchPos_ == nullptr) return nullptr;
-    const auto found = crchPos_->find(crchPosKey(character, body));
-    return found != crchPos_->end() ? &found->second : nullptr;
+    if (services_.crchPos == nullptr) return nullptr;
+    const auto found = services_.crchPos->find(crchPosKey(character, body));
+    return found != services_.crchPos->end() ? &found->second : nullptr;
 }
 
 void PelorinSystem::cgchCorrectRelativeCharPosition(int character, int body, int& x, int& /*y*/,
                                                     LocalHolder& holder) {
-    if (crchPos_ == nullptr) return;
+    if (services_.crchPos == nullptr) return;
     int substitute = character;
     int substituteBody = body;
     if (!cgchCorrectChara(substitute, substituteBody, holder)) return;

@@ -51,7 +51,7 @@ void PelorinSystem::changeScenarioStart(LocalHolder& holder, PC_Vantrel& pc) {
 
 void PelorinSystem::changeScenarioEnd(PC_Vantrel& pc, int result) {
     *pc.result = result;
-    *pc.index = liteRecordCount_;
+    *pc.index = getRecordCount();
 }
 
 void PelorinSystem::changeScenarioName(std::uint32_t flags, const FCString& field, FCString& out, LocalHolder& holder) {

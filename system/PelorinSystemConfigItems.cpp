@@ -152,7 +152,7 @@ void PelorinSystem::configPage1(ConfigScreenParts& parts, int item) {
         if (view() != nullptr && view()->getViewport() != nullptr) group->updateGroup(*view()->getViewport());
         const ActionContextScope context(*this,
                                          parts.option == 1 ? kSituationGroupActionOption : kSituationGroupAction);
-        action(group->action, static_cast<pf::ULONG>(situationCode_), group->params[0], group->params[1],
+        action(group->action, static_cast<pf::ULONG>(getSituation()), group->params[0], group->params[1],
                group->params[2], group->params[3], nullptr, nullptr, nullptr, nullptr);
     }
 }

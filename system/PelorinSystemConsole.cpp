@@ -38,9 +38,9 @@ constexpr char kConsoleInvalidUser[] = "  * invalid user command.";
 }  // namespace
 
 void PelorinSystem::initConsole() {
-    consoleThread_.reset();
-    consoleKind_ = kConsoleSystemKind;
-    consoleState_.store(0);
+    console_.thread.reset();
+    console_.kind = kConsoleSystemKind;
+    console_.state.store(0);
 }
 
 void PelorinSystem::exitConsole() {
@@ -53,45 +53,45 @@ void PelorinSystem::openConsole(int kind) {
     // Either kind opens only with the switch on: the console reaches into
     // the running game.
     if (!isEnableConsole()) return;
-    if (consoleThread_ != nullptr) {
+    if (console_.thread != nullptr) {
         // A loop that ended by itself ("exit", the end of input) has set
         // its exit flag before it closed its channel, while its thread may
         // still be running down: that one is not open any more.
-        if (consoleThread_->isRunning() && kind == consoleKind_ && !isExitConsole()) return;
+        if (console_.thread->isRunning() && kind == console_.kind && !isExitConsole()) return;
         // The other kind, or a loop that ended by itself: its thread is
         // joined before the new one starts.
         closeConsole();
     }
-    consoleKind_ = kind;
+    console_.kind = kind;
     // Cleared here, before the thread starts, so that a close that comes
     // at once is not lost.
-    consoleState_.store(0);
-    consoleQueue_.reopen();
-    consoleThread_ = std::make_unique<FCThread>();
-    if (consoleThread_->start(&PelorinSystem::ConsoleProc, this) == nullptr) {
-        consoleThread_.reset();
-        consoleKind_ = kConsoleSystemKind;
+    console_.state.store(0);
+    console_.queue.reopen();
+    console_.thread = std::make_unique<FCThread>();
+    if (console_.thread->start(&PelorinSystem::ConsoleProc, this) == nullptr) {
+        console_.thread.reset();
+        console_.kind = kConsoleSystemKind;
     }
 }
 
 void PelorinSystem::closeConsole() {
-    if (consoleThread_ == nullptr) return;
-    consoleState_.fetch_or(kConsoleExit);
+    if (console_.thread == nullptr) return;
+    console_.state.fetch_or(kConsoleExit);
     {
-        std::lock_guard<std::mutex> hold(consoleChannelLock_);
-        if (consoleChannel_ != nullptr) consoleChannel_->wake();
+        std::lock_guard<std::mutex> hold(console_.channelLock);
+        if (console_.channel != nullptr) console_.channel->wake();
     }
-    consoleQueue_.stop();
-    consoleThread_->wait(pf::INFINITE);
-    consoleThread_.reset();
-    consoleKind_ = kConsoleSystemKind;
+    console_.queue.stop();
+    console_.thread->wait(pf::INFINITE);
+    console_.thread.reset();
+    console_.kind = kConsoleSystemKind;
 }
 
 void PelorinSystem::setExitConsole(bool on) {
     if (on)
-        consoleState_.fetch_or(kConsoleExit);
+        console_.state.fetch_or(kConsoleExit);
     else
-        consoleState_.fetch_and(~kConsoleExit);
+        console_.state.fetch_and(~kConsoleExit);
 }
 
 pf::DWORD PelorinSystem::ConsoleProc(void* system) {
@@ -120,23 +120,23 @@ pf::DWORD PelorinSystem::lastConsoleEvent() { return consoleControlEvent.load();
 void PelorinSystem::clearConsoleEvent() { consoleControlEvent.store(kConsoleNoEvent); }
 
 bool PelorinSystem::attachConsoleChannel(pf::ConsoleChannel& channel) {
-    std::lock_guard<std::mutex> hold(consoleChannelLock_);
+    std::lock_guard<std::mutex> hold(console_.channelLock);
     if (isExitConsole()) return false;
-    consoleChannel_ = &channel;
+    console_.channel = &channel;
     return true;
 }
 
 void PelorinSystem::detachConsoleChannel() {
-    std::lock_guard<std::mutex> hold(consoleChannelLock_);
-    consoleChannel_ = nullptr;
+    std::lock_guard<std::mutex> hold(console_.channelLock);
+    console_.channel = nullptr;
 }
 
 bool PelorinSystem::consoleWrite(const char* text) {
     // Only the console thread attaches, detaches and writes: its channel
     // stays while it writes.
-    pf::ConsoleChannel* channel = consoleChannel_;
+    pf::ConsoleChannel* channel = console_.channel;
     if (channel == nullptr) return false;
-    const std::uint32_t color = consoleColor_.exchange(kConsoleColorNone);
+    const std::uint32_t color = console_.color.exchange(kConsoleColorNone);
     if (color != kConsoleColorNone && !channel->write(consoleColorSequence(color).getText())) return false;
     return channel->write(text);
 }
@@ -152,7 +152,7 @@ FCString PelorinSystem::consoleColorSequence(std::uint32_t color) {
     return sequence;
 }
 
-void PelorinSystem::setConsoleColor(std::uint32_t color) { consoleColor_.store(color); }
+void PelorinSystem::setConsoleColor(std::uint32_t color) { console_.color.store(color); }
 
 bool PelorinSystem::execConsoleCommand(FCString (&words)[3]) {
     FCString command(words[0].getText());
@@ -202,7 +202,7 @@ bool PelorinSystem::execConsoleCommand(FCString (&words)[3]) {
     const FCString first(words[1].getText());
     const FCString second(words[2].getText());
     FCString answer;
-    const bool answered = consoleQueue_.call(
+    const bool answered = console_.queue.call(
         [this, family, first, second](FCString& out) {
             SystemServices::runConsoleCommand(*this, family, first, second, out);
         },
@@ -212,16 +212,16 @@ bool PelorinSystem::execConsoleCommand(FCString (&words)[3]) {
 }
 
 void PelorinSystem::runConsoleQueue(LocalHolder* holder) {
-    if (!consoleQueue_.isWaiting()) return;
-    LocalHolder* const previous = consoleHolder_;
-    consoleHolder_ = holder;
+    if (!console_.queue.isWaiting()) return;
+    LocalHolder* const previous = console_.holder;
+    console_.holder = holder;
     try {
-        consoleQueue_.run();
+        console_.queue.run();
     } catch (...) {
-        consoleHolder_ = previous;
+        console_.holder = previous;
         throw;
     }
-    consoleHolder_ = previous;
+    console_.holder = previous;
 }
 
 bool PelorinSystem::checkCmd(const FCString& word, const char* a, const char* b, const char* c, const char* d) {

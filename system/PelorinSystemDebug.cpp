@@ -88,20 +88,17 @@ void PelorinSystem::memoryInfoLine(FCString& out, const pf::PROCESS_MEMORY_COUNT
     }
 }
 
-FCLayerViewport* PelorinSystem::debugViewport() const {
-    const scobjLayerViewport* main = view();
-    return main != nullptr ? main->getViewport() : nullptr;
-}
+FCLayerViewport* PelorinSystem::debugViewport() const { return debug_.context.mainViewport(); }
 
 bool PelorinSystem::liteMemoryInfo(FCString& out, bool newline) {
-    if (processMemoryQuery_ == nullptr || !isDebugReport(kDebugMemory)) return false;
+    if (debug_.processMemoryQuery == nullptr || !isDebugReport(kDebugMemory)) return false;
     // The figures are the game's own process: the one of the main
     // viewport's window, when there is one.
     const FCLayerViewport* viewport = debugViewport();
     if (viewport == nullptr || viewport->getHwnd() == nullptr) return true;
     pf::PROCESS_MEMORY_COUNTERS counters;
     counters.cb = sizeof counters;
-    if (processMemoryQuery_(&counters, sizeof counters) == pf::FALSE) return true;
+    if (debug_.processMemoryQuery(&counters, sizeof counters) == pf::FALSE) return true;
     memoryInfoLine(out, counters);
     if (newline) out.append("\n");
     return true;
@@ -120,11 +117,11 @@ bool PelorinSystem::liteAsyncInfo(FCString& out, bool newline) {
 
 void PelorinSystem::setWatchEntry(int slot, int kind, int number) {
     if (slot < 0 || slot >= kWatchEntries) return;
-    watchList_[slot] = WatchEntry{kind, number};
+    debug_.watchList[slot] = WatchEntry{kind, number};
 }
 
 PelorinSystem::WatchEntry PelorinSystem::getWatchEntry(int slot) const {
-    return slot >= 0 && slot < kWatchEntries ? watchList_[slot] : WatchEntry{};
+    return slot >= 0 && slot < kWatchEntries ? debug_.watchList[slot] : WatchEntry{};
 }
 
 bool PelorinSystem::isWatchable(const WatchEntry& entry) {
@@ -141,11 +138,11 @@ bool PelorinSystem::isWatchable(const WatchEntry& entry) {
 bool PelorinSystem::liteRegInfo(FCString& out, int form, LocalHolder& holder, bool newline) {
     constexpr int kFormLines = 0;
     constexpr int kFormLine = 1;
-    if (form == kFormLine ? (liteDebugMode_ & (1u << kDebugRegLine)) == 0
-                          : form != kFormLines || (liteDebugMode_ & (1u << kDebugRegLines)) == 0)
+    if (form == kFormLine ? (debug_.liteDebugMode & (1u << kDebugRegLine)) == 0
+                          : form != kFormLines || (debug_.liteDebugMode & (1u << kDebugRegLines)) == 0)
         return false;
     bool any = false;
-    for (const WatchEntry& entry : watchList_) {
+    for (const WatchEntry& entry : debug_.watchList) {
         if (!isWatchable(entry)) continue;
         const char letter = "RST"[entry.kind];
         if (entry.kind == 2) {
@@ -180,7 +177,7 @@ bool PelorinSystem::liteRegInfo(FCString& out, LocalHolder& holder) {
     // From this value on a register reads better in hexadecimal.
     constexpr int kRegViewHexFrom = 100000;
     bool any = false;
-    for (const WatchEntry& entry : watchList_) {
+    for (const WatchEntry& entry : debug_.watchList) {
         if (!isWatchable(entry)) continue;
         if (any) out.append(", ");
         char line[64];
@@ -208,9 +205,9 @@ bool PelorinSystem::liteRegInfo(FCString& out, LocalHolder& holder) {
 bool PelorinSystem::setCheckBlockRegOutput(int first, int last, const char* folder) {
     const std::string path(folder != nullptr ? folder : "");
     if (!path.empty() && !isRelativeScriptFile(path.c_str())) return false;
-    checkBlockRegFirst_ = first;
-    checkBlockRegLast_ = last;
-    checkBlockRegFolder_ = path.c_str();
+    debug_.checkBlockRegFirst = first;
+    debug_.checkBlockRegLast = last;
+    debug_.checkBlockRegFolder = path.c_str();
     return true;
 }
 
@@ -252,18 +249,18 @@ FCString PelorinSystem::checkBlockRegScript(const std::map<int, int>& values, co
 bool PelorinSystem::outputCheckBlockReg(int block) {
     if (!isCheckBlockReg() || !isValidCheckBlockReg()) return false;
     std::map<int, int> values;
-    const int last = std::min(checkBlockRegLast_, scenarioPtr()->getReg().getCount() - 1);
-    for (int n = std::max(checkBlockRegFirst_, 0); n <= last; ++n) {
+    const int last = std::min(debug_.checkBlockRegLast, scenarioPtr()->getReg().getCount() - 1);
+    for (int n = std::max(debug_.checkBlockRegFirst, 0); n <= last; ++n) {
         const int value = reg(n);
         if (value != 0) values[n] = value;
     }
     const FCString text = checkBlockRegScript(values, treg(kTregDefaultMemo));
     FCString path;
     getFolder(kFolderUserData, path, 0, 0);
-    path.append(checkBlockRegFolder_.getText());
-    const char tail = checkBlockRegFolder_.getText()[checkBlockRegFolder_.getLength() - 1];
+    path.append(debug_.checkBlockRegFolder.getText());
+    const char tail = debug_.checkBlockRegFolder.getText()[debug_.checkBlockRegFolder.getLength() - 1];
     if (tail != '\\' && tail != '/') path.append("\\");
-    path.append(debugScenarioStem(currentScenarioName_.getText()).c_str());
+    path.append(debugScenarioStem(getCurrentScenarioName().getText()).c_str());
     debugAppendInt(path, ".%lld.ros", block);
     try {
         FileReplacement file(path.getText());

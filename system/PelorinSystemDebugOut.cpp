@@ -52,10 +52,10 @@ bool debugOutBit(std::uint32_t mode, int bit) { return (mode & (1u << bit)) != 0
 void PelorinSystem::liteDebugMessageEx(const char* text, std::uint32_t flags) {
     if (text == nullptr) return;
     if ((flags & kDebugMessageNoDebugger) == 0 &&
-        (debugOutBit(liteDebugMode_, 0) || (flags & kDebugMessageDebugger) != 0))
+        (debugOutBit(debug_.liteDebugMode, 0) || (flags & kDebugMessageDebugger) != 0))
         pf::OutputDebugStringA(text);
     if ((flags & kDebugMessageNoScreen) == 0 &&
-        ((flags & kDebugMessageScreen) != 0 || debugOutBit(liteDebugMode_, kDebugHigh))) {
+        ((flags & kDebugMessageScreen) != 0 || debugOutBit(debug_.liteDebugMode, kDebugHigh))) {
         FCLayerViewport* viewport = debugViewport();
         if (viewport == nullptr || !viewport->isLayerInUse(kDebugLayer)) return;
         scobjPrintArea area(kDebugPrintArea, 1);
@@ -129,51 +129,51 @@ void PelorinSystem::debugWatchOut(int index, LocalHolder& holder) {
             }
         }
     }
-    if (checksum != watchChecksum_) {
-        watchChecksum_ = checksum;
+    if (checksum != debug_.watchChecksum) {
+        debug_.watchChecksum = checksum;
         changed = true;
     }
     if (changed) pf::SendMessageA(host, HostRequests::kHostRequest, HostRequests::kWatchRedraw, 0);
 }
 
 void PelorinSystem::liteDebugOut(const CMD_DATA& record, int index, LocalHolder& holder) {
-    lastDebugIndex_ = index;
+    debug_.lastDebugIndex = index;
     if (!isLiteDebugMode()) return;
     debugWatchOut(index, holder);
     const bool sceneChange = record.commandId() == kCmdChangeScenario;
     const bool effectsLeft = sceneChange && asyncSubsystem().getEffectCount() > 0;
-    if (debugOutBit(liteDebugMode_, 0)) {
+    if (debugOutBit(debug_.liteDebugMode, 0)) {
         FCString text(kDebugOutBlock);
-        if (debugOutBit(liteDebugMode_, kDebugJmx)) liteJmxInfo(text, true);
-        if (debugOutBit(liteDebugMode_, kDebugCommands)) liteCommandInfo(text, record, index, kDebugOutCommandMode);
-        if (debugOutBit(liteDebugMode_, kDebugMemory)) liteMemoryInfo(text, true);
-        if (debugOutBit(liteDebugMode_, kDebugCharacters)) liteCharacterInfo(text, true);
-        if (debugOutBit(liteDebugMode_, kDebugLayers) && dbLayerInfo(text, 0, FCLayerViewport::kLayerCount, 0))
+        if (debugOutBit(debug_.liteDebugMode, kDebugJmx)) liteJmxInfo(text, true);
+        if (debugOutBit(debug_.liteDebugMode, kDebugCommands)) liteCommandInfo(text, record, index, kDebugOutCommandMode);
+        if (debugOutBit(debug_.liteDebugMode, kDebugMemory)) liteMemoryInfo(text, true);
+        if (debugOutBit(debug_.liteDebugMode, kDebugCharacters)) liteCharacterInfo(text, true);
+        if (debugOutBit(debug_.liteDebugMode, kDebugLayers) && dbLayerInfo(text, 0, FCLayerViewport::kLayerCount, 0))
             text.append("\n");
-        if (debugOutBit(liteDebugMode_, kDebugEffects)) liteAsyncInfo(text, true);
+        if (debugOutBit(debug_.liteDebugMode, kDebugEffects)) liteAsyncInfo(text, true);
         if (effectsLeft) text.append(kDebugOutLeftEffects);
         if (!text.isEmpty()) {
             text.append(kDebugOutRule);
             liteDebugMessage(text.getText(), true, false);
         }
     }
-    if (debugOutBit(liteDebugMode_, kDebugHigh)) {
+    if (debugOutBit(debug_.liteDebugMode, kDebugHigh)) {
         FCString text(kDebugOutBlock);
-        if (debugOutBit(liteDebugMode_, kDebugHigh + kDebugJmx)) liteJmxInfo(text, true);
-        if (debugOutBit(liteDebugMode_, kDebugHigh + kDebugMemory)) liteMemoryInfo(text, true);
-        if (debugOutBit(liteDebugMode_, kDebugRegLine)) liteRegInfo(text, 1, holder, true);
-        if (debugOutBit(liteDebugMode_, kDebugHigh + kDebugCharacters)) liteCharacterInfo(text, true);
-        if (debugOutBit(liteDebugMode_, kDebugHigh + kDebugLayers) &&
+        if (debugOutBit(debug_.liteDebugMode, kDebugHigh + kDebugJmx)) liteJmxInfo(text, true);
+        if (debugOutBit(debug_.liteDebugMode, kDebugHigh + kDebugMemory)) liteMemoryInfo(text, true);
+        if (debugOutBit(debug_.liteDebugMode, kDebugRegLine)) liteRegInfo(text, 1, holder, true);
+        if (debugOutBit(debug_.liteDebugMode, kDebugHigh + kDebugCharacters)) liteCharacterInfo(text, true);
+        if (debugOutBit(debug_.liteDebugMode, kDebugHigh + kDebugLayers) &&
             dbLayerInfo(text, 0, FCLayerViewport::kLayerCount, 0))
             text.append("\n");
-        if (debugOutBit(liteDebugMode_, kDebugHigh + kDebugEffects)) liteAsyncInfo(text, true);
+        if (debugOutBit(debug_.liteDebugMode, kDebugHigh + kDebugEffects)) liteAsyncInfo(text, true);
         FCLayerViewport* viewport = debugViewport();
         if (sceneChange && viewport != nullptr && viewport->isLayerInUse(kDebugLayer)) {
             scobjPrintArea area(kDebugPrintArea, 1);
             if (FCPrintArea* print = area.getArea())
                 print->setTextColor(0, effectsLeft ? kDebugOutLeftColour : kDebugOutCleanColour);
         }
-        if (debugOutBit(liteDebugMode_, kDebugHigh + kDebugCommands))
+        if (debugOutBit(debug_.liteDebugMode, kDebugHigh + kDebugCommands))
             liteCommandInfo(text, record, index, kDebugOutCommandMode);
         liteDebugMessage(text.getText(), false, true);
     }

@@ -55,21 +55,21 @@ void PelorinSystem::liteErrorMessage(int code, const char* detail) {
 }
 
 void PelorinSystem::liteClearScenario() {
-    liteRecords_.reset();
-    liteRecordCount_ = 0;
+    scenario_.liteRecords.reset();
+    scenario_.liteRecordCount = 0;
 }
 
 void PelorinSystem::setDefaultEntryName(int index) {
     if (index >= 0 && index < kEntryNames) {
-        entryNames_[index] = defaultEntryName(index);
+        scenario_.entryNames[index] = defaultEntryName(index);
         return;
     }
-    for (int i = 0; i < kEntryNames; ++i) entryNames_[i] = defaultEntryName(i);
+    for (int i = 0; i < kEntryNames; ++i) scenario_.entryNames[i] = defaultEntryName(i);
 }
 
 const FCString& PelorinSystem::getEntryName(int index) const {
     static const FCString noName;
-    return index >= 0 && index < kEntryNames ? entryNames_[index] : noName;
+    return index >= 0 && index < kEntryNames ? scenario_.entryNames[index] : noName;
 }
 
 void PelorinSystem::setEntryName(int index, const char* name) {
@@ -77,7 +77,7 @@ void PelorinSystem::setEntryName(int index, const char* name) {
     if (name == nullptr || *name == '\0')
         setDefaultEntryName(index);
     else
-        entryNames_[index] = name;
+        scenario_.entryNames[index] = name;
 }
 
 void PelorinSystem::loadEntryName(const FCString& text) {
@@ -93,7 +93,7 @@ void PelorinSystem::loadEntryName(const FCString& text) {
         splitParam(fields[i], parts, 2, ".", true, " \t");
         if (parts[0].isEmpty() || !parts[0].isDigit()) continue;
         const int index = parts[0].toInt();
-        if (index >= 0 && index < kEntryNames) entryNames_[index] = parts[1];
+        if (index >= 0 && index < kEntryNames) scenario_.entryNames[index] = parts[1];
     }
 }
 
@@ -103,14 +103,14 @@ void PelorinSystem::saveEntryName(FCString& text) const {
         text.append(",");
         text.appendLong(i);
         text.append(".");
-        text.append(entryNames_[i].getText());
+        text.append(scenario_.entryNames[i].getText());
     }
 }
 
 bool PelorinSystem::liteLoadUserDefinedEntry(int index) {
     if (index < 0 || index >= kEntryNames) return false;
     FCString path("kbq\\");
-    path.append(entryNames_[index].getText());
+    path.append(scenario_.entryNames[index].getText());
     path.append(".kbq");
     return liteLoad(path.getText(), 0);
 }
@@ -118,7 +118,7 @@ bool PelorinSystem::liteLoadUserDefinedEntry(int index) {
 bool PelorinSystem::isSystemDisableCmd(int id) const {
     constexpr int kPlayVideo = 112;
     constexpr int kEnterMovie = 113;
-    return (id == kPlayVideo || id == kEnterMovie) && (systemOptionFlags_ & kOptionMoviesDisabled) != 0;
+    return (id == kPlayVideo || id == kEnterMovie) && (getSystemOptionFlags() & kOptionMoviesDisabled) != 0;
 }
 
 bool PelorinSystem::liteKeyWait() {

@@ -66,16 +66,16 @@ void execWarn(const FCString& text) {
 }  // namespace
 
 void PelorinSystem::createMethodTable() {
-    for (CommandHandler& slot : methodTable_) slot = &PelorinSystem::cmdDummy;
+    for (CommandHandler& slot : exec_.methodTable) slot = &PelorinSystem::cmdDummy;
     SystemServices::fillCommandRows(*this);
 }
 
 PelorinSystem::CommandHandler PelorinSystem::methodTable(int id) const {
-    return isValidCmdId(id) ? methodTable_[id] : nullptr;
+    return isValidCmdId(id) ? exec_.methodTable[id] : nullptr;
 }
 
 void PelorinSystem::setCommandHandler(int id, CommandHandler handler) {
-    if (isValidCmdId(id)) methodTable_[id] = handler;
+    if (isValidCmdId(id)) exec_.methodTable[id] = handler;
 }
 
 void PelorinSystem::cmdDirect(CMD_DATA& record, LocalHolder& /*holder*/, LocalPosCorrector& /*corrector*/,
@@ -90,7 +90,7 @@ void PelorinSystem::cmdDummy(CMD_DATA& /*record*/, LocalHolder& /*holder*/, Loca
                              SelectItemManager* const /*managers*/) {}
 
 void PelorinSystem::offerContinueStart(LocalHolder& holder) {
-    if (!isContinueStart() || currentScenarioName_ != kContinueStartScenario) return;
+    if (!isContinueStart() || getCurrentScenarioName() != kContinueStartScenario) return;
     if (action(kActionLoadSystemSlot, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, &holder) == kActionLoaded) execLoad();
 }
 
@@ -102,7 +102,7 @@ void PelorinSystem::exitLoadMode(int time) {
     }
     if (!exec_.loadCovered) return;
     exec_.loadCovered = false;
-    const bool chosen = loadMasks_.current() >= 0;
+    const bool chosen = loadMasks().current() >= 0;
     const int leave = getLeaveLoadMaskId(-1);
     if (chosen && leave >= kExecLeastMaskAnimation) {
         initAnimation(kExecMaskSlot, leave, kExecCoverLayer, 0, 0, viewWidth(), viewHeight(), -2,
@@ -130,8 +130,8 @@ bool PelorinSystem::cmdReturn(CMD_DATA& record, LocalHolder& holder) {
 
 int PelorinSystem::blockId2Index(int id) const {
     int block = 0;
-    for (int i = 0; i < liteRecordCount_; ++i) {
-        const CMD_DATA& r = liteRecords_[i];
+    for (int i = 0; i < getRecordCount(); ++i) {
+        const CMD_DATA& r = getRecords()[i];
         if (r.commandId() == kCmdBlock) {
             int found = r.ints[0];
             if (r.variant() >= 1) {
@@ -388,7 +388,7 @@ void PelorinSystem::execReturn(Run& run, CMD_DATA& record, LocalHolder& holder) 
 
 void PelorinSystem::execTerminate(Run& run) {
     run.result = 0;
-    run.index = liteRecordCount_;
+    run.index = getRecordCount();
     reg(kRegLoadSkipBan, 0);
     exec_.loadIndex = -1;
 }
@@ -446,7 +446,7 @@ void PelorinSystem::execRecord(Run& run, CMD_DATA& record, LocalHolder& holder) 
         applyActionBranch(run, false);
         return;
     default:
-        if (code < kCommandSlots) (this->*methodTable_[code])(record, holder, localPosCorrector_, managers);
+        if (code < kCommandSlots) (this->*exec_.methodTable[code])(record, holder, localPosCorrector_, managers);
         return;
     }
 }
@@ -483,7 +483,7 @@ int PelorinSystem::liteExec(const char* path, int startBlock, pf::DWORD flags, i
     if (startBlock == 0 && loadIndex > 0) {
         exec_.loadIndex = loadIndex;
         exec_.loadCovered = true;
-        loadMasks_.forgetCurrent();
+        loadMasks().forgetCurrent();
         billboard(kExecCoverLayer, 0, 0, 0, 0, viewWidth(), viewHeight(), 0, 1, 16, -2, 0, 0, nullptr);
     }
     localPosCorrector_.clear();
@@ -497,12 +497,12 @@ int PelorinSystem::liteExec(const char* path, int startBlock, pf::DWORD flags, i
                 firstPass = false;
                 offerContinueStart(holder);
             }
-            while (run.index < liteRecordCount_) {
+            while (run.index < getRecordCount()) {
                 if (exec_.loadIndex >= 0 && exec_.loadIndex == run.index) {
                     exec_.loadIndex = -1;
                     exitLoadMode(kExecReplayEndTime);
                 }
-                CMD_DATA& record = liteRecords_[run.index];
+                CMD_DATA& record = getRecords()[run.index];
                 record.position = run.index;
                 if (run.stack.isEmpty()) reg(kRegRecordIndex, run.index);
                 run.index += 1;
@@ -551,7 +551,7 @@ void PelorinSystem::execAfterException(Run& run) {
 void PelorinSystem::restoreBlockState(bool scene) {
     if (scene) scenarioPtr()->setRestoring(true);
     // A load mask the exception entry chose covers the view instead.
-    if (loadMasks_.current() < 0)
+    if (loadMasks().current() < 0)
         billboard(kExecCoverLayer, 0, 0, 0, 0, viewWidth(), viewHeight(), 0, 1, 16, -2, 0, 0, nullptr);
     exec_.loadCovered = true;
     if (scene) {
@@ -606,7 +606,7 @@ bool PelorinSystem::reloadForRestore(Run& run, int block) {
         text.append("\n");
         execWarn(text);
         run.result = -1;
-        run.index = liteRecordCount_;
+        run.index = getRecordCount();
         exec_.loadIndex = -1;
         exitLoadMode(kExecReplayAbortTime);
         return false;
@@ -733,7 +733,7 @@ bool PelorinSystem::execProgramRecord(Run& run, CMD_DATA& record, LocalHolder& h
         run.result = 0;
         return false;
     default:
-        if (code < kCommandSlots) (this->*methodTable_[code])(record, holder, corrector, managers);
+        if (code < kCommandSlots) (this->*exec_.methodTable[code])(record, holder, corrector, managers);
         return true;
     }
 }

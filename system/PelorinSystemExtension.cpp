@@ -18,7 +18,7 @@ int PelorinSystem::callExtension(int slot, PelorinExtensionParam* param) {
 
 int PelorinSystem::action350_innerCall(ActionParams*) { return kActionNothing; }
 
-void PelorinSystem::initExtension() { extensions_.reset(); }
+void PelorinSystem::initExtension() { services_.extensions.reset(); }
 
 // The manager goes with every module it holds.
-void PelorinSystem::exitExtension() { extensions_.reset(); }
+void PelorinSystem::exitExtension() { services_.extensions.reset(); }

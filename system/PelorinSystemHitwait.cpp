@@ -277,7 +277,7 @@ bool PelorinSystem::hitwaitStep(int input, int timeout, int& extra, LocalHolder*
         const int key = input & 0xFF;
         if (isDisableKey())
             return hitwaitIsOneOf(key, kHitwaitDisabledKeys, static_cast<int>(std::size(kHitwaitDisabledKeys)));
-        result = defaultKeyAction(pressedKey(key), situationCode_, decided, holder);
+        result = defaultKeyAction(pressedKey(key), getSituation(), decided, holder);
         interpret = true;
     } else if (kind == kHitwaitKindWheel) {
         exitMovingLayer(holder);
@@ -293,7 +293,7 @@ bool PelorinSystem::hitwaitStep(int input, int timeout, int& extra, LocalHolder*
     } else if (kind == kHitwaitKindLongPush1 || kind == kHitwaitKindLongPush2) {
         exitMovingLayer(holder);
         int slot = 0;
-        result = longPushAction(kind == kHitwaitKindLongPush1 ? kLongPushLeft : kLongPushRight, situationCode_, slot,
+        result = longPushAction(kind == kHitwaitKindLongPush1 ? kLongPushLeft : kLongPushRight, getSituation(), slot,
                                 holder);
         interpret = true;
     } else if (input == FCLayerViewport::kResultRightClick) {
@@ -301,8 +301,8 @@ bool PelorinSystem::hitwaitStep(int input, int timeout, int& extra, LocalHolder*
         if (isDisableKey()) return false;
         FCLayerViewport* viewport = hitwaitViewport(*this);
         const int hit = viewport != nullptr ? viewport->getRightClickItem() : -1;
-        result = hit < 0 ? defaultRButtonInterface(-1, -1, situationCode_, nullptr, holder)
-                         : defaultRButtonInterface(hit >> 8 & 0xFF, hit & 0xFF, situationCode_, nullptr, holder);
+        result = hit < 0 ? defaultRButtonInterface(-1, -1, getSituation(), nullptr, holder)
+                         : defaultRButtonInterface(hit >> 8 & 0xFF, hit & 0xFF, getSituation(), nullptr, holder);
         interpret = true;
     } else if (kind == 0 && input >= 0) {
         if (isDoSkip()) return false;
@@ -315,14 +315,14 @@ bool PelorinSystem::hitwaitStep(int input, int timeout, int& extra, LocalHolder*
             const FCPoint& at = viewport->getPointerPoint();
             if (PrintLinkBlock* link = printer->getPlb(at.x, at.y)) return hitwaitLink(*link, at.x, at.y);
         }
-        result = defaultLButtonInterface(input >> 8, input & 0xFF, situationCode_, nullptr, holder);
+        result = defaultLButtonInterface(input >> 8, input & 0xFF, getSituation(), nullptr, holder);
         interpret = true;
     }
     if (interpret) {
-        const int rest = defaultRetInterpret(situationCode_, result, decided, extra);
+        const int rest = defaultRetInterpret(getSituation(), result, decided, extra);
         // 0 to 15: the properties of that on-screen control.
         if (rest >= 0 && rest < kCtrlProps)
-            defaultRetInterpret(situationCode_, ctrlProp(rest, situationCode_, holder), decided, extra);
+            defaultRetInterpret(getSituation(), ctrlProp(rest, getSituation(), holder), decided, extra);
     }
     runDelayedActions(decided, extra, holder);
     return decided != 0 || extra != 0;
@@ -452,8 +452,8 @@ void PelorinSystem::runDelayedActions(int& decided, int& extra, LocalHolder* hol
         const int p3 = getDelayActionParam(3);
         const FCString text = getDelayActionStrParam();
         clearDelayAction();
-        const int r = action(id, static_cast<pf::ULONG>(situationCode_), p0, p1, p2, p3, text.getText(), nullptr, nullptr,
+        const int r = action(id, static_cast<pf::ULONG>(getSituation()), p0, p1, p2, p3, text.getText(), nullptr, nullptr,
                              holder);
-        defaultRetInterpret(situationCode_, r, decided, extra);
+        defaultRetInterpret(getSituation(), r, decided, extra);
     }
 }

@@ -84,7 +84,7 @@ int PelorinSystem::defaultKeyAction(int key, int situation, int& decided, LocalH
         break;
     default: {
         keyActionDebug("  default others\n");
-        const int index = localCtrl_ != nullptr ? localCtrl_->key2index(key) : -1;
+        const int index = localCtrlObject() != nullptr ? localCtrlObject()->key2index(key) : -1;
         if (index >= 0) {
             leaveSkip();
             if (SystemServices::LocalCtrl* ctrl = localCtrl()) {

@@ -47,7 +47,7 @@ int layerFields(const FCString& text, FCString* fields, int count, const char* s
 
 }  // namespace
 
-void PelorinSystem::initMovingLayer() { layerKeeping_.movingLayer = -1; }
+void PelorinSystem::initMovingLayer() { layers_.movingLayer = -1; }
 
 bool PelorinSystem::keptLayerState(int layer, KeptLayer& out) {
     scobjLayerViewport* v = view();
@@ -85,7 +85,7 @@ void PelorinSystem::pushLayerWithValues(const FCString& item) {
         record.x += now.x;
         record.y += now.y;
     }
-    layerKeeping_.pushed[layer] = record;
+    layers_.pushed[layer] = record;
 }
 
 void PelorinSystem::pushLayerRange(const FCString& item) {
@@ -95,16 +95,16 @@ void PelorinSystem::pushLayerRange(const FCString& item) {
     const int last = count > 1 ? ends[1].toInt() : first;
     for (long long id = first; id <= last && id - first < kPushRangeMost; ++id) {
         KeptLayer now;
-        if (keptLayerState(cmdLid2lid(static_cast<int>(id)), now)) layerKeeping_.pushed[now.layer] = now;
+        if (keptLayerState(cmdLid2lid(static_cast<int>(id)), now)) layers_.pushed[now.layer] = now;
     }
 }
 
 void PelorinSystem::popLayers(pf::ULONG time, int moveSlot, int fadeSlot) {
-    if (layerKeeping_.pushed.empty()) return;
+    if (layers_.pushed.empty()) return;
     LayerRestore restore{moveSlot, time, fadeSlot, time};
-    for (const auto& [layer, record] : layerKeeping_.pushed) restoreKeptLayer(record, restore, moveSlot < 0 || fadeSlot < 0);
+    for (const auto& [layer, record] : layers_.pushed) restoreKeptLayer(record, restore, moveSlot < 0 || fadeSlot < 0);
     runLayerRestore(restore);
-    layerKeeping_.pushed.clear();
+    layers_.pushed.clear();
 }
 
 void PelorinSystem::restoreKeptLayer(const KeptLayer& target, LayerRestore& restore, bool atOnce) {
@@ -150,7 +150,7 @@ void PelorinSystem::saveLayer() {
         view()->getLayerRect(screen, layer);
         int flags = 0;
         if (surface->isVisible()) flags |= kSavedShown;
-        if (layerKeeping_.dragWithdrawn[id - kKeptLayerFirst]) flags |= kSavedDragWithdrawn;
+        if (layers_.dragWithdrawn[id - kKeptLayerFirst]) flags |= kSavedDragWithdrawn;
         const int fields[kSavedFields] = {id, flags, screen.getLeft(), screen.getTop(), screen.getRight(),
                                           screen.getBottom(), now.level};
         for (int value : fields) {
@@ -171,7 +171,7 @@ void PelorinSystem::saveLayer() {
 
 void PelorinSystem::setKeptLayerDragWithdrawn(int scriptId, bool withdrawn) {
     if (scriptId < kKeptLayerFirst || scriptId > kKeptLayerLast) return;
-    layerKeeping_.dragWithdrawn[scriptId - kKeptLayerFirst] = withdrawn;
+    layers_.dragWithdrawn[scriptId - kKeptLayerFirst] = withdrawn;
 }
 
 void PelorinSystem::loadLayer() {
@@ -216,7 +216,7 @@ void PelorinSystem::setLayerDragged(int layer, bool on) {
 }
 
 bool PelorinSystem::doMovingLayer(int layer, int kind, LocalHolder* holder) {
-    int& moving = layerKeeping_.movingLayer;
+    int& moving = layers_.movingLayer;
     switch (kind) {
     case kMovingClick:
         // A moving layer that is gone, or no longer dragged, is none.
@@ -267,6 +267,6 @@ int PelorinSystem::writeDragRegister(const FCString& name, int value, LocalHolde
 }
 
 bool PelorinSystem::exitMovingLayer(LocalHolder* holder) {
-    if (layerKeeping_.movingLayer < 0) return false;
+    if (layers_.movingLayer < 0) return false;
     return doMovingLayer(-1, kMovingStop, holder);
 }

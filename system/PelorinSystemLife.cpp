@@ -88,7 +88,8 @@ void PelorinSystem::applyDisplayRule() {
 }
 
 PelorinSystem::PelorinSystem(FCScenario& scenario, int width, int height, pf::DWORD systemVersion)
-    : UxAdvSystem(scenario, width, height), systemVersion_(systemVersion) {
+    : UxAdvSystem(scenario, width, height) {
+    scenario_.systemVersion = systemVersion;
     initSystemDlls();
     initConsole();
     initRDH();
@@ -97,9 +98,9 @@ PelorinSystem::PelorinSystem(FCScenario& scenario, int width, int height, pf::DW
     initExtension();
     liteInit();
     initLocal();
-    localCtrl_ = SystemServices::makeLocalCtrl();
-    if (localCtrl_ != nullptr) localCtrl_->setSystem(*this);
-    infoDialogState_ = SystemServices::makeInfoDialogState();
+    services_.localCtrl = SystemServices::makeLocalCtrl();
+    if (services_.localCtrl != nullptr) services_.localCtrl->setSystem(*this);
+    services_.infoDialogState = SystemServices::makeInfoDialogState();
     questions_.question = SystemServices::makeQuestion();
     initSystemSE();
     for (auto& manager : screens_.cgModes) manager = SystemServices::makeCgMode();
@@ -127,10 +128,7 @@ PelorinSystem::~PelorinSystem() {
     exitSystemDlls();
 }
 
-void PelorinSystem::clearDelayedAction() {
-    for (int& value : delayedAction_) value = 0;
-    delayedActionText_.clear();
-}
+void PelorinSystem::clearDelayedAction() { exec_.clearDelayedAction(); }
 
 // The per-run state's start values, in this order. The resource key
 // tables are made when the script first stores a key.
@@ -143,9 +141,9 @@ void PelorinSystem::initLocal() {
     initConfigPageItem();
     initLoadMask();
     ssInit();
-    cryptKeys_.clear();
-    keys_.disableKey = false;
-    lastDebugIndex_ = 0;
+    cryptKeys().clear();
+    leaveDisableKey();
+    debug_.lastDebugIndex = 0;
     exec_.actionBranchBlock = -1;
     exec_.actionBranchFlags = 0;
     exec_.loadIndex = -1;
@@ -159,12 +157,9 @@ void PelorinSystem::initHistory2(int mode) {
     exitHistory2();
 }
 void PelorinSystem::initConsoleCommandUty(int keepFolder) {
-    checkBlockReg_ = 0;
-    checkBlockRegFirst_ = kCheckBlockRegFirst;
-    checkBlockRegLast_ = kCheckBlockRegLast;
-    if (keepFolder == 0) checkBlockRegFolder_.clear();
+    debug_.resetCheckBlockReg(keepFolder != 0);
 }
-void PelorinSystem::exitConsoleCommandUty() { checkBlockReg_ = 0; }
+void PelorinSystem::exitConsoleCommandUty() { debug_.checkBlockReg = 0; }
 void PelorinSystem::exitHistory2() {
     if (screens_.history2 != nullptr) screens_.history2->release();
 }

@@ -109,19 +109,19 @@ bool kbqCountFits(const KbqLoadPart& part) {
 }  // namespace
 
 void PelorinSystem::liteInit() {
-    subId_ = 0;
-    scenarioKey_ = 0;
-    engineScenarioKey_ = 0;
-    liteDebugMode_ = 0;
-    liteVersion_ = 0;
-    savedQuickLog_ = kNoSavedQuickLog;
+    scenario_.subId = 0;
+    scenario_.scenarioKey = 0;
+    scenario_.engineScenarioKey = 0;
+    setLiteDebugMode(0);
+    scenario_.liteVersion = 0;
+    setSavedQuickLog(kNoSavedQuickLog);
     liteClearScenario();
     char folder[pf::MAX_PATH] = {};
     const pf::DWORD length = pf::GetCurrentDirectoryA(sizeof folder, folder);
-    gameFolder_ = length > 0 && length < sizeof folder ? folder : "";
-    if (!gameFolder_.isEmpty() && gameFolder_.getText()[gameFolder_.getLength() - 1] != '\\') gameFolder_.append("\\");
+    scenario_.gameFolder = length > 0 && length < sizeof folder ? folder : "";
+    if (!scenario_.gameFolder.isEmpty() && scenario_.gameFolder.getText()[scenario_.gameFolder.getLength() - 1] != '\\') scenario_.gameFolder.append("\\");
     setDefaultEntryName(-1);
-    engineScenarioKey_ = KbqKeys::kEngineScenarioKey;
+    scenario_.engineScenarioKey = KbqKeys::kEngineScenarioKey;
     loadKeys();
 }
 
@@ -132,14 +132,14 @@ void PelorinSystem::loadKeys() {
     if (dib.getBits() == nullptr) return;
     FCVSurface24 picture;
     picture.createFromDib(dib);
-    scenarioKey_ = KbqKeys::scenarioKey(KbqKeys::gatherBits(picture, KbqKeys::kScenarioKeyColumn), iniValue);
-    subId_ = KbqKeys::gatherBits(picture, KbqKeys::kSubIdColumn);
+    scenario_.scenarioKey = KbqKeys::scenarioKey(KbqKeys::gatherBits(picture, KbqKeys::kScenarioKeyColumn), iniValue);
+    scenario_.subId = KbqKeys::gatherBits(picture, KbqKeys::kSubIdColumn);
 }
 
 std::uint32_t PelorinSystem::calcIniValue() const {
-    FCString path(gameFolder_);
+    FCString path(scenario_.gameFolder);
     path.append(kKbqSettingsFile);
-    return KbqKeys::calcIniValue(path.getText(), systemVersion_);
+    return KbqKeys::calcIniValue(path.getText(), scenario_.systemVersion);
 }
 
 void PelorinSystem::liteExit() { liteClearScenario(); }
@@ -150,7 +150,7 @@ KbqBuffer PelorinSystem::loadKbq(const char* path, pf::DWORD flags) {
 }
 
 KbqBuffer PelorinSystem::loadKbqName(const char* name, pf::DWORD flags) {
-    FCString path(gameFolder_);
+    FCString path(scenario_.gameFolder);
     path.append(kKbqFolder);
     path.append(name);
     path.append(kKbqExtension);
@@ -179,7 +179,7 @@ KbqBuffer PelorinSystem::readKbq(const char* path, pf::DWORD flags, KbqRead& out
     KbqHeader header;
     header.parse(cursor, &version);
     KbqKeys::applyBodyCipher(buffer.data(), buffer.size(), version,
-                             KbqKeys::keyFor(kbqFileName(path), flags, scenarioKey_, engineScenarioKey_));
+                             KbqKeys::keyFor(kbqFileName(path), flags, scenario_.scenarioKey, scenario_.engineScenarioKey));
     outcome = KbqRead::kLoaded;
     return buffer;
 }
@@ -190,14 +190,14 @@ bool PelorinSystem::liteLoad(const char* path, pf::DWORD flags) {
     std::unique_ptr<CMD_DATA[]> records = std::move(liteRecords_);
     int count = records != nullptr ? liteRecordCount_ : 0;
     liteClearScenario();
-    currentScenarioName_ = kbqFileName(path);
+    scenario_.currentScenarioName = kbqFileName(path);
     reportScenarioName();
     int includes = 0;
-    const bool loaded = readScenarioRecords(path, flags, true, records, count, includes, liteVersion_);
+    const bool loaded = readScenarioRecords(path, flags, true, records, count, includes, scenario_.liteVersion);
     scenarioPtr()->noteScriptLoad(path, loaded);
     if (!loaded) return false;
-    liteRecords_ = std::move(records);
-    liteRecordCount_ = count;
+    scenario_.liteRecords = std::move(records);
+    scenario_.liteRecordCount = count;
     treg(kTregScenarioPath, path);
     if (isTitleEntry(path)) sysLoadCamerae();
     return true;
@@ -220,7 +220,7 @@ bool PelorinSystem::readScenarioRecords(const char* path, pf::DWORD flags, bool 
     {
         KbqLoadPart& main = parts[partCount++];
         main.path = path;
-        FCString full(gameFolder_);
+        FCString full(scenario_.gameFolder);
         full.append(path);
         KbqRead outcome = KbqRead::kLoaded;
         main.buffer = readKbq(full.getText(), flags, outcome);
@@ -252,7 +252,7 @@ bool PelorinSystem::readScenarioRecords(const char* path, pf::DWORD flags, bool 
         include.path = kKbqFolder;
         include.path.append(names[i].getText());
         include.path.append(kKbqExtension);
-        FCString full(gameFolder_);
+        FCString full(scenario_.gameFolder);
         full.append(include.path.getText());
         KbqRead outcome = KbqRead::kLoaded;
         include.buffer = readKbq(full.getText(), flags, outcome);
@@ -296,7 +296,7 @@ void PelorinSystem::reportScenarioName() {
     const pf::HWND host = owner != nullptr ? owner->getHost().getHwnd() : nullptr;
     if (host == nullptr) return;
     pf::SendMessageA(host, HostRequests::kHostRequest, HostRequests::kScenarioPath,
-                     reinterpret_cast<pf::LPARAM>(currentScenarioName_.getText()));
+                     reinterpret_cast<pf::LPARAM>(scenario_.currentScenarioName.getText()));
 }
 
 bool PelorinSystem::isTitleEntry(const char* path) const {

@@ -5,42 +5,37 @@
 #include "system/PelorinSystem.h"
 
 void PelorinSystem::setDelayAction(int id, int p0, int p1, int p2, int p3, const char* s0) {
-    delayedAction_[0] = id;
-    delayedAction_[1] = p0;
-    delayedAction_[2] = p1;
-    delayedAction_[3] = p2;
-    delayedAction_[4] = p3;
-    delayedActionText_ = s0 != nullptr ? s0 : "";
+    exec_.setDelayedAction(id, p0, p1, p2, p3, s0);
 }
 
 void PelorinSystem::setNextScene(const char* name, int word) {
-    nextSceneName_ = name != nullptr ? name : "";
-    nextSceneWord_ = word;
+    options_.nextSceneName = name != nullptr ? name : "";
+    options_.nextSceneWord = word;
 }
 
 bool PelorinSystem::getNextSceneName(FCString& out, bool take) {
-    out = nextSceneName_.getText();
+    out = options_.nextSceneName.getText();
     if (take) {
-        nextSceneName_.clear();
-        nextSceneWord_ = 0;
+        options_.nextSceneName.clear();
+        options_.nextSceneWord = 0;
     }
     return !out.isEmpty();
 }
 
 void PelorinSystem::getSubId(FCString& out) const {
     out.append("0x");
-    out.appendULong(subId_, 16);
+    out.appendULong(getSubId(), 16);
 }
 
-pf::ULONG PelorinSystem::dk(int id, int /*sub*/) { return cryptKeys_.pictureKey(id); }
+pf::ULONG PelorinSystem::dk(int id, int /*sub*/) { return options_.cryptKeys.pictureKey(id); }
 
 void PelorinSystem::dkMusic(int id, pf::ULONG& common1, pf::ULONG& track, pf::ULONG& common2) {
-    cryptKeys_.musicKey(id, common1, track, common2);
+    options_.cryptKeys.musicKey(id, common1, track, common2);
 }
 
 bool PelorinSystem::setAutoMessage(int mode, bool updateControl) {
     const bool on = UxAdvSystem::setAutoMessage(mode, false);
-    if (updateControl && localCtrl_ != nullptr) localCtrl_->cnAuto(on ? 1 : 0, false);
+    if (updateControl && localCtrlObject() != nullptr) localCtrlObject()->cnAuto(on ? 1 : 0, false);
     return on;
 }
 

@@ -18,11 +18,11 @@ bool PelorinSystem::socialIsPassedTime(int seconds, const UxTimeCore& stamp, con
 void PelorinSystem::createPrintPost(int count) {
     destroyPrintPost();
     if (count <= 0) return;
-    printPosts_ = std::make_unique<PostBlock[]>(static_cast<std::size_t>(count));
-    printPostCount_ = count;
+    debug_.printPosts = std::make_unique<PostBlock[]>(static_cast<std::size_t>(count));
+    debug_.printPostCount = count;
 }
 
 void PelorinSystem::destroyPrintPost() {
-    printPosts_.reset();
-    printPostCount_ = 0;
+    debug_.printPosts.reset();
+    debug_.printPostCount = 0;
 }

@@ -72,15 +72,15 @@ bool PelorinSystem::enumProcessProc(pf::DWORD /*processId*/, const char* path) {
     const char* second = pf::CharNextExA(codePage, path);
     if (*second != ':' && *second != '\\') return true;
     FCString folder;
-    if (processCount_ < kProcessSlots && FCPathName(path).getFolder(folder, false)) {
+    if (services_.processCount < kProcessSlots && FCPathName(path).getFolder(folder, false)) {
         const std::optional<std::string> program = processFolderKey(folder);
-        const std::optional<std::string> wanted = processFolderKey(processFolder_);
-        if (program && wanted && *program == *wanted) processPaths_[processCount_++] = path;
+        const std::optional<std::string> wanted = processFolderKey(services_.processFolder);
+        if (program && wanted && *program == *wanted) services_.processPaths[services_.processCount++] = path;
     }
-    return processCount_ < kProcessSlots;
+    return services_.processCount < kProcessSlots;
 }
 
 const FCString& PelorinSystem::getProcessPath(int slot) const {
     static const FCString kNone;
-    return slot >= 0 && slot < kProcessSlots ? processPaths_[slot] : kNone;
+    return slot >= 0 && slot < kProcessSlots ? services_.processPaths[slot] : kNone;
 }

@@ -104,7 +104,7 @@ int PelorinSystem::getScreenShapeCode() const {
 void PelorinSystem::readQueryClock(UxTime& clock) { clock.setNow(); }
 
 int PelorinSystem::readDobValue() const {
-    FCString path(gameFolder_.getText());
+    FCString path(getGameFolder().getText());
     path.append(kQueryDobFile);
     if (!FCFileUty::isFile(path.getText())) return 0;
     // A file that is there but will not open or read has had the file
@@ -123,14 +123,14 @@ int PelorinSystem::readDobValue() const {
 }
 
 int PelorinSystem::liteQuery(int n) {
-    const pf::SYSTEMTIME& time = queryClock_.getFields();
+    const pf::SYSTEMTIME& time = values_.queryClock.getFields();
     switch (n) {
     case kQueryAnySave:
         return isExistSaveData(kExistUser | kExistAuto | kExistQuick) ? 1 : 0;
     case kQueryUserOrAutoSave:
         return isExistSaveData(kExistUser | kExistAuto) ? 1 : 0;
     case kQuerySituation:
-        return situationCode_;
+        return getSituation();
     case kQueryOsVersion: {
         const UxOsVersion os;
         const pf::OSVERSIONINFOEXA& info = os.getVersionInfo();
@@ -139,9 +139,9 @@ int PelorinSystem::liteQuery(int n) {
     case kQueryScreenShape:
         return getScreenShapeCode();
     case kQueryExpression: {
-        if (macroNCid_ < 0) return 0;
+        if (values_.macroNCid < 0) return 0;
         FCString key(kQueryExpressionKey);
-        key.appendLong(macroNCid_);
+        key.appendLong(values_.macroNCid);
         FCString text;
         loadUserSettings(text, key.getText(), "", false, 0);
         return text.isEmpty() ? 0 : 1;
@@ -153,7 +153,7 @@ int PelorinSystem::liteQuery(int n) {
     case kQueryDob:
         return readDobValue();
     case kQueryClockNow:
-        readQueryClock(queryClock_);
+        readQueryClock(values_.queryClock);
         return time.wHour * 100 + time.wMinute;
     case kQueryYear:
         return time.wYear;

@@ -60,7 +60,7 @@ bool PelorinSystem::questionStep(int input, const QuestionParams& params, const 
             position = n;
             return true;
         }
-        answer = defaultKeyAction(pressedKey(key), situationCode_, decided, &holder);
+        answer = defaultKeyAction(pressedKey(key), getSituation(), decided, &holder);
         interpret = true;
     } else if (kind == kQuestionKindWheel) {
         if (low == 1) {
@@ -71,8 +71,8 @@ bool PelorinSystem::questionStep(int input, const QuestionParams& params, const 
             }
         }
     } else if (input == FCLayerViewport::kResultRightClick) {
-        answer = defaultRButtonInterface(-1, -1, situationCode_, nullptr, &holder);
-        if (defaultRetInterpret(situationCode_, answer, decided, extra) < 0 && (params.flags & kQuestionRightCancel) != 0) {
+        answer = defaultRButtonInterface(-1, -1, getSituation(), nullptr, &holder);
+        if (defaultRetInterpret(getSituation(), answer, decided, extra) < 0 && (params.flags & kQuestionRightCancel) != 0) {
             result = kQuestionCancel;
             return true;
         }
@@ -86,15 +86,15 @@ bool PelorinSystem::questionStep(int input, const QuestionParams& params, const 
         }
         if (checkLocalFlag(kQuestionControlClickFlag) && layer >= kQuestionControlFirst &&
             layer <= kQuestionControlLast) {
-            answer = defaultRButtonInterface(layer, item, situationCode_, nullptr, &holder);
+            answer = defaultRButtonInterface(layer, item, getSituation(), nullptr, &holder);
         } else {
-            answer = defaultLButtonInterface(layer, item, situationCode_, nullptr, &holder);
+            answer = defaultLButtonInterface(layer, item, getSituation(), nullptr, &holder);
         }
         interpret = true;
     }
     // A property control (a result of 0 to 15) comes with the control
     // panel.
-    if (interpret) defaultRetInterpret(situationCode_, answer, decided, extra);
+    if (interpret) defaultRetInterpret(getSituation(), answer, decided, extra);
     runDelayedActions(decided, extra, &holder);
     return extra != 0 || isLoadRequest();
 }

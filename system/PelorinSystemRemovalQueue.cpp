@@ -19,7 +19,7 @@ constexpr int kSceneEndMessageTime = -1;
 
 void PelorinSystem::delayRemoveLayer() {
     std::vector<int> queued;
-    queued.swap(removalQueue_);
+    queued.swap(layers_.removalQueue);
     scobjLayerViewport* main = view();
     if (main == nullptr || main->getViewport() == nullptr) return;
     FCLayerViewport* viewport = main->getViewport();

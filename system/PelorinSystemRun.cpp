@@ -70,27 +70,27 @@ constexpr char kRunFewResRegs2[] =
 
 void PelorinSystem::initSystemDlls() {
     // The record alone: the engine needs none of those libraries.
-    systemDlls_.reset(new (std::nothrow) SystemDlls);
+    services_.systemDlls.reset(new (std::nothrow) SystemDlls);
 }
 
-void PelorinSystem::exitSystemDlls() { systemDlls_.reset(); }
+void PelorinSystem::exitSystemDlls() { services_.systemDlls.reset(); }
 
 void PelorinSystem::initScenario(pf::ULONG flags, int historyCount, int saveBufferSize) {
-    const int characters = param_.characters;
+    const int characters = getPelorinParam().characters;
     for (int n = 1; n <= LayerManager::kFields; ++n) layerManager().setField(n, kRunLayerTable[n - 1]);
     soundChannels().useStandard();
     setSceneStoreRegisters(kRunSceneStorePicture, kRunSceneStoreCharacter, kRunSceneStoreSound);
     sreg(kRegLocalBase, characters * 2 + kRunCharacterRegisters);
-    sreg(kRegReadMarkBase, sreg(kRegLocalBase) + param_.localRegisters);
+    sreg(kRegReadMarkBase, sreg(kRegLocalBase) + getPelorinParam().localRegisters);
     const bool firstStart = sreg(kRegStartCount) == 0;
     if (firstStart) writeFirstStartRegisters(characters);
     sreg(kRegSoundMode, (flags & 0x1) == 0 ? sreg(kRegSoundMode) | 0x1 : sreg(kRegSoundMode) & ~0x1);
     FCString userFolder;
     getFolder(kFolderUserData, userFolder, 0, 0);
-    saveDataControl().create(userFolder.getText(), param_.userSaves, param_.autoSaves, param_.quickSaves);
+    saveDataControl().create(userFolder.getText(), getPelorinParam().userSaves, getPelorinParam().autoSaves, getPelorinParam().quickSaves);
     setThumbnailWork(kRunThumbnailLayout);
     // The memory report's query of the process's counters.
-    processMemoryQuery_ = &pf::GetProcessMemoryInfo;
+    setProcessMemoryQuery(&pf::GetProcessMemoryInfo);
     UxAdvSystem::initScenario(flags, historyCount, 0);
     if (!firstStart) {
         FCString snapshot;
@@ -108,7 +108,7 @@ void PelorinSystem::initScenario(pf::ULONG flags, int historyCount, int saveBuff
         manager->setBlockIdMode(1);
         manager->prepareBlockId(kRunCharacterBlocks);
     }
-    resourceManager().create(param_.messages, param_.cgs, param_.scenes, param_.sounds);
+    resourceManager().create(getPelorinParam().messages, getPelorinParam().cgs, getPelorinParam().scenes, getPelorinParam().sounds);
     // The start count is written with the system data before the marks
     // exist: a start that ended in between left no marks, and this one
     // stores its new ones as a first start does.
@@ -159,12 +159,12 @@ void PelorinSystem::createPrintManager(int historyCount, int saveBufferSize) {
     params.saveBlockSize = saveBufferSize;
     params.messageFont = &nameFont;
     params.markId = kRunHitMarkLayer;
-    params.markFile = param_.hitImage.getText();
-    params.markCount = param_.hitFrames;
-    params.markPattern = param_.hitFrameText.getText();
+    params.markFile = getPelorinParam().hitImage.getText();
+    params.markCount = getPelorinParam().hitFrames;
+    params.markPattern = getPelorinParam().hitFrameText.getText();
     params.hitwaitCallback = &PelorinSystem::hitwaitCallback;
     manager->create(params);
-    if ((param_.flags & PelorinParam::kFlagHitPosition) != 0) manager->setFixedEnterPosition(param_.hitX, param_.hitY);
+    if ((getPelorinParam().flags & PelorinParam::kFlagHitPosition) != 0) manager->setFixedEnterPosition(getPelorinParam().hitX, getPelorinParam().hitY);
     FCString mark;
     manager->saveMark(mark);
     treg(kTregHitMark, mark.getText());
@@ -176,9 +176,9 @@ void PelorinSystem::checkSystemRegisterCount() {
     const int needed = sreg(kRegReadMarkBase) + count;
     FCLayerViewport* viewport = view() != nullptr ? view()->getViewport() : nullptr;
     const pf::HWND owner = viewport != nullptr ? viewport->getDisplayHwnd() : nullptr;
-    if (param_.systemRegisters < needed) {
+    if (getPelorinParam().systemRegisters < needed) {
         FCString text(kRunTooFewSregs1);
-        text.appendLong(param_.systemRegisters);
+        text.appendLong(getPelorinParam().systemRegisters);
         text.append(kRunTooFewSregs2);
         text.appendLong(needed);
         text.append(kRunTooFewSregs3);
@@ -197,14 +197,14 @@ void PelorinSystem::checkSystemRegisterCount() {
 }
 
 void PelorinSystem::exitScenario() {
-    if (localCtrl_ != nullptr) localCtrl_->destroy();
+    if (services_.localCtrl != nullptr) services_.localCtrl->destroy();
     stop_sound();
     svdEnd();
     asyncSubsystem().stop();
     // The panels a panel page keeps leave their layer while it exists.
-    panelSet_.ownPanels().clear();
+    panelSet().ownPanels().clear();
     releaseMainView();
-    processMemoryQuery_ = nullptr;
+    setProcessMemoryQuery(nullptr);
 }
 
 void PelorinSystem::clear(pf::ULONG flags, pf::ULONG b) {

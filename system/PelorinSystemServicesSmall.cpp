@@ -115,14 +115,14 @@ void PelorinSystem::calcExtraPos(int layer, int& x, int& y) {
 
 void PelorinSystem::setLoopStartTime(int id, bool on) {
     if (on)
-        loopStartTimes_[id] = pf::timeGetTime();
+        services_.loopStartTimes[id] = pf::timeGetTime();
     else
-        loopStartTimes_.erase(id);
+        services_.loopStartTimes.erase(id);
 }
 
 bool PelorinSystem::getLoopStartTime(int id, pf::DWORD& out) const {
-    const auto found = loopStartTimes_.find(id);
-    if (found == loopStartTimes_.end()) return false;
+    const auto found = services_.loopStartTimes.find(id);
+    if (found == services_.loopStartTimes.end()) return false;
     out = found->second;
     return true;
 }

@@ -9,16 +9,16 @@
 #include "system/PelorinSystem.h"
 
 PelorinSystem::ENV_DATA_* PelorinSystem::findEnv(int key) {
-    for (const std::unique_ptr<ENV_DATA_>& env : envs_)
+    for (const std::unique_ptr<ENV_DATA_>& env : services_.envs)
         if (env->key == key) return env.get();
     return nullptr;
 }
 
 PelorinSystem::ENV_DATA_& PelorinSystem::defineEnv(int key) {
     if (ENV_DATA_* found = findEnv(key)) return *found;
-    envs_.push_back(std::make_unique<ENV_DATA_>());
-    envs_.back()->key = key;
-    return *envs_.back();
+    services_.envs.push_back(std::make_unique<ENV_DATA_>());
+    services_.envs.back()->key = key;
+    return *services_.envs.back();
 }
 
 bool PelorinSystem::playEnvLocal(int type, int fade, int channel, int left, int right) {
@@ -45,22 +45,22 @@ bool PelorinSystem::stopEnvLocal(int type, int fade, int channel) {
 }
 
 UxSystemSE* PelorinSystem::getSystemSEObject() const {
-    return systemSE_ != nullptr ? systemSE_->systemSE() : nullptr;
+    return services_.systemSE != nullptr ? services_.systemSE->systemSE() : nullptr;
 }
 
 int PelorinSystem::getSystemSE(int slot) const {
-    return systemSE_ != nullptr ? systemSE_->getSlotSoundId(slot) : -1;
+    return services_.systemSE != nullptr ? services_.systemSE->getSlotSoundId(slot) : -1;
 }
 
 void PelorinSystem::initSystemSE() {
-    systemSE_ = SystemServices::makeSystemSE();
+    services_.systemSE = SystemServices::makeSystemSE();
     FCUlvex* owner = scenarioPtr()->getOwner();
-    if (systemSE_ != nullptr && owner != nullptr) owner->setSystemSE(systemSE_->systemSE());
+    if (services_.systemSE != nullptr && owner != nullptr) owner->setSystemSE(services_.systemSE->systemSE());
 }
 
 void PelorinSystem::exitSystemSE() {
     FCUlvex* owner = scenarioPtr()->getOwner();
-    if (systemSE_ != nullptr && owner != nullptr && owner->getSystemSE() == systemSE_->systemSE())
+    if (services_.systemSE != nullptr && owner != nullptr && owner->getSystemSE() == services_.systemSE->systemSE())
         owner->setSystemSE(nullptr);
-    systemSE_.reset();
+    services_.systemSE.reset();
 }

@@ -41,7 +41,7 @@ int PelorinSystem::postTolmaq(int message, unsigned int wParam, pf::LPARAM lPara
     return static_cast<int>(sendTolmaq(message, wParam, lParam, true));
 }
 
-void PelorinSystem::sendSubId() { callTolmaq(kTolmaqSubId, static_cast<pf::LPARAM>(subId_)); }
+void PelorinSystem::sendSubId() { callTolmaq(kTolmaqSubId, static_cast<pf::LPARAM>(getSubId())); }
 
 void PelorinSystem::setCbPosition(int x, int y) {
     FCString text("@POS:2:");

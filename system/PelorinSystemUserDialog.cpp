@@ -23,14 +23,14 @@ constexpr char kDialogUndefined[] =
 }  // namespace
 
 PelorinDialogParam* PelorinSystem::findDialog(int id) const {
-    for (const auto& dialog : dialogs_)
+    for (const auto& dialog : services_.dialogs)
         if (dialog->dialogId() == id) return dialog.get();
     return nullptr;
 }
 
 bool PelorinSystem::addDialog(const PelorinDialogParam& dialog) {
     if (!dialog.isValid() || findDialog(dialog.dialogId()) != nullptr) return false;
-    dialogs_.push_back(std::make_unique<PelorinDialogParam>(dialog));
+    services_.dialogs.push_back(std::make_unique<PelorinDialogParam>(dialog));
     return true;
 }
 

@@ -186,8 +186,7 @@ void PelorinSystem::cmdVantrelMain(const FCString* fields, LocalHolder& holder, 
     }
     case 30: {
         // The name exactly as given, an empty one too.
-        const int index = p[0].toInt();
-        if (index >= 0 && index < kEntryNames) entryNames_[index] = p[1];
+        scenario_.putEntryName(p[0].toInt(), p[1]);
         break;
     }
     case 31:

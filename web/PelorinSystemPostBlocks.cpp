@@ -217,13 +217,13 @@ void PelorinSystem::PostBlock::print(PelorinSystem& system, scobjPrintArea& firs
 }
 
 void PelorinSystem::clearPrintPost() {
-    for (int n = 0; n < printPostCount_; ++n) printPosts_[static_cast<std::size_t>(n)].releaseItem();
+    for (int n = 0; n < debug_.printPostCount; ++n) debug_.printPosts[static_cast<std::size_t>(n)].releaseItem();
     if (PelorinSocialState* state = PelorinSocialState::of(*this)) state->topIndex = 0;
 }
 
 int PelorinSystem::preparePrintPost(int first, int count, int skip, bool newestFirst) {
     PelorinSocialState* state = PelorinSocialState::of(*this);
-    if (printPostCount_ <= 0 || state == nullptr) return -1;
+    if (debug_.printPostCount <= 0 || state == nullptr) return -1;
     PelorinSocialState::ViewMap& view = state->viewPosts;
     if (view.empty()) return -2;
     if (skip < 0 || skip >= static_cast<int>(view.size())) return -3;
@@ -235,30 +235,30 @@ int PelorinSystem::preparePrintPost(int first, int count, int skip, bool newestF
     int filled = 0;
     for (std::size_t at = static_cast<std::size_t>(skip); at < posts.size() && filled < count; ++at) {
         const int block = first + filled;
-        if (block < 0 || block >= printPostCount_) break;
-        PostBlockItem::setItem(printPosts_[static_cast<std::size_t>(block)], *posts[at], state->titleId);
+        if (block < 0 || block >= debug_.printPostCount) break;
+        PostBlockItem::setItem(debug_.printPosts[static_cast<std::size_t>(block)], *posts[at], state->titleId);
         ++filled;
     }
     return filled;
 }
 
 void PelorinSystem::printPost(scobjPrintArea& first, scobjPrintArea& second, int firstBlock, int count) {
-    const int end = count < 0 ? printPostCount_ : std::min(printPostCount_, firstBlock + count);
+    const int end = count < 0 ? debug_.printPostCount : std::min(debug_.printPostCount, firstBlock + count);
     for (int n = std::max(firstBlock, 0); n < end; ++n) {
-        printPosts_[static_cast<std::size_t>(n)].print(*this, first, second);
+        debug_.printPosts[static_cast<std::size_t>(n)].print(*this, first, second);
     }
 }
 
 void PelorinSystem::scrollPost(int delta, scobjPrintArea& first, scobjPrintArea& second, int printLayer) {
     PelorinSocialState* state = PelorinSocialState::of(*this);
-    if (state == nullptr || delta == 0 || printPostCount_ <= 0) return;
+    if (state == nullptr || delta == 0 || debug_.printPostCount <= 0) return;
     const int total = static_cast<int>(state->viewPosts.size());
-    const int blocks = printPostCount_;
+    const int blocks = debug_.printPostCount;
     const int top = state->topIndex;
     int next = top + delta;
     if (top + delta + blocks > total) next = total - blocks;
     if (next < 0) next = 0;
-    auto block = [&](int n) -> PostBlock& { return printPosts_[static_cast<std::size_t>(n)]; };
+    auto block = [&](int n) -> PostBlock& { return debug_.printPosts[static_cast<std::size_t>(n)]; };
     // Moves the item (and its release) from one block to another.
     auto move = [&](int to, int from) {
         block(to).releaseItem();

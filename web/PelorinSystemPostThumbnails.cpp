@@ -262,7 +262,7 @@ void PelorinSystem::socialCreateSlider(PelorinSelectView& view, int blockLayer) 
     PelorinSocialState* state = PelorinSocialState::of(*this);
     if (state == nullptr || state->scrollBar != nullptr) return;
     const int total = static_cast<int>(state->viewPosts.size());
-    const int blocks = printPostCount_;
+    const int blocks = debug_.printPostCount;
     const int size = blocks < total ? total : blocks;
     auto bar = std::make_unique<FCLSIVScrollBar>(size, blocks);
     // A view whose layout gives the bar no place or no knob shows none.
@@ -276,7 +276,7 @@ void PelorinSystem::socialResizeSlider(int /*blockLayer*/) {
     if (state == nullptr || state->scrollBar == nullptr) return;
     FCLSIVScrollBar& bar = *state->scrollBar;
     const int total = static_cast<int>(state->viewPosts.size());
-    const int blocks = printPostCount_;
+    const int blocks = debug_.printPostCount;
     const bool fits = blocks >= total;
     bar.setRange(0, fits ? 0 : total - blocks, 0, false);
     bar.resize(fits ? blocks : total, blocks);

@@ -135,7 +135,7 @@ void PelorinSystem::PostBlockItem::joinHashtags(FCString& out) const {
     }
 }
 
-PelorinSystem::PostBlockItem::PostBlockItem(UxSocialClient::PostItem& post, const FCString& titleId)
+PelorinDebugState::PostBlockItem::PostBlockItem(UxSocialClient::PostItem& post, const FCString& titleId)
     : id(post.id), referencedId(post.inReplyToStatusId), screenName(post.screenName.getText()) {
     Text16 work = postItemWide(post.text);
 

@@ -1,4 +1,4 @@
-// PelorinSystem::PostBlockItem: one stored post as a block of the post
+// PelorinDebugState::PostBlockItem (PelorinSystem::PostBlockItem): one stored post as a block of the post
 // list shows it: the text cleaned for printing with its links and hashtags
 // cut out, the time and client texts, and the scene tag that posts made by
 // a game carry: a blank, "$" and six fields parted by ",":
@@ -21,7 +21,7 @@
 #include "system/PelorinSystem.h"
 #include "web/UxSocialClient.h"
 
-struct PelorinSystem::PostBlockItem {
+struct PelorinDebugState::PostBlockItem {
     static constexpr int kLinks = 4;
     static constexpr int kHashtags = 4;
     // The kinds (low byte of kind); 3 to 14 come only from tags and show
