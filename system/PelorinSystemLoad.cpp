@@ -187,8 +187,8 @@ KbqBuffer PelorinSystem::readKbq(const char* path, pf::DWORD flags, KbqRead& out
 bool PelorinSystem::liteLoad(const char* path, pf::DWORD flags) {
     if (path == nullptr) path = "";
     // The records of the scenario before, offered to the load to fill again.
-    std::unique_ptr<CMD_DATA[]> records = std::move(liteRecords_);
-    int count = records != nullptr ? liteRecordCount_ : 0;
+    std::unique_ptr<CMD_DATA[]> records = std::move(scenario_.liteRecords);
+    int count = records != nullptr ? scenario_.liteRecordCount : 0;
     liteClearScenario();
     scenario_.currentScenarioName = kbqFileName(path);
     reportScenarioName();
