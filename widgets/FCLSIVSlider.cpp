@@ -230,6 +230,10 @@ void FCLSIVSlider2::drawKnob(FCLayerSurface* layer) {
 // ---- Events ----
 
 int FCLSIVSlider::onShow(FCLayerSurface* layer, bool /*enabled*/) {
+    // Showing, enabling and disabling come from the scenario without the
+    // layer's lock: the owner's viewport lock keeps a composition from
+    // reading the picture while the slider is drawn again.
+    FCLockPtr hold(layer->getOwnerLock());
     if (background_ != nullptr) {
         drawBackground(layer, 0, 0, FCLayerSelectItem::getRect().getWidth(), FCLayerSelectItem::getRect().getHeight());
     } else {
@@ -240,7 +244,8 @@ int FCLSIVSlider::onShow(FCLayerSurface* layer, bool /*enabled*/) {
     return 1;
 }
 
-int FCLSIVSlider::onHide(FCLayerSurface* /*layer*/, bool /*enabled*/) {
+int FCLSIVSlider::onHide(FCLayerSurface* layer, bool /*enabled*/) {
+    FCLockPtr hold(layer->getOwnerLock());
     eraseArea(nullptr);
     invalidateArea();
     return 1;

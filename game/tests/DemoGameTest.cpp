@@ -315,11 +315,14 @@ TEST_F(DemoGame, AClickOnTheTitlesAnswerWhileItFadesInIsTaken) {
                     pf::routeMouse(pf::WM_LBUTTONUP, point);
                     clicked = true;
                 }
-                if (clicked && demoRegister(kDemoTitleRegister) == 1) {
+                // The register is read only while the game waits for input:
+                // its thread wrote it before it armed the input again.
+                const bool waiting = clicked && DemoPlayer::waiting();
+                if (waiting && demoRegister(kDemoTitleRegister) == 1) {
                     answered = true;
                     ended = true;
                     owner->requestQuit();
-                } else if (clicked && DemoPlayer::waiting()) {
+                } else if (waiting) {
                     // The question waits on with its queue empty: the click
                     // was lost.
                     FCLayerViewport* view = owner->getHostBlock().mainViewport.load();
