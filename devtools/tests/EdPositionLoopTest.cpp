@@ -302,6 +302,16 @@ protected:
     }
     // Called before each input sent to the editor.
     void inputSent() { armingsAtInput_ = manager_->getInputArmings(); }
+    // The test character's layer and position, read while the editor
+    // waits; the values before are kept while it works.
+    void readCharacter(int& layer, int& position) {
+        if (!editorWaits()) return;
+        onScenario([&] {
+            PelorinAdvCharacter* c = PelorinCharacterManager::of(owner_.get())->chara(kChara);
+            layer = c->layer();
+            position = c->nowPosition();
+        });
+    }
     // The clip rectangle; an empty one while the editor works.
     FCRect clip() {
         if (!editorWaits()) return FCRect();
@@ -530,15 +540,7 @@ TEST_F(EdPositionLoop, ACharacterMovesByKeyChangesBodyByWheelAndGoes) {
 TEST_F(EdPositionLoop, AClickOnACharacterMakesItTheTargetAndADragMovesIt) {
     int layer = -1;
     int position = 0;
-    // Read while the editor waits; the values before kept while it works.
-    const auto read = [&] {
-        if (!editorWaits()) return;
-        onScenario([&] {
-            PelorinAdvCharacter* c = PelorinCharacterManager::of(owner_.get())->chara(kChara);
-            layer = c->layer();
-            position = c->nowPosition();
-        });
-    };
+    const auto read = [&] { readCharacter(layer, position); };
     positionEditor([&] {
         dropFiles({drive_.hostPath("game/res/g/ch/00120003.gyu")});
         ASSERT_TRUE(settle([&] {
@@ -581,14 +583,7 @@ TEST_F(EdPositionLoop, AClickOnACharacterMakesItTheTargetAndADragMovesIt) {
 TEST_F(EdPositionLoop, AClickOnNoLayerMakesTheCgTheTarget) {
     int layer = -1;
     int position = 0;
-    const auto read = [&] {
-        if (!editorWaits()) return;
-        onScenario([&] {
-            PelorinAdvCharacter* c = PelorinCharacterManager::of(owner_.get())->chara(kChara);
-            layer = c->layer();
-            position = c->nowPosition();
-        });
-    };
+    const auto read = [&] { readCharacter(layer, position); };
     // A click posted at a point of the view (it may lie beyond the test
     // host's window).
     const auto click = [&](int x, int y) {

@@ -144,9 +144,8 @@ if ! click_until_game_ends "400 428" "400 274" "600 520" "612 530" "624 540"; th
   echo "the clicks did not bring the game to its end within 120 clicks"
   exit 1
 fi
-wait "$game_pid"
+wait_game_end
 status=$?
-game_pid=
 if [ "$status" != 0 ]; then
   echo "the game ended with $status; it said:"; cat "$work/game.log"
   exit 1

@@ -234,40 +234,36 @@ show_screen() {
   exit 1
 }
 
-# Sends Esc and waits until the grab no longer agrees with the screen. A
-# screen just opened on a loaded machine may let the key go by: Esc is
-# sent again while the screen stays (a long while apart, so that a key
-# merely slow to arrive is not sent twice).
-close_screen() {
-  local what=$1 expected=$2 rectangles=$3 round
+# Runs the command given (a key or a click that closes the screen) and
+# waits until the grab no longer agrees with the screen. A screen just
+# opened on a loaded machine may let the input go by: the command runs
+# again while the screen stays (a long while apart, so that an input merely
+# slow to arrive is not sent twice). Ends the script with 1 when the
+# screen stays.
+leave_screen() {
+  local failure=$1 expected=$2 rectangles=$3 round
+  shift 3
   mask_picture "$expected" "$rectangles" "$work/masked.png"
   for round in $(seq 150); do
-    [ $((round % 30)) = 1 ] && press Escape
+    [ $((round % 30)) = 1 ] && "$@"
     if grab_window "$work/now.png"; then
       [ "$(differing_outside "$work/now.png" "$work/masked.png" "$rectangles")" != 0 ] && return 0
     fi
     sleep 0.2
   done
-  echo "Esc did not close $what"
+  echo "$failure"
   exit 1
 }
 
-# Clicks the point given of the game's window (a close button) and waits
-# until the grab no longer agrees with the screen; the click goes again
-# while the screen stays (a long while apart: on a loaded machine a click
-# that comes while the screen has just opened may go by).
+# Closes the screen with Esc.
+close_screen() {
+  leave_screen "Esc did not close $1" "$2" "$3" press Escape
+}
+
+# Closes the screen with a click on the point given of the game's window
+# (a close button).
 close_screen_by_click() {
-  local what=$1 expected=$2 rectangles=$3 x=$4 y=$5 round
-  mask_picture "$expected" "$rectangles" "$work/masked.png"
-  for round in $(seq 150); do
-    [ $((round % 30)) = 1 ] && click_at "$x" "$y"
-    if grab_window "$work/now.png"; then
-      [ "$(differing_outside "$work/now.png" "$work/masked.png" "$rectangles")" != 0 ] && return 0
-    fi
-    sleep 0.2
-  done
-  echo "the close button at ($x, $y) did not close $what"
-  exit 1
+  leave_screen "the close button at ($4, $5) did not close $1" "$2" "$3" click_at "$4" "$5"
 }
 
 # Composes a system screen as its layout file lays it out: layout-picture.py

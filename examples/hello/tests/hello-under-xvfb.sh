@@ -76,9 +76,8 @@ if ! click_until_game_ends "600 520" "400 274" "612 530" "400 276" "624 540"; th
   echo "the clicks did not bring the game to its end within 120 clicks; the program said:"; cat "$work/game.log"
   exit 1
 fi
-wait "$game_pid"
+wait_game_end
 status=$?
-game_pid=
 if [ "$status" != 0 ]; then
   echo "the game ended with $status; it said:"; cat "$work/game.log"
   exit 1
