@@ -122,17 +122,8 @@ int FCString::setPosition(const char* p) {
 
 bool FCString::setContains(const char* set, pf::UINT code) {
     if (!set) return false;
-    for (const char* s = set; *s;) {
-        // A byte below 0x81 leads no double-byte character in any code
-        // page: it is a character of its own.
-        const auto byte = static_cast<unsigned char>(*s);
-        if (byte < pf::kFirstLeadByte) {
-            if (byte == code) return true;
-            ++s;
-            continue;
-        }
+    for (const char* s = set; *s; s = pf::CharNextExA(0, s)) {
         if (codeAt(s) == code) return true;
-        s = pf::CharNextExA(0, s);
     }
     return false;
 }

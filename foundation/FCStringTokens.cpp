@@ -92,15 +92,10 @@ void FCString::assignBytes(int blockSize, const char* text, int length, const ch
 
 int FCString::token(FCString& destination, const char* delimiters, bool keepEmpty,
                     pf::UINT* delimiter) {
-    // A byte below 0x81 is a character of its own in every code page.
     auto isDelimiter = [delimiters](const char* p) {
-        const auto byte = static_cast<unsigned char>(*p);
-        return setContains(delimiters, byte < pf::kFirstLeadByte ? byte : pf::_mbsnextc(0, p));
+        return setContains(delimiters, pf::_mbsnextc(0, p));
     };
-    auto next = [](const char* p) {
-        const auto byte = static_cast<unsigned char>(*p);
-        return byte != 0 && byte < pf::kFirstLeadByte ? p + 1 : pf::CharNextExA(0, p);
-    };
+    auto next = [](const char* p) { return pf::CharNextExA(0, p); };
     TokenSpan span = scanToken(cursor_, keepEmpty, isDelimiter, next);
     cursor_ = span.next;
     if (span.result == kNoToken) return span.result;
