@@ -9,7 +9,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/GTestSuites.cmake)
 # compiled with -Og (the sanitizers check as much: their checks sit in the
 # code under test too, and -Og removes fewer memory accesses than -O2), and
 # they share one precompiled header of GoogleTest and the common standard
-# headers.
+# headers. In the sanitizer build their own code is checked less than the
+# libraries' (see ENGINE_HARNESS_SANITIZE_OPTIONS in the root CMakeLists.txt).
 #
 # A library and its test program are compiled as unity builds: their
 # sources in batches of eight, each batch one translation unit, so that the
@@ -20,7 +21,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/GTestSuites.cmake)
 # several share from a header of its tests/ folder); a file that must keep
 # its own (surface/'s row kernels, one file an instruction set) says so with
 # SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
-set(ENGINE_TEST_OPTIONS $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og>)
+set(ENGINE_TEST_OPTIONS $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og> ${ENGINE_HARNESS_SANITIZE_OPTIONS})
 # SDL's flags bring _REENTRANT to the programs that link the layer; every
 # test program and the shared header define it alike so that they agree.
 set(ENGINE_TEST_DEFINITIONS _REENTRANT)
