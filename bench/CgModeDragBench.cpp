@@ -43,21 +43,28 @@ bench::ScreenGameFolder& dragBenchFolder() {
     return folder;
 }
 
-// The CG written under its file name with its key, and the effect
+// The CG written under its file name with its key (once a run: every call
+// of the bench would write the same file, and compressing 3200 x 2400
+// pixels is most of a sanitized smoke run's time here), and the effect
 // scheduler made on the view, not started, so that its draws and updates
-// run on the calling thread.
+// run on the calling thread. The pixels differ one from the next, which
+// the compressor gets through fastest; the drag step copies them whatever
+// they are.
 bool writeDragBenchCg(bench::ScreenSystem& made) {
     PelorinSystem& system = *made.system;
     system.asyncSubsystem().create("view.main", &system);
+    static bool written = false;
+    if (written) return true;
     FCVSurface24 picture(kDragBenchWidth, kDragBenchHeight);
     auto* pixels = reinterpret_cast<pf::DWORD*>(picture.getBits());
     for (std::size_t i = 0; i < static_cast<std::size_t>(kDragBenchWidth) * kDragBenchHeight; ++i)
-        pixels[i] = static_cast<pf::DWORD>((i / 5 + 3) * 2654435761u) & 0x7F7F7F;
+        pixels[i] = static_cast<pf::DWORD>((i + 3) * 2654435761u) & 0x7F7F7F;
     FCString path;
     system.createCgFilename(path, kDragBenchId);
     FCFileUty::createFolderFor(path.getText());
-    return UxGyuImage::saveSurface(&picture, nullptr, path.getText(),
-                                   static_cast<pf::LONG>(system.dk(kDragBenchId, 0)), 0, nullptr);
+    written = UxGyuImage::saveSurface(&picture, nullptr, path.getText(),
+                                      static_cast<pf::LONG>(system.dk(kDragBenchId, 0)), 0, nullptr);
+    return written;
 }
 
 void BM_CgModeDragStep(benchmark::State& state) {

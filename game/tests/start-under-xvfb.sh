@@ -305,9 +305,10 @@ game_pid=
 
 # ---- The demo's first frames ----
 # The title picture (the PNG the demo's title picture was made from), the
-# title's question (200,380 to 599,587) masked.
-convert "$pictures/title.png" -fill black -draw 'rectangle 200,380 599,587' "$work/expected-outside.png"
-convert "$pictures/title.png" -crop 400x208+200+380 +repage "$work/expected-question.png"
+# title's question (200,380 to 599,587) masked. The frames of the twenty
+# starts are kept as PPM: nothing to compress or uncompress at each grab.
+convert "$pictures/title.png" -fill black -draw 'rectangle 200,380 599,587' "$work/expected-outside.ppm"
+convert "$pictures/title.png" -crop 400x208+200+380 +repage "$work/expected-question.ppm"
 for start in $(seq 20); do
   words=()
   [ $((start % 2)) = 0 ] && words=(/E 0)
@@ -317,14 +318,15 @@ for start in $(seq 20); do
   if [ -n "$window" ]; then
     verdict="no picture"
     for _ in $(seq 200); do
-      timeout 30 import -window "$window" "$work/frame.png" 2>/dev/null || continue
-      [ "$(identify -format '%wx%h' "$work/frame.png")" = 800x600 ] || continue
-      convert "$work/frame.png" -fill black -draw 'rectangle 200,380 599,587' "$work/frame-outside.png"
-      outside=$(compare -metric AE -fuzz 1% "$work/frame-outside.png" "$work/expected-outside.png" null: 2>&1)
+      timeout 30 import -window "$window" "$work/frame.ppm" 2>/dev/null || continue
+      [ "$(identify -format '%wx%h' "$work/frame.ppm")" = 800x600 ] || continue
+      convert "$work/frame.ppm" -fill black -draw 'rectangle 200,380 599,587' "$work/frame-outside.ppm"
+      outside=$(compare -metric AE -fuzz 1% "$work/frame-outside.ppm" "$work/expected-outside.ppm" null: 2>&1)
       if [ "$outside" = 0 ]; then
         verdict=picture
         break
       fi
+      sleep 0.1
     done
   fi
   # The answer (its panel over 200,380 to 599,587, the answer at 400,428)
@@ -333,9 +335,9 @@ for start in $(seq 20); do
   if [ "$verdict" = picture ]; then
     verdict="the answer never showed"
     for _ in $(seq 300); do
-      timeout 30 import -window "$window" "$work/frame.png" 2>/dev/null || continue
-      shown=$(convert "$work/frame.png" -crop 400x208+200+380 +repage png:- |
-        compare -metric AE -fuzz 1% png:- "$work/expected-question.png" null: 2>&1)
+      timeout 30 import -window "$window" "$work/frame.ppm" 2>/dev/null || continue
+      shown=$(convert "$work/frame.ppm" -crop 400x208+200+380 +repage ppm:- |
+        compare -metric AE -fuzz 1% ppm:- "$work/expected-question.ppm" null: 2>&1)
       if [[ "$shown" =~ ^[0-9]+$ ]] && [ "$shown" -gt 100 ]; then
         xdotool mousemove --window "$window" 400 428 click 1 2>/dev/null
         verdict="the click on the answer was lost"
@@ -345,9 +347,9 @@ for start in $(seq 20); do
     done
     if [ "$verdict" = "the click on the answer was lost" ]; then
       for _ in $(seq 300); do
-        timeout 30 import -window "$window" "$work/frame.png" 2>/dev/null || continue
-        convert "$work/frame.png" -fill black -draw 'rectangle 200,380 599,587' "$work/frame-outside.png"
-        outside=$(compare -metric AE -fuzz 1% "$work/frame-outside.png" "$work/expected-outside.png" null: 2>&1)
+        timeout 30 import -window "$window" "$work/frame.ppm" 2>/dev/null || continue
+        convert "$work/frame.ppm" -fill black -draw 'rectangle 200,380 599,587' "$work/frame-outside.ppm"
+        outside=$(compare -metric AE -fuzz 1% "$work/frame-outside.ppm" "$work/expected-outside.ppm" null: 2>&1)
         if [ "$outside" != 0 ]; then
           verdict=picture
           break
