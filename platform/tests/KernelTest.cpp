@@ -294,6 +294,11 @@ TEST(Kernel, ASignalWakesOnlyTheThreadsWaitingForIt) {
     EXPECT_LE(eventTask.sleeps() - eventBefore, kLockSleeps);
     EXPECT_LE(queueTask.sleeps() - queueBefore, kLockSleeps);
 
+    // A thread's end wakes every waiter (one of the rare changes that do):
+    // the echo thread ends, and the event waiter sleeps again, before the
+    // posts are counted.
+    ASSERT_EQ(pf::WaitForSingleObject(echoThread, kLong), pf::WAIT_OBJECT_0);
+    eventTask.waitUntilAsleep();
     const long eventBeforePosts = eventTask.sleeps();
     for (int i = 0; i < kRounds; ++i) {
         ASSERT_EQ(pf::PostThreadMessageA(queueId, pf::WM_USER, 0, 0), 1);
