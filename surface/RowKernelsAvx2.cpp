@@ -193,15 +193,16 @@ KERNEL_AVX2 inline void blendLayer8(LayerPixels& p, const pf::DWORD* src, const 
 
 // The layers' blends of a row sixteen pixels at a time, the pixels kept in
 // registers from the first layer to the last (LayerPixels); then eight at a
-// time; the pixels left over at the end go through the single-pixel
-// formula, layer by layer. Each layer's pixels and alpha a line ahead are
+// time, all read from the row under; the pixels left over at the end are
+// copied from it and go through the single-pixel formula, layer by layer. Each layer's pixels and alpha a line ahead are
 // asked for while these are mixed, once for every line of pixels.
-KERNEL_AVX2 void alphaBlendLayersAvx2(pf::DWORD* dst, const AlphaLayer* layers, int count, int w) {
+KERNEL_AVX2 void alphaBlendLayersAvx2(pf::DWORD* dst, const pf::DWORD* under, const AlphaLayer* layers, int count,
+                                      int w) {
     const AlphaLayer* const end = layers + count;
     int x = 0;
     for (; x + 2 * kGroup <= w; x += 2 * kGroup) {
-        LayerPixels first = splitPixels(load8(dst + x));
-        LayerPixels second = splitPixels(load8(dst + x + kGroup));
+        LayerPixels first = splitPixels(load8(under + x));
+        LayerPixels second = splitPixels(load8(under + x + kGroup));
         for (const AlphaLayer* layer = layers; layer != end; ++layer) {
             const pf::DWORD* src = layer->src + x;
             const pf::BYTE* alpha = layer->alpha + x;
@@ -214,13 +215,15 @@ KERNEL_AVX2 void alphaBlendLayersAvx2(pf::DWORD* dst, const AlphaLayer* layers, 
         store8(dst + x + kGroup, joinPixels(second));
     }
     for (; x + kGroup <= w; x += kGroup) {
-        LayerPixels group = splitPixels(load8(dst + x));
+        LayerPixels group = splitPixels(load8(under + x));
         for (const AlphaLayer* layer = layers; layer != end; ++layer) {
             blendLayer8(group, layer->src + x, layer->alpha + x, eightBytes(layer->alpha + x), layer->scale);
         }
         store8(dst + x, joinPixels(group));
     }
-    for (const AlphaLayer* layer = layers; layer != end && x < w; ++layer) {
+    if (x == w) return;
+    if (under != dst) std::memcpy(dst + x, under + x, static_cast<std::size_t>(w - x) * sizeof(pf::DWORD));
+    for (const AlphaLayer* layer = layers; layer != end; ++layer) {
         for (int i = x; i < w; ++i) {
             const pf::DWORD e = (layer->scale * layer->alpha[i]) >> 8;
             if (e != 0) dst[i] = alphaPixel(layer->src[i], dst[i], e);
