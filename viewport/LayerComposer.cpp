@@ -32,8 +32,8 @@ constexpr int kCacheLine = 64;
 // Consecutive layers blended over one mixed run are blended this many at a
 // time in one pass of the multi-layer kernel: all of 32 layers in one pass
 // streamed 64 pictures and alpha planes at once and took half as long
-// again as four at a time.
-constexpr std::size_t kLayersPerPass = 4;
+// again as four at a time; eight at a time took a little less than four.
+constexpr std::size_t kLayersPerPass = 8;
 
 std::uint64_t alphaGroup(const pf::BYTE* p) {
     std::uint64_t v;
