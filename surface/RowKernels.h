@@ -12,6 +12,7 @@
 // d alone, all four bytes.
 #pragma once
 
+#include <cstring>
 #include <vector>
 
 #include "platform/kernel/Types.h"
@@ -33,9 +34,11 @@ struct RowKernels {
     // (scale 1..256), mixed with weight e + 1 where e ≥ 1.
     void (*alphaBlend)(pf::DWORD* dst, const pf::DWORD* src, const pf::BYTE* alpha, int w, pf::DWORD scale);
     // The alpha blends of count layers over one row, the first layer
-    // lowest: the bytes of alphaBlend for each layer in turn, with the row
-    // read and written once where the form can keep it in registers.
-    void (*alphaBlendLayers)(pf::DWORD* dst, const AlphaLayer* layers, int count, int w);
+    // lowest: the bytes of alphaBlend for each layer in turn over the row
+    // `under` (dst itself, or a row that does not overlap it), written to
+    // dst, with the row read and written once where the form can keep it in
+    // registers.
+    void (*alphaBlendLayers)(pf::DWORD* dst, const pf::DWORD* under, const AlphaLayer* layers, int count, int w);
     // The masked alpha blend of one row: weight ((m + 1) × v × o1) >> 16 for
     // the mask byte m and alpha byte v (o1 = opacity + 1, 1..256), mixed
     // where it is at least 1.
@@ -61,10 +64,11 @@ struct RowKernels {
     void (*mixRows)(pf::DWORD* out, const pf::DWORD* a, const pf::DWORD* b, pf::DWORD f, int count);
 };
 
-// The multi-layer blend of a form that has no fused one: its single blend,
-// one layer after the other.
+// The multi-layer blend of a form that has no fused one: the row under
+// copied, then its single blend, one layer after the other.
 template <void (*Blend)(pf::DWORD*, const pf::DWORD*, const pf::BYTE*, int, pf::DWORD)>
-void alphaBlendEachLayer(pf::DWORD* dst, const AlphaLayer* layers, int count, int w) {
+void alphaBlendEachLayer(pf::DWORD* dst, const pf::DWORD* under, const AlphaLayer* layers, int count, int w) {
+    if (under != dst) std::memcpy(dst, under, static_cast<std::size_t>(w) * sizeof(pf::DWORD));
     for (int i = 0; i < count; ++i) Blend(dst, layers[i].src, layers[i].alpha, w, layers[i].scale);
 }
 

@@ -144,41 +144,86 @@ KERNEL_AVX2 void alphaBlendAvx2(pf::DWORD* dst, const pf::DWORD* src, const pf::
     }
 }
 
-// The layers' blends of a row eight pixels at a time, the pixels kept in a
-// register from the first layer to the last, each layer mixing them as
-// alphaBlendAvx2 does; the pixels left over at the end go through the
-// single-pixel formula, layer by layer. Each layer's pixels and alpha a
-// line ahead are asked for while these are mixed, as in the AVX-512 form.
-KERNEL_AVX2 void alphaBlendLayersAvx2(pf::DWORD* dst, const AlphaLayer* layers, int count, int w) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i two = _mm256_set1_epi32(2);
-    const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+// Eight pixels of a row as the multi-layer blend carries them from layer
+// to layer: blue and red (even) and green and the fourth byte (odd) as
+// 16-bit lanes, and the doubled weights of every layer that mixed them
+// (touched), or-ed together. The fourth byte is mixed as if it were a
+// colour, which keeps it between 0 and 255, and set at the end: 0 where any
+// layer mixed the pixel, as each single blend leaves it, else as it was.
+struct LayerPixels {
+    __m256i even;
+    __m256i odd;
+    __m256i touched;
+};
+
+KERNEL_AVX2 inline LayerPixels splitPixels(__m256i d) {
+    return {_mm256_and_si256(d, _mm256_set1_epi32(0x00FF00FF)), _mm256_srli_epi16(d, 8), _mm256_setzero_si256()};
+}
+
+KERNEL_AVX2 inline __m256i joinPixels(const LayerPixels& p) {
+    const __m256i joined = _mm256_or_si256(p.even, _mm256_slli_epi16(p.odd, 8));
+    const __m256i kept = _mm256_cmpeq_epi32(p.touched, _mm256_setzero_si256());
+    return _mm256_and_si256(joined, _mm256_or_si256(kept, _mm256_set1_epi32(0x00FFFFFF)));
+}
+
+// One layer's blend of the eight pixels whose alpha bytes are `eight`
+// (read at alpha), the source at src.
+KERNEL_AVX2 inline void blendLayer8(LayerPixels& p, const pf::DWORD* src, const pf::BYTE* alpha,
+                                    std::uint64_t eight, pf::DWORD scale) {
+    if (eight == kClear) return;
+    const __m256i lowBytes = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i s = load8(src);
+    if (scale >= 256 && eight == kOpaque) {
+        p.even = _mm256_and_si256(s, lowBytes);
+        p.odd = _mm256_srli_epi16(s, 8);
+        p.touched = _mm256_set1_epi32(-1);
+        return;
+    }
+    // Each alpha byte twice, as the two 16-bit lanes of its pixel.
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(alpha));
+    __m256i e = _mm256_cvtepu8_epi16(_mm_unpacklo_epi8(bytes, bytes));
+    if (scale < 256) e = _mm256_srli_epi16(_mm256_mullo_epi16(e, _mm256_set1_epi16(static_cast<short>(scale))), 8);
+    // Weight e + 1 where e ≥ 1, else 0, doubled: 2e + min(2e, 2).
+    const __m256i twice = _mm256_add_epi16(e, e);
+    const __m256i doubled = _mm256_add_epi16(twice, _mm256_min_epu16(twice, _mm256_set1_epi16(2)));
+    p.touched = _mm256_or_si256(p.touched, doubled);
+    p.even = lerpLanes(_mm256_and_si256(s, lowBytes), p.even, doubled);
+    p.odd = lerpLanes(_mm256_srli_epi16(s, 8), p.odd, doubled);
+}
+
+// The layers' blends of a row sixteen pixels at a time, the pixels kept in
+// registers from the first layer to the last (LayerPixels); then eight at a
+// time, all read from the row under; the pixels left over at the end are
+// copied from it and go through the single-pixel formula, layer by layer. Each layer's pixels and alpha a line ahead are
+// asked for while these are mixed, once for every line of pixels.
+KERNEL_AVX2 void alphaBlendLayersAvx2(pf::DWORD* dst, const pf::DWORD* under, const AlphaLayer* layers, int count,
+                                      int w) {
     const AlphaLayer* const end = layers + count;
     int x = 0;
-    for (; x + kGroup <= w; x += kGroup) {
-        __m256i d = load8(dst + x);
+    for (; x + 2 * kGroup <= w; x += 2 * kGroup) {
+        LayerPixels first = splitPixels(load8(under + x));
+        LayerPixels second = splitPixels(load8(under + x + kGroup));
         for (const AlphaLayer* layer = layers; layer != end; ++layer) {
-            _mm_prefetch(reinterpret_cast<const char*>(layer->src + x + kLayerAhead), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(layer->alpha + x + kLayerAlphaAhead), _MM_HINT_T0);
-            const std::uint64_t eight = eightBytes(layer->alpha + x);
-            if (eight == kClear) continue;
-            const bool full = layer->scale >= 256;
-            if (full && eight == kOpaque) {
-                d = _mm256_and_si256(load8(layer->src + x), colour);
-                continue;
-            }
-            __m256i e = byteLanes(layer->alpha + x);
-            if (!full) {
-                const __m256i scale = _mm256_set1_epi32(static_cast<int>(layer->scale));
-                e = _mm256_srli_epi32(_mm256_mullo_epi16(e, scale), 8);
-            }
-            const __m256i none = _mm256_cmpeq_epi32(e, zero);
-            const __m256i doubled = _mm256_andnot_si256(none, _mm256_add_epi32(_mm256_slli_epi32(e, 1), two));
-            d = mixInPlace8(load8(layer->src + x), d, doubled, none);
+            const pf::DWORD* src = layer->src + x;
+            const pf::BYTE* alpha = layer->alpha + x;
+            _mm_prefetch(reinterpret_cast<const char*>(src + kLayerAhead), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(alpha + kLayerAlphaAhead), _MM_HINT_T0);
+            blendLayer8(first, src, alpha, eightBytes(alpha), layer->scale);
+            blendLayer8(second, src + kGroup, alpha + kGroup, eightBytes(alpha + kGroup), layer->scale);
         }
-        store8(dst + x, d);
+        store8(dst + x, joinPixels(first));
+        store8(dst + x + kGroup, joinPixels(second));
     }
-    for (const AlphaLayer* layer = layers; layer != end && x < w; ++layer) {
+    for (; x + kGroup <= w; x += kGroup) {
+        LayerPixels group = splitPixels(load8(under + x));
+        for (const AlphaLayer* layer = layers; layer != end; ++layer) {
+            blendLayer8(group, layer->src + x, layer->alpha + x, eightBytes(layer->alpha + x), layer->scale);
+        }
+        store8(dst + x, joinPixels(group));
+    }
+    if (x == w) return;
+    if (under != dst) std::memcpy(dst + x, under + x, static_cast<std::size_t>(w - x) * sizeof(pf::DWORD));
+    for (const AlphaLayer* layer = layers; layer != end; ++layer) {
         for (int i = x; i < w; ++i) {
             const pf::DWORD e = (layer->scale * layer->alpha[i]) >> 8;
             if (e != 0) dst[i] = alphaPixel(layer->src[i], dst[i], e);

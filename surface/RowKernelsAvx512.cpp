@@ -140,11 +140,12 @@ KERNEL_AVX512 inline __m512i joinPixels16(const LayerPixels16& p, __m512i d) {
 // group's loads, and its own prefetch does not follow loads that hop from
 // layer to layer. Past the row's end the requests fetch pixels that no one
 // blends, which costs only the request.
-KERNEL_AVX512 void alphaBlendLayersAvx512(pf::DWORD* dst, const AlphaLayer* layers, int count, int w) {
+KERNEL_AVX512 void alphaBlendLayersAvx512(pf::DWORD* dst, const pf::DWORD* under, const AlphaLayer* layers,
+                                          int count, int w) {
     const AlphaLayer* const end = layers + count;
     int x = 0;
     for (; x + kGroup <= w; x += kGroup) {
-        const __m512i d = _mm512_loadu_si512(dst + x);
+        const __m512i d = _mm512_loadu_si512(under + x);
         LayerPixels16 p = splitPixels16(d);
         for (const AlphaLayer* layer = layers; layer != end; ++layer) {
             _mm_prefetch(reinterpret_cast<const char*>(layer->src + x + kGroup), _MM_HINT_T0);
@@ -158,7 +159,7 @@ KERNEL_AVX512 void alphaBlendLayersAvx512(pf::DWORD* dst, const AlphaLayer* laye
     // The last pixels of the row through masks: nothing past the row is
     // read or written, and their alpha reads as 0.
     const auto inside = static_cast<__mmask16>((1u << (w - x)) - 1);
-    const __m512i d = _mm512_maskz_loadu_epi32(inside, dst + x);
+    const __m512i d = _mm512_maskz_loadu_epi32(inside, under + x);
     LayerPixels16 p = splitPixels16(d);
     for (const AlphaLayer* layer = layers; layer != end; ++layer) {
         const __m128i alpha =

@@ -32,8 +32,8 @@ constexpr int kCacheLine = 64;
 // Consecutive layers blended over one mixed run are blended this many at a
 // time in one pass of the multi-layer kernel: all of 32 layers in one pass
 // streamed 64 pictures and alpha planes at once and took half as long
-// again as four at a time.
-constexpr std::size_t kLayersPerPass = 4;
+// again as four at a time; eight at a time took a little less than four.
+constexpr std::size_t kLayersPerPass = 8;
 
 std::uint64_t alphaGroup(const pf::BYTE* p) {
     std::uint64_t v;
@@ -211,6 +211,13 @@ void LayerComposer::drawRows(std::size_t first, std::size_t last) {
         if (row >= kPrefetchRows) prefetchRows(first, last, row - kPrefetchRows);
         for (std::size_t e = first; e < last;) {
             const auto [from, to] = rowRuns_[e * bandRows_ + row];
+            if (const std::size_t over = layersOverBase(e, last, row); over > e + 1) {
+                const Entry& base = entries_[e];
+                const Run& run = runs_[from];
+                blendLayers(e + 1, over, y, run, base.pictureRows[y - base.block.dy] + (run.x0 - base.block.dx));
+                e = over;
+                continue;
+            }
             const std::size_t end = to - from == 1 ? sameAlphaRun(e, last, row) : e + 1;
             if (end - e > 1) {
                 blendLayers(e, end, y, runs_[from]);
@@ -244,7 +251,18 @@ std::size_t LayerComposer::sameAlphaRun(std::size_t first, std::size_t last, int
     return end;
 }
 
-void LayerComposer::blendLayers(std::size_t first, std::size_t last, int y, const Run& run) {
+std::size_t LayerComposer::layersOverBase(std::size_t base, std::size_t last, int row) const {
+    if (entries_[base].layer != nullptr || base + 1 == last) return base;
+    const auto [from, to] = rowRuns_[base * bandRows_ + row];
+    const auto [next, nextEnd] = rowRuns_[(base + 1) * bandRows_ + row];
+    if (to - from != 1 || nextEnd - next != 1) return base;
+    const Run& run = runs_[from];
+    const Run& layerRun = runs_[next];
+    if (layerRun.kind != RunKind::Alpha || layerRun.x0 != run.x0 || layerRun.x1 != run.x1) return base;
+    return sameAlphaRun(base + 1, last, row);
+}
+
+void LayerComposer::blendLayers(std::size_t first, std::size_t last, int y, const Run& run, const pf::DWORD* under) {
     layers_.clear();
     for (std::size_t e = first; e < last; ++e) {
         const Entry& entry = entries_[e];
@@ -256,9 +274,11 @@ void LayerComposer::blendLayers(std::size_t first, std::size_t last, int y, cons
     // between passes, while more layers at once would stream more pictures
     // at a time than the processor tracks.
     pf::DWORD* const row = targetRows_[y] + run.x0;
+    const pf::DWORD* from = under != nullptr ? under : row;
     for (std::size_t i = 0; i < layers_.size(); i += kLayersPerPass) {
         const int count = static_cast<int>(std::min<std::size_t>(kLayersPerPass, layers_.size() - i));
-        surface::rowKernels().alphaBlendLayers(row, layers_.data() + i, count, run.x1 - run.x0);
+        surface::rowKernels().alphaBlendLayers(row, from, layers_.data() + i, count, run.x1 - run.x0);
+        from = row;
     }
 }
 

@@ -112,8 +112,15 @@ private:
     // band's row are one and the same Alpha run, first + 1 when first's
     // are not.
     std::size_t sameAlphaRun(std::size_t first, std::size_t last, int row) const;
-    // The entries [first, last) blended over the run of row y, a few a pass.
-    void blendLayers(std::size_t first, std::size_t last, int y, const Run& run);
+    // The entries [first, last) blended over the run of row y, a few a pass;
+    // the first pass reads the row from under where it is given (the base's
+    // pixels of the run, which are then never copied on their own).
+    void blendLayers(std::size_t first, std::size_t last, int y, const Run& run, const pf::DWORD* under = nullptr);
+    // The end of the entries after the base (at `base`) whose runs of the
+    // band's row are one and the same Alpha run, the base's one Copy run of
+    // the row: those are blended over the base's pixels as they are read.
+    // `base` itself when the entry there is not the base or the runs differ.
+    std::size_t layersOverBase(std::size_t base, std::size_t last, int row) const;
     void drawRuns(const Entry& entry, int y, int from, int to);
     void drawSpan(const Entry& entry, int y, const Run& run) const;
     // Asks for the pixels (and the alpha of mixed runs) of the runs of the

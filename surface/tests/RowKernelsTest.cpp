@@ -242,32 +242,40 @@ TEST(RowKernels, EveryFormDrawsTheBaselinesBytes) {
 
 TEST(RowKernels, EveryFormBlendsLayersAsTheBaselineBlendsThemOneByOne) {
     // Stacks of one to five layers whose planes and scales differ from
-    // layer to layer, over every block: the row is the baseline's after
-    // its single blend of each layer in turn, and outside the block it is
-    // left alone.
+    // layer to layer, over every block, blended over the row itself or
+    // over another row (under): the row is the baseline's after the row
+    // under is copied and its single blend of each layer is drawn in turn,
+    // and outside the block it is left alone.
     const pf::DWORD scales[] = {256, 1, 200, 256, 17};
     unsigned seed = 100;
     for (const RowKernels* form : surface::availableRowKernels()) {
         for (int count : {1, 2, 5}) {
-            for (const Block& b : kBlocks) {
-                std::vector<Picture> layers;
-                for (int i = 0; i < count; ++i) {
-                    layers.emplace_back(kStride, kRows, kPlanes[(seed + i) % std::size(kPlanes)], seed * 8 + i);
-                }
-                ++seed;
-                Pixels expected = layers.front().dst;
-                Pixels actual = expected;
-                std::vector<surface::AlphaLayer> stack(count);
-                for (int y = b.top; y < b.top + b.h; ++y) {
-                    const std::size_t at = static_cast<std::size_t>(y) * kStride + b.left;
+            for (bool apart : {false, true}) {
+                for (const Block& b : kBlocks) {
+                    std::vector<Picture> layers;
                     for (int i = 0; i < count; ++i) {
-                        const Picture& l = layers[i];
-                        stack[i] = {l.src.data() + at, l.alpha.data() + at + b.planeShift, scales[i]};
-                        baseline().alphaBlend(expected.data() + at, stack[i].src, stack[i].alpha, b.w, scales[i]);
+                        layers.emplace_back(kStride, kRows, kPlanes[(seed + i) % std::size(kPlanes)], seed * 8 + i);
                     }
-                    form->alphaBlendLayers(actual.data() + at, stack.data(), count, b.w);
+                    ++seed;
+                    const Pixels& under = apart ? layers.back().dst : layers.front().dst;
+                    Pixels expected = layers.front().dst;
+                    Pixels actual = expected;
+                    std::vector<surface::AlphaLayer> stack(count);
+                    for (int y = b.top; y < b.top + b.h; ++y) {
+                        const std::size_t at = static_cast<std::size_t>(y) * kStride + b.left;
+                        std::copy_n(under.data() + at, b.w, expected.data() + at);
+                        for (int i = 0; i < count; ++i) {
+                            const Picture& l = layers[i];
+                            stack[i] = {l.src.data() + at, l.alpha.data() + at + b.planeShift, scales[i]};
+                            baseline().alphaBlend(expected.data() + at, stack[i].src, stack[i].alpha, b.w,
+                                                  scales[i]);
+                        }
+                        const pf::DWORD* from = apart ? under.data() + at : actual.data() + at;
+                        form->alphaBlendLayers(actual.data() + at, from, stack.data(), count, b.w);
+                    }
+                    ASSERT_EQ(actual, expected)
+                        << describe(*form, b, count, layers.front().kind) << (apart ? " apart" : "");
                 }
-                ASSERT_EQ(actual, expected) << describe(*form, b, count, layers.front().kind);
             }
         }
     }

@@ -13,9 +13,15 @@
 #include <shared_mutex>
 #include <utility>
 
+#include <sys/mman.h>
+
 namespace platform::gdi {
 
 namespace {
+
+// The size of the processor's large pages: pixel memory of at least this
+// many bytes is given whole large pages.
+constexpr std::size_t kLargePage = 2 * 1024 * 1024;
 
 using detail::HandleKind;
 
@@ -153,10 +159,15 @@ DibSection::~DibSection() { std::free(bits); }
 
 BYTE* DibSection::allocatePixels(std::size_t size) {
     // Rows start 64-byte aligned so that the vector copies of the surfaces
-    // can use aligned moves.
-    const std::size_t rounded = (std::max<std::size_t>(size, 1) + 63) / 64 * 64;
-    void* block = std::aligned_alloc(64, rounded);
-    if (block != nullptr) std::memset(block, 0, rounded);
+    // can use aligned moves. Pixels of a large section lie in whole large
+    // pages: a frame composed from many full-view pictures touches more
+    // small pages than the processor keeps the addresses of.
+    const std::size_t alignment = size >= kLargePage ? kLargePage : 64;
+    const std::size_t rounded = (std::max<std::size_t>(size, 1) + alignment - 1) / alignment * alignment;
+    void* block = std::aligned_alloc(alignment, rounded);
+    if (block == nullptr) return nullptr;
+    if (alignment == kLargePage) ::madvise(block, rounded, MADV_HUGEPAGE);
+    std::memset(block, 0, rounded);
     return static_cast<BYTE*>(block);
 }
 
