@@ -1,4 +1,4 @@
-// Shared by the kernel, thread and message queue tests: the bounds of their
+// Shared by the kernel, thread and message tests: the bounds of their
 // waits and a thread that runs a test's function.
 #pragma once
 
