@@ -75,7 +75,8 @@ std::vector<pf::BYTE> alphaPlane(Alpha kind, int layer) {
         break;
     }
     std::vector<pf::BYTE> plane(kComposePixels);
-    for (std::size_t i = 0; i < kComposePixels; ++i) plane[i] = static_cast<pf::BYTE>(i * 7 + i / kComposeWidth + layer);
+    for (std::size_t i = 0; i < kComposePixels; ++i)
+        plane[i] = static_cast<pf::BYTE>(i * 7 + i / kComposeWidth + layer);
     return plane;
 }
 
@@ -87,8 +88,8 @@ struct Viewport {
             for (int x = 0; x < kComposeWidth; ++x)
                 *base.pixelAddress(x, y) = colourOf(static_cast<std::size_t>(y) * kComposeWidth + x, 1000);
         for (int n = 0; n < count; ++n) {
-            viewport.createLayer(n, kComposeWidth, kComposeHeight, 0, 0, kComposeWidth, kComposeHeight, 0, 0, kComposeWidth, kComposeHeight, 0, 0, -2, 16, -1,
-                                 0x80);
+            viewport.createLayer(n, kComposeWidth, kComposeHeight, 0, 0, kComposeWidth, kComposeHeight, 0, 0,
+                                 kComposeWidth, kComposeHeight, 0, 0, -2, 16, -1, 0x80);
             FCLayerSurface& layer = *viewport.getLayer(n);
             FCVSurface24& picture = *layer.getSurface().surface24();
             picture.createAlpha(0);
@@ -114,8 +115,10 @@ struct Viewport {
 struct Pixman {
     Pixman(Alpha kind, int count) : baseBits(kComposePixels), destinationBits(kComposePixels), layerBits(count) {
         for (std::size_t i = 0; i < kComposePixels; ++i) baseBits[i] = colourOf(i, 1000);
-        base = pixman_image_create_bits(PIXMAN_x8r8g8b8, kComposeWidth, kComposeHeight, baseBits.data(), kComposeWidth * 4);
-        destination = pixman_image_create_bits(PIXMAN_x8r8g8b8, kComposeWidth, kComposeHeight, destinationBits.data(), kComposeWidth * 4);
+        base = pixman_image_create_bits(PIXMAN_x8r8g8b8, kComposeWidth, kComposeHeight, baseBits.data(),
+                                        kComposeWidth * 4);
+        destination = pixman_image_create_bits(PIXMAN_x8r8g8b8, kComposeWidth, kComposeHeight, destinationBits.data(),
+                                               kComposeWidth * 4);
         for (int n = 0; n < count; ++n) {
             const std::vector<pf::BYTE> alpha = alphaPlane(kind, n);
             layerBits[n].resize(kComposePixels);
@@ -127,8 +130,8 @@ struct Pixman {
                     premultiplied |= ((((colour >> shift) & 0xFF) * a + 127) / 255) << shift;
                 layerBits[n][i] = premultiplied;
             }
-            layers.push_back(
-                pixman_image_create_bits(PIXMAN_a8r8g8b8, kComposeWidth, kComposeHeight, layerBits[n].data(), kComposeWidth * 4));
+            layers.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, kComposeWidth, kComposeHeight,
+                                                      layerBits[n].data(), kComposeWidth * 4));
         }
     }
     ~Pixman() {
@@ -160,7 +163,8 @@ void frames(benchmark::State& state, int count, int pixels, Frame frame) {
 
 void composeFrames(benchmark::State& state, Alpha kind, int count) {
     Viewport v(kind, count);
-    frames(state, count, static_cast<int>(kComposePixels), [&] { v.frame(FCRect(0, 0, kComposeWidth, kComposeHeight)); });
+    frames(state, count, static_cast<int>(kComposePixels),
+           [&] { v.frame(FCRect(0, 0, kComposeWidth, kComposeHeight)); });
 }
 
 void pixmanFrames(benchmark::State& state, Alpha kind, int count) {

@@ -32,8 +32,8 @@ void presentFrame(benchmark::State& state) {
     c.lpfnWndProc = DefWindowProcA;
     c.lpszClassName = "BenchPresentWindow";
     RegisterClassA(&c);
-    HWND window = CreateWindowExA(0, "BenchPresentWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, kPresentWidth, kPresentHeight, nullptr,
-                                  nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExA(0, "BenchPresentWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, kPresentWidth,
+                                  kPresentHeight, nullptr, nullptr, nullptr, nullptr);
     ValidateRect(window, nullptr);
     waitForPresentation();
     for (auto _ : state) {

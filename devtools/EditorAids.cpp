@@ -43,7 +43,8 @@ void makeGuideLine(PelorinSystem& system, FCLayerViewport& viewport, int lid, bo
     const int y = horizontal ? height / 2 - kGuideStart : 0;
     const int w = horizontal ? width : kGuideSide;
     const int h = horizontal ? kGuideSide : height;
-    system.billboard(lid, 0, 0, x, y, w, h, 0, UxAdvSystem::kBillboardAtOnce, kGuideLevel, editor_aids::kNoColour, 2, 0, nullptr);
+    system.billboard(lid, 0, 0, x, y, w, h, 0, UxAdvSystem::kBillboardAtOnce, kGuideLevel, editor_aids::kNoColour, 2, 0,
+                     nullptr);
     if (!viewport.isLayerInUse(lid)) return;
     FCLock hold(viewport.getViewportLock());
     UxLayerSurface& surface = viewport.getLayer(lid)->getSurface();

@@ -268,8 +268,8 @@ LayouterSession::~LayouterSession() {
 
 void LayouterSession::makeToolbar() {
     const int width = viewport_.getClientWidth();
-    system_.billboard(kEditToolbar, 0, 0, 0, 0, width, kEditToolbarHeight, 0, 1, kToolbarLevel, editor_aids::kNoColour, 0, 0,
-                      nullptr);
+    system_.billboard(kEditToolbar, 0, 0, 0, 0, width, kEditToolbarHeight, 0, 1, kToolbarLevel, editor_aids::kNoColour,
+                      0, 0, nullptr);
     FCLayerSurface* bar = editLayer(viewport_, kEditToolbar);
     if (bar == nullptr) return;
     const FCString palette = LayoutItemManager::toolPath(kPaletteFile);

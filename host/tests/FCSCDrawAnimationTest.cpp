@@ -63,7 +63,8 @@ protected:
     void SetUp() override {
         pf::installFakeClock(1000);
         // Frame 0 a gradient, each other one it rolled down by 5 rows more.
-        ASSERT_TRUE(run("convert -size " + std::to_string(kScAnimationWidth) + "x" + std::to_string(kScAnimationHeight) +
+        ASSERT_TRUE(run("convert -size " + std::to_string(kScAnimationWidth) + "x" +
+                        std::to_string(kScAnimationHeight) +
                         " gradient:'#ff0000'-'#0000ff' -type palette 'BMP3:" + hostFile(0) + "'"));
         for (int i = 1; i < kFrames; ++i)
             ASSERT_TRUE(run("convert '" + hostFile(0) + "' -roll +0+" + std::to_string(5 * i) +

@@ -33,7 +33,8 @@ int mismatches(WindowFrame& frame, FCViewport24& view) {
     int wrong = 0;
     for (int y = 0; y < kView24Height; ++y)
         for (int x = 0; x < kView24Width; ++x)
-            if (frame.at(kView24Left + x, kView24Top + y) != (*view.getSurface().pixelAddress(x, y) & 0xFFFFFF)) ++wrong;
+            if (frame.at(kView24Left + x, kView24Top + y) != (*view.getSurface().pixelAddress(x, y) & 0xFFFFFF))
+                ++wrong;
     return wrong;
 }
 
