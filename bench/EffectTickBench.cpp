@@ -17,12 +17,12 @@
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
+constexpr int kEffectWidth = 1280;
+constexpr int kEffectHeight = 720;
 constexpr int kLayers = 224;
 constexpr int kColumns = 16;
-constexpr int kTileWidth = kWidth / kColumns;
-constexpr int kTileHeight = kHeight / (kLayers / kColumns);
+constexpr int kTileWidth = kEffectWidth / kColumns;
+constexpr int kTileHeight = kEffectHeight / (kLayers / kColumns);
 
 // The level a layer takes at a tick: 8 and 16 in turn.
 int nextLevel(int level) { return level == 16 ? 8 : 16; }
@@ -60,7 +60,7 @@ struct TiledView {
                                  kTileHeight, 0, 0, -2, 16, -1, 0x80);
         }
     }
-    FCLayerViewport viewport{nullptr, FCString("bench"), 0, 0, kWidth, kHeight};
+    FCLayerViewport viewport{nullptr, FCString("bench"), 0, 0, kEffectWidth, kEffectHeight};
 };
 
 void BM_EffectSchedulerTick224(benchmark::State& state) {
@@ -98,7 +98,7 @@ void BM_PlainLayerLoop224(benchmark::State& state) {
 BENCHMARK(BM_PlainLayerLoop224);
 
 void BM_MemcpyFrame1280x720(benchmark::State& state) {
-    std::vector<pf::DWORD> from(static_cast<std::size_t>(kWidth) * kHeight, 0x123456), to(from.size());
+    std::vector<pf::DWORD> from(static_cast<std::size_t>(kEffectWidth) * kEffectHeight, 0x123456), to(from.size());
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), to.size() * 4);
         benchmark::ClobberMemory();

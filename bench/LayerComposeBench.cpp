@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
-constexpr std::size_t kPixels = static_cast<std::size_t>(kWidth) * kHeight;
+constexpr int kComposeWidth = 1280;
+constexpr int kComposeHeight = 720;
+constexpr std::size_t kComposePixels = static_cast<std::size_t>(kComposeWidth) * kComposeHeight;
 
 enum class Alpha { Sprites, Opaque, Clear, AllValues };
 
@@ -39,7 +39,7 @@ pf::DWORD colourOf(std::size_t i, int layer) {
 // Six discs of radius 120 at places drawn from the layer's number, opaque
 // inside and fading to clear over their last 4 pixels.
 std::vector<pf::BYTE> spritePlane(int layer) {
-    std::vector<pf::BYTE> plane(kPixels, 0);
+    std::vector<pf::BYTE> plane(kComposePixels, 0);
     std::uint32_t seed = 0x9E3779B9u * static_cast<std::uint32_t>(layer + 1);
     auto next = [&seed](int range) {
         seed = seed * 1664525u + 1013904223u;
@@ -48,14 +48,14 @@ std::vector<pf::BYTE> spritePlane(int layer) {
     constexpr double kRadius = 120.0;
     constexpr double kEdge = 4.0;
     for (int disc = 0; disc < 6; ++disc) {
-        const int cx = next(kWidth);
-        const int cy = next(kHeight);
+        const int cx = next(kComposeWidth);
+        const int cy = next(kComposeHeight);
         const int r = static_cast<int>(kRadius) + 1;
-        for (int y = std::max(0, cy - r); y < std::min(kHeight, cy + r); ++y) {
-            for (int x = std::max(0, cx - r); x < std::min(kWidth, cx + r); ++x) {
+        for (int y = std::max(0, cy - r); y < std::min(kComposeHeight, cy + r); ++y) {
+            for (int x = std::max(0, cx - r); x < std::min(kComposeWidth, cx + r); ++x) {
                 const double d = std::hypot(x - cx, y - cy);
                 const double a = std::clamp((kRadius - d) / kEdge, 0.0, 1.0);
-                pf::BYTE& out = plane[static_cast<std::size_t>(y) * kWidth + x];
+                pf::BYTE& out = plane[static_cast<std::size_t>(y) * kComposeWidth + x];
                 out = std::max(out, static_cast<pf::BYTE>(std::lround(a * 255)));
             }
         }
@@ -68,35 +68,36 @@ std::vector<pf::BYTE> alphaPlane(Alpha kind, int layer) {
     case Alpha::Sprites:
         return spritePlane(layer);
     case Alpha::Opaque:
-        return std::vector<pf::BYTE>(kPixels, 255);
+        return std::vector<pf::BYTE>(kComposePixels, 255);
     case Alpha::Clear:
-        return std::vector<pf::BYTE>(kPixels, 0);
+        return std::vector<pf::BYTE>(kComposePixels, 0);
     case Alpha::AllValues:
         break;
     }
-    std::vector<pf::BYTE> plane(kPixels);
-    for (std::size_t i = 0; i < kPixels; ++i) plane[i] = static_cast<pf::BYTE>(i * 7 + i / kWidth + layer);
+    std::vector<pf::BYTE> plane(kComposePixels);
+    for (std::size_t i = 0; i < kComposePixels; ++i)
+        plane[i] = static_cast<pf::BYTE>(i * 7 + i / kComposeWidth + layer);
     return plane;
 }
 
 struct Viewport {
     Viewport(Alpha kind, int count) {
-        viewport.createLayerBase(kWidth, kHeight);
+        viewport.createLayerBase(kComposeWidth, kComposeHeight);
         FCVSurface24& base = *viewport.getBasePicture();
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                *base.pixelAddress(x, y) = colourOf(static_cast<std::size_t>(y) * kWidth + x, 1000);
+        for (int y = 0; y < kComposeHeight; ++y)
+            for (int x = 0; x < kComposeWidth; ++x)
+                *base.pixelAddress(x, y) = colourOf(static_cast<std::size_t>(y) * kComposeWidth + x, 1000);
         for (int n = 0; n < count; ++n) {
-            viewport.createLayer(n, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, -2, 16, -1,
-                                 0x80);
+            viewport.createLayer(n, kComposeWidth, kComposeHeight, 0, 0, kComposeWidth, kComposeHeight, 0, 0,
+                                 kComposeWidth, kComposeHeight, 0, 0, -2, 16, -1, 0x80);
             FCLayerSurface& layer = *viewport.getLayer(n);
             FCVSurface24& picture = *layer.getSurface().surface24();
             picture.createAlpha(0);
             FCVSurface& plane = *picture.getAlphaSurface();
             const std::vector<pf::BYTE> alpha = alphaPlane(kind, n);
-            for (int y = 0; y < kHeight; ++y) {
-                for (int x = 0; x < kWidth; ++x) {
-                    const std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
+            for (int y = 0; y < kComposeHeight; ++y) {
+                for (int x = 0; x < kComposeWidth; ++x) {
+                    const std::size_t i = static_cast<std::size_t>(y) * kComposeWidth + x;
                     *picture.pixelAddress(x, y) = colourOf(i, n);
                     *plane.pixelAddress(x, y) = alpha[i];
                 }
@@ -108,18 +109,20 @@ struct Viewport {
         viewport.invalidateRect(dirty);
         viewport.compose(false);
     }
-    FCLayerViewport viewport{nullptr, FCString("bench"), 0, 0, kWidth, kHeight};
+    FCLayerViewport viewport{nullptr, FCString("bench"), 0, 0, kComposeWidth, kComposeHeight};
 };
 
 struct Pixman {
-    Pixman(Alpha kind, int count) : baseBits(kPixels), destinationBits(kPixels), layerBits(count) {
-        for (std::size_t i = 0; i < kPixels; ++i) baseBits[i] = colourOf(i, 1000);
-        base = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, baseBits.data(), kWidth * 4);
-        destination = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, destinationBits.data(), kWidth * 4);
+    Pixman(Alpha kind, int count) : baseBits(kComposePixels), destinationBits(kComposePixels), layerBits(count) {
+        for (std::size_t i = 0; i < kComposePixels; ++i) baseBits[i] = colourOf(i, 1000);
+        base = pixman_image_create_bits(PIXMAN_x8r8g8b8, kComposeWidth, kComposeHeight, baseBits.data(),
+                                        kComposeWidth * 4);
+        destination = pixman_image_create_bits(PIXMAN_x8r8g8b8, kComposeWidth, kComposeHeight, destinationBits.data(),
+                                               kComposeWidth * 4);
         for (int n = 0; n < count; ++n) {
             const std::vector<pf::BYTE> alpha = alphaPlane(kind, n);
-            layerBits[n].resize(kPixels);
-            for (std::size_t i = 0; i < kPixels; ++i) {
+            layerBits[n].resize(kComposePixels);
+            for (std::size_t i = 0; i < kComposePixels; ++i) {
                 const pf::DWORD colour = colourOf(i, n);
                 const pf::DWORD a = alpha[i];
                 pf::DWORD premultiplied = a << 24;
@@ -127,8 +130,8 @@ struct Pixman {
                     premultiplied |= ((((colour >> shift) & 0xFF) * a + 127) / 255) << shift;
                 layerBits[n][i] = premultiplied;
             }
-            layers.push_back(
-                pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, layerBits[n].data(), kWidth * 4));
+            layers.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, kComposeWidth, kComposeHeight,
+                                                      layerBits[n].data(), kComposeWidth * 4));
         }
     }
     ~Pixman() {
@@ -160,12 +163,13 @@ void frames(benchmark::State& state, int count, int pixels, Frame frame) {
 
 void composeFrames(benchmark::State& state, Alpha kind, int count) {
     Viewport v(kind, count);
-    frames(state, count, static_cast<int>(kPixels), [&] { v.frame(FCRect(0, 0, kWidth, kHeight)); });
+    frames(state, count, static_cast<int>(kComposePixels),
+           [&] { v.frame(FCRect(0, 0, kComposeWidth, kComposeHeight)); });
 }
 
 void pixmanFrames(benchmark::State& state, Alpha kind, int count) {
     Pixman p(kind, count);
-    frames(state, count, static_cast<int>(kPixels), [&] { p.frame(0, 0, kWidth, kHeight); });
+    frames(state, count, static_cast<int>(kComposePixels), [&] { p.frame(0, 0, kComposeWidth, kComposeHeight); });
 }
 
 void composeSquare(benchmark::State& state, Alpha kind, int count) {

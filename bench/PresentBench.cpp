@@ -17,8 +17,8 @@ namespace {
 
 using namespace platform;
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
+constexpr int kPresentWidth = 1280;
+constexpr int kPresentHeight = 720;
 
 void presentFrame(benchmark::State& state) {
     // No display needed: the dummy driver and the software renderer.
@@ -32,8 +32,8 @@ void presentFrame(benchmark::State& state) {
     c.lpfnWndProc = DefWindowProcA;
     c.lpszClassName = "BenchPresentWindow";
     RegisterClassA(&c);
-    HWND window = CreateWindowExA(0, "BenchPresentWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr,
-                                  nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExA(0, "BenchPresentWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, kPresentWidth,
+                                  kPresentHeight, nullptr, nullptr, nullptr, nullptr);
     ValidateRect(window, nullptr);
     waitForPresentation();
     for (auto _ : state) {
@@ -43,20 +43,20 @@ void presentFrame(benchmark::State& state) {
         UpdateWindow(window);
         waitForPresentation();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kWidth * kHeight * 4);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kPresentWidth * kPresentHeight * 4);
     DestroyWindow(window);
     shutdown();
 }
 
 void memcpyFrame(benchmark::State& state) {
-    std::vector<DWORD> from(static_cast<std::size_t>(kWidth) * kHeight, 0x5A5A5A);
+    std::vector<DWORD> from(static_cast<std::size_t>(kPresentWidth) * kPresentHeight, 0x5A5A5A);
     std::vector<DWORD> to(from.size());
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), from.size() * 4);
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kWidth * kHeight * 4);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kPresentWidth * kPresentHeight * 4);
 }
 
 // The work is done on the platform thread: wall time counts.

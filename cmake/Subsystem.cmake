@@ -13,7 +13,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/GTestSuites.cmake)
 # libraries' (see ENGINE_HARNESS_SANITIZE_OPTIONS in the root CMakeLists.txt).
 #
 # A library and its test program are compiled as unity builds: their
-# sources in batches of eight, each batch one translation unit, so that the
+# sources in batches of sixteen, each batch one translation unit, so that the
 # headers are read once a batch. Names local to a file (an anonymous
 # namespace, static functions and constants, a test's fixture class) must
 # then differ between the files of a folder (a test file names its own
@@ -21,6 +21,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/GTestSuites.cmake)
 # several share from a header of its tests/ folder); a file that must keep
 # its own (surface/'s row kernels, one file an instruction set) says so with
 # SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
+# The sources of one unity batch, for every library and program (see
+# above): sixteen compile the objects about a tenth faster than eight.
+set(ENGINE_UNITY_BATCH 16)
 set(ENGINE_TEST_OPTIONS $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og> ${ENGINE_HARNESS_SANITIZE_OPTIONS})
 # SDL's flags bring _REENTRANT to the programs that link the layer; every
 # test program and the shared header define it alike so that they agree.
@@ -32,7 +35,7 @@ function(engine_subsystem name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_LIBS})
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ENGINE_UNITY_BATCH})
 
   if(ENGINE_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
@@ -56,7 +59,7 @@ endfunction()
 function(engine_test_program target)
   target_compile_definitions(${target} PRIVATE ${ENGINE_TEST_DEFINITIONS})
   target_compile_options(${target} PRIVATE ${ENGINE_TEST_OPTIONS} -Wno-subobject-linkage)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ENGINE_UNITY_BATCH})
   engine_test_precompiled_headers(${target})
 endfunction()
 

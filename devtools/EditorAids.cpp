@@ -27,15 +27,12 @@ constexpr int kGuideSide = 15;
 constexpr int kGuideStart = 4;
 constexpr int kGuidePlane = 48;
 constexpr int kGuideLevel = 16;
-constexpr int kNoColour = -2;
 // The thumbnail window and the background around a fitted screen.
 constexpr int kDragWidth = 128;
 constexpr int kDragHeight = 96;
 constexpr pf::COLORREF kFittedBackground = 0x4000;
 // The screen a picture shows: up to this script id's layer.
 constexpr int kLastPictureVlid = 809;
-// The frame window's request for the editor program's window.
-constexpr int kEditorWindowRequest = 512;
 
 }  // namespace
 
@@ -46,7 +43,8 @@ void makeGuideLine(PelorinSystem& system, FCLayerViewport& viewport, int lid, bo
     const int y = horizontal ? height / 2 - kGuideStart : 0;
     const int w = horizontal ? width : kGuideSide;
     const int h = horizontal ? kGuideSide : height;
-    system.billboard(lid, 0, 0, x, y, w, h, 0, UxAdvSystem::kBillboardAtOnce, kGuideLevel, kNoColour, 2, 0, nullptr);
+    system.billboard(lid, 0, 0, x, y, w, h, 0, UxAdvSystem::kBillboardAtOnce, kGuideLevel, editor_aids::kNoColour, 2, 0,
+                     nullptr);
     if (!viewport.isLayerInUse(lid)) return;
     FCLock hold(viewport.getViewportLock());
     UxLayerSurface& surface = viewport.getLayer(lid)->getSurface();
@@ -104,7 +102,7 @@ pf::HWND dragOutTarget(PelorinSystem& system, FCLayerViewport& viewport) {
     if (top != nullptr && pf::GetWindowRect(top, &game) != 0 && drop.x >= game.left && drop.x < game.right &&
         drop.y >= game.top && drop.y < game.bottom)
         return nullptr;
-    return reinterpret_cast<pf::HWND>(system.callTolmaq(kEditorWindowRequest, 0));
+    return reinterpret_cast<pf::HWND>(system.callTolmaq(editor_aids::kEditorWindowRequest, 0));
 }
 
 bool putOnClipboard(pf::UINT format, const void* data, std::size_t size) {

@@ -18,6 +18,16 @@ class PelorinSystem;
 
 namespace editor_aids {
 
+// What the position editor and the layouter read alike: the colour key of
+// no colour, the kind bits of the input wait's answer and its answer for a
+// file dropped on no layer, the frame window's request for the editor
+// program's window, and the caption of their warnings.
+constexpr int kNoColour = -2;
+constexpr int kKindMask = 0xF0000;
+constexpr int kDropOnNothing = static_cast<int>(0xFFFF0000u);
+constexpr int kEditorWindowRequest = 512;
+constexpr char kWarningCaption[] = "warning";
+
 // The editor program's answers to a text handed to it: 12345 to 12352;
 // 12346 asks for a second text (the picture or the position text).
 constexpr pf::LRESULT kFirstAnswer = 12345;

@@ -1,4 +1,5 @@
 // A command sent to the partner editor program's window.
+#include "devtools/EditorAids.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowMessages.h"
@@ -6,9 +7,8 @@
 
 namespace {
 
-// The frame's request for the editor program's window, and the message
-// the editor takes commands through.
-constexpr int kEditorWindowRequest = 512;
+// The message the editor takes commands through (its window is the
+// frame's editor_aids::kEditorWindowRequest).
 constexpr pf::UINT kEditorCommandMessage = 0x801F;
 constexpr unsigned long kEditorCallWarns = 0x1;
 constexpr char kEditorCallCaption[] = "warning";
@@ -22,7 +22,7 @@ constexpr char kEditorCallMissing[] =
 
 int PelorinSystem::callEditor(pf::HWND window, unsigned long flags, pf::WPARAM wParam, pf::LPARAM lParam,
                               long* answer) {
-    if (window == nullptr) window = reinterpret_cast<pf::HWND>(callTolmaq(kEditorWindowRequest, 0));
+    if (window == nullptr) window = reinterpret_cast<pf::HWND>(callTolmaq(editor_aids::kEditorWindowRequest, 0));
     if (window == nullptr) {
         if ((flags & kEditorCallWarns) != 0)
             pf::MessageBoxA(nullptr, kEditorCallMissing, kEditorCallCaption, pf::MB_OK | pf::MB_ICONWARNING);

@@ -86,7 +86,6 @@ constexpr ToolbarItem kToolbarItems[] = {
 };
 constexpr char kPaletteFile[] = "ch_x.gyu";
 constexpr int kToolbarLevel = 10;
-constexpr int kNoColour = -2;
 // The guides: the line on their 8th pixel.
 constexpr int kGuideOffset = 8;
 constexpr int kGuideLine = 8;
@@ -100,12 +99,10 @@ constexpr pf::ULONG kEdgeBarColour = 0x4000;
 constexpr int kEdgeBarFadeSlot = 8;
 // The input wait and its codes.
 constexpr int kEditWaitFlags = 15;
-constexpr int kKindMask = 0xF0000;
 constexpr int kKeyPageUp = 33;
 constexpr int kKeyPageDown = 34;
 constexpr int kNoticeDragOutEnded = FCLayerViewport::kDragEndedCode;
 constexpr int kNoticeLayoutText = FCLayerViewport::kLocalTextCode;
-constexpr int kDropOnNothing = static_cast<int>(0xFFFF0000u);
 // Drag modes: an axis kept, and anchored to a guide.
 constexpr pf::DWORD kDragFixedX = AsyncMoveCursorLayer::kFixedX;
 constexpr pf::DWORD kDragFixedY = AsyncMoveCursorLayer::kFixedY;
@@ -120,14 +117,12 @@ constexpr int kPropertyResetScale = 1012;
 constexpr int kPropertyRemove = 1013;
 constexpr int kPropertyLinks = 1014;
 constexpr pf::ULONG kResetClipTime = 300;
-// The editor program: its command for a picture, its window, and the
+// The editor program: its command for a picture, and the
 // picture it may want after a drag-out.
 constexpr pf::WPARAM kEditorPictureCommand = 129;
-constexpr int kEditorWindowRequest = 512;
 constexpr int kPictureWidth = LayoutItemManager::kSavedThumbnailWidth;
 constexpr int kPictureHeight = LayoutItemManager::kSavedThumbnailHeight;
 // Drop warnings.
-constexpr char kWarningCaption[] = "warning";
 // "画像の登録は、エディタ本体に画像をドロップすることで行って下さい。
 //  レイアウトエディタへの画像の登録は、エディタのパレットからサムネールをドロップすることで行えます。"
 constexpr char kDropOutsideWarning[] =
@@ -252,7 +247,7 @@ LayouterSession::LayouterSession(PelorinSystem& system, FCLayerViewport& viewpor
     : system_(system),
       viewport_(viewport),
       area_(area),
-      editorLinked_(system.callTolmaq(kEditorWindowRequest, 0) != 0),
+      editorLinked_(system.callTolmaq(editor_aids::kEditorWindowRequest, 0) != 0),
       scope_(system, viewport),
       manager_(system) {
     makeToolbar();
@@ -273,8 +268,8 @@ LayouterSession::~LayouterSession() {
 
 void LayouterSession::makeToolbar() {
     const int width = viewport_.getClientWidth();
-    system_.billboard(kEditToolbar, 0, 0, 0, 0, width, kEditToolbarHeight, 0, 1, kToolbarLevel, kNoColour, 0, 0,
-                      nullptr);
+    system_.billboard(kEditToolbar, 0, 0, 0, 0, width, kEditToolbarHeight, 0, 1, kToolbarLevel, editor_aids::kNoColour,
+                      0, 0, nullptr);
     FCLayerSurface* bar = editLayer(viewport_, kEditToolbar);
     if (bar == nullptr) return;
     const FCString palette = LayoutItemManager::toolPath(kPaletteFile);
@@ -288,11 +283,11 @@ void LayouterSession::makeToolbar() {
         std::unique_ptr<FCLayerSelectItem> item;
         if (entry.check) {
             auto check = std::make_unique<FCLSICheck>();
-            check->create(file.getText(), kNoColour, entry.on ? 1 : 0);
+            check->create(file.getText(), editor_aids::kNoColour, entry.on ? 1 : 0);
             item = std::move(check);
         } else {
             auto button = std::make_unique<FCLSIPanel2>();
-            if (FCFileUty::isFile(file.getText())) button->loadImage(file.getText(), 0, kNoColour);
+            if (FCFileUty::isFile(file.getText())) button->loadImage(file.getText(), 0, editor_aids::kNoColour);
             item = std::move(button);
         }
         FCLock hold(viewport_.getViewportLock());
@@ -337,12 +332,12 @@ void LayouterSession::run() {
             continue;
         }
         // Files dropped where no layer is hit come with every high bit set.
-        if (code == kDropOnNothing) {
+        if (code == editor_aids::kDropOnNothing) {
             if (editorLinked_) onDrop();
             continue;
         }
         if (code < 0) continue;
-        switch (code & kKindMask) {
+        switch (code & editor_aids::kKindMask) {
         case FCLayerViewport::kResultHover:
             onHover();
             break;
@@ -403,7 +398,7 @@ void LayouterSession::edgeBar(const FCPoint& point) {
     if ((bar != nullptr && editScreenRect(*bar) == band) || dragLid_ == kEditToolbar) return;
     system_.billboard(kEditEdgeBar, 1, kEdgeBarColour, static_cast<int>(band.getLeft()), static_cast<int>(band.getTop()),
                       static_cast<int>(band.getWidth()), static_cast<int>(band.getHeight()), kEdgeBarTime,
-                      kEdgeBarKind, kEdgeBarLevel, kNoColour, 0, 0, nullptr);
+                      kEdgeBarKind, kEdgeBarLevel, editor_aids::kNoColour, 0, 0, nullptr);
 }
 
 void LayouterSession::onKey(int key) {
@@ -708,7 +703,7 @@ void LayouterSession::onDrop() {
         // Only the game's own pictures, and only paths a layout can hold.
         if (!system_.ldfIsContorlCg(path.c_str(), nullptr) || !LayoutItem::isRecordPath(path.c_str())) {
             if (!warned)
-                pf::MessageBoxA(viewport_.getDisplayHwnd(), kDropOutsideWarning, kWarningCaption,
+                pf::MessageBoxA(viewport_.getDisplayHwnd(), kDropOutsideWarning, editor_aids::kWarningCaption,
                                 pf::MB_OK | pf::MB_ICONWARNING);
             warned = true;
             continue;

@@ -90,8 +90,8 @@ constexpr int kButtonMaskHalf = 22;
 constexpr int kButtonMaskNone = 23;
 constexpr int kButtonSave = 24;
 constexpr int kButtonOpen = 25;
-constexpr int kButtonUndo = PelorinSystem::kEdUndoButton;
-constexpr int kButtonRedo = PelorinSystem::kEdRedoButton;
+constexpr int kPosButtonUndo = PelorinSystem::kEdUndoButton;
+constexpr int kPosButtonRedo = PelorinSystem::kEdRedoButton;
 constexpr int kButtonGuides = 28;
 struct PanelButton {
     int id;
@@ -105,7 +105,6 @@ constexpr PanelButton kButtons[] = {
     {19, 1009, 1, 139},  {20, 1010, 67, 139}, {21, 1011, 1, 165},  {22, 1012, 45, 165}, {23, 1013, 89, 165},
     {24, 1014, 1, 199},  {25, 1015, 67, 199}, {26, 1016, 1, 223},  {27, 1017, 67, 223}, {28, 1018, 1, 259},
 };
-constexpr int kNoColour = -2;
 // The clipper's mask values of buttons 21 and 22.
 constexpr unsigned char kMaskBlack = 0;
 constexpr unsigned char kMaskHalf = 128;
@@ -127,9 +126,7 @@ constexpr int kWaitFlags = FCLayerViewport::kWaitKeepQueue | FCLayerViewport::kW
                            FCLayerViewport::kWaitCapture | FCLayerViewport::kWaitClickOnNoLayer;
 constexpr int kWaitForever = -1;
 constexpr int kCommitWait = 1000;
-constexpr int kKindMask = 0xF0000;
 constexpr int kKeyF11 = 0x7A;
-constexpr int kDropOnNothing = static_cast<int>(0xFFFF0000u);
 constexpr int kPointerOverNothing = FCLayerViewport::kResultHover - 1;
 // Drags: two presses within 800 ms lock the picture's drag to one axis;
 // the picture follows at most every 150 ms, characters every 80 ms.
@@ -167,13 +164,11 @@ constexpr unsigned long kBodyChangeTime = 200;
 constexpr int kMessageWindowTime = 100;
 // The frame window's requests: the editor's window, the viewer texts,
 // the popup menu.
-constexpr int kEditorWindowRequest = 512;
 constexpr int kViewerTextsRequest = 1026;
 constexpr int kPopupMenuRequest = 1536;
 // Dropped files.
-constexpr char kWarningCaption[] = "warning";
 // "リソースフォルダ以下にない画像データを直接ドロップすることはできません。"
-constexpr char kDropOutsideWarning[] =
+constexpr char kPosDropOutsideWarning[] =
     "\x83\x8A\x83\\\x81[\x83X\x83t\x83H\x83\x8B\x83_\x88\xC8\x89\xBA\x82\xC9\x82\xC8\x82\xA2\x89\xE6\x91\x9C\x83" "f"
     "\x81[\x83^\x82\xF0\x92\xBC\x90\xDA\x83h\x83\x8D\x83" "b\x83v\x82\xB7\x82\xE9\x82\xB1\x82\xC6\x82\xCD\x82\xC5\x82"
     "\xAB\x82\xDC\x82\xB9\x82\xF1\x81" "B";
@@ -358,7 +353,7 @@ PosEditSession::PosEditSession(PelorinSystem& system, FCLayerViewport& viewport,
       viewport_(viewport),
       dragText_(dragText != nullptr ? dragText : ""),
       holder_(holder),
-      editor_(reinterpret_cast<pf::HWND>(system.callTolmaq(kEditorWindowRequest, 0))),
+      editor_(reinterpret_cast<pf::HWND>(system.callTolmaq(editor_aids::kEditorWindowRequest, 0))),
       scope_(system, viewport),
       buttons_(viewport) {
     readViewerTexts();
@@ -407,7 +402,7 @@ void PosEditSession::makePanel() {
     const int height = viewport_.getClientHeight();
     // Full colour: the buttons' pictures bring palettes of their own, which
     // an 8-bit panel would not take.
-    system_.billboard(kPanel, 0, 0, width - kPanelFromRight, 0, kPanelWidth, height, 0, 1, 0, kNoColour,
+    system_.billboard(kPanel, 0, 0, width - kPanelFromRight, 0, kPanelWidth, height, 0, 1, 0, editor_aids::kNoColour,
                       UxAdvSystem::kBillboardFullColour, 0, nullptr);
     if (!viewport_.isLayerInUse(kPanel)) return;
     FCLock hold(viewport_.getViewportLock());
@@ -423,12 +418,12 @@ void PosEditSession::makeButtons() {
         std::unique_ptr<FCLayerSelectItem> item;
         if (entry.id == kButtonGuides) {
             auto toggle = std::make_unique<FCLSIConditionPanel>();
-            if (present) toggle->loadImage(file.getText(), 2, kNoColour);
+            if (present) toggle->loadImage(file.getText(), 2, editor_aids::kNoColour);
             guideButton_ = toggle.get();
             item = std::move(toggle);
         } else {
             auto button = std::make_unique<FCLSIPanel2>();
-            if (present) button->loadImage(file.getText(), 0, kNoColour);
+            if (present) button->loadImage(file.getText(), 0, editor_aids::kNoColour);
             item = std::move(button);
         }
         FCLock hold(viewport_.getViewportLock());
@@ -555,7 +550,7 @@ bool PosEditSession::onInput(int code) {
         onCancel();
         return true;
     }
-    if (code == kDropOnNothing) {
+    if (code == editor_aids::kDropOnNothing) {
         onDrop();
         return true;
     }
@@ -565,7 +560,7 @@ bool PosEditSession::onInput(int code) {
         return true;
     }
     if (code < 0) return true;
-    switch (code & kKindMask) {
+    switch (code & editor_aids::kKindMask) {
     case 0:
         onClick(code);
         break;
@@ -1052,9 +1047,9 @@ void PosEditSession::onButton(int id) {
     case kButtonOpen:
         system_.action352_loadScene(target_, pictureId_);
         break;
-    case kButtonUndo:
-    case kButtonRedo:
-        pictureId_ = id == kButtonUndo ? system_.action352_undoEdPos(target_, pictureId_)
+    case kPosButtonUndo:
+    case kPosButtonRedo:
+        pictureId_ = id == kPosButtonUndo ? system_.action352_undoEdPos(target_, pictureId_)
                                        : system_.action352_redoEdPos(target_, pictureId_);
         system_.action352_changeTarget(target_, kFrame, nullptr, nullptr);
         system_.action352_updateNotify(target_, pictureId_);
@@ -1112,7 +1107,7 @@ void PosEditSession::dropFile(const std::string& path, bool& warned) {
         return;
     } else {
         if (!system_.action352_enterScene(path.c_str(), target_, pictureId_, nullptr, nullptr) && !warned) {
-            pf::MessageBoxA(viewport_.getDisplayHwnd(), kDropOutsideWarning, kWarningCaption,
+            pf::MessageBoxA(viewport_.getDisplayHwnd(), kPosDropOutsideWarning, editor_aids::kWarningCaption,
                             pf::MB_OK | pf::MB_ICONWARNING);
             warned = true;
         }

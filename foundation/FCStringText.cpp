@@ -25,7 +25,7 @@ constexpr char kDecodeCaption[] = "FCString - decodeText";
 // which every thread shares.
 constexpr pf::UINT kThreadCodePage = pf::CP_ACP;
 
-int textLength(std::string_view text, const char* caption) {
+int convertedLength(std::string_view text, const char* caption) {
     if (text.size() >= static_cast<std::size_t>(INT32_MAX)) throw NotEnoughMemoryException(caption);
     return static_cast<int>(text.size());
 }
@@ -92,14 +92,14 @@ void FCString::freeWide(char16_t* wide) { FCHeap::free(wide); }
 void FCString::fromWide(const char16_t* wide) {
     HeapChars text(newNarrowText(wide ? wide : u"", kThreadCodePage));
     if (!text) throw NotEnoughMemoryException(kFromWideCaption);
-    assign(kDefaultBlockSize, text.get(), textLength(text.get(), kFromWideCaption),
+    assign(kDefaultBlockSize, text.get(), convertedLength(text.get(), kFromWideCaption),
            kFromWideCaption);
 }
 
 void FCString::fromUTF8(const char* utf8) {
     HeapChars text(newMultibyteText(utf8 ? utf8 : "", kThreadCodePage));
     if (!text) throw NotEnoughMemoryException(kFromUtf8Caption);
-    assign(kDefaultBlockSize, text.get(), textLength(text.get(), kFromUtf8Caption),
+    assign(kDefaultBlockSize, text.get(), convertedLength(text.get(), kFromUtf8Caption),
            kFromUtf8Caption);
 }
 
@@ -132,7 +132,7 @@ void FCString::encodeText(int key) {
     } catch (const std::bad_alloc&) {
         throw NotEnoughMemoryException(kEncodeCaption);
     }
-    assign(kDefaultBlockSize, printable.data(), textLength(printable, kEncodeCaption),
+    assign(kDefaultBlockSize, printable.data(), convertedLength(printable, kEncodeCaption),
            kEncodeCaption);
 }
 
@@ -145,6 +145,6 @@ bool FCString::decodeText(int key) {
     }
     if (!bytes) return false;
     unscrambleBytes(key, bytes->data(), bytes->size());
-    assign(kDefaultBlockSize, bytes->data(), textLength(*bytes, kDecodeCaption), kDecodeCaption);
+    assign(kDefaultBlockSize, bytes->data(), convertedLength(*bytes, kDecodeCaption), kDecodeCaption);
     return true;
 }

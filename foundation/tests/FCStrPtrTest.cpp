@@ -8,12 +8,14 @@
 
 #include "foundation/CodePageChar.h"
 #include "foundation/FCString.h"
+#include "foundation/tests/FCStringText.h"
 
 namespace {
 
-// "中文" in code page 936, "表" (trail byte 0x5C) in 932.
+using fcstringtest::kHyo;
+
+// "中文" in code page 936.
 const std::string kZhongWen = "\xD6\xD0\xCE\xC4";
-const std::string kHyo = "\x95\x5C";
 
 TEST(FCStrPtr, StartsEmpty) {
     FCStrPtr p;

@@ -1,5 +1,5 @@
 // What a string holds and where its cursor stands, as the string tests
-// compare them.
+// compare them, and the double-byte character they split on.
 #pragma once
 
 #include <string>
@@ -7,6 +7,9 @@
 #include "foundation/FCString.h"
 
 namespace fcstringtest {
+
+// "表" in code page 932: its trail byte is the backslash 0x5C.
+inline const std::string kHyo = "\x95\x5C";
 
 // The string's bytes up to its length, NULs included.
 inline std::string text(const FCString& s) { return std::string(s.getText(), s.getLength()); }

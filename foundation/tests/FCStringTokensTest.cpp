@@ -13,8 +13,7 @@ namespace {
 
 using pf::testing::ScopedAllocationFailure;
 
-// "表" in code page 932: its trail byte is the backslash 0x5C.
-const std::string kHyo = "\x95\x5C";
+using fcstringtest::kHyo;
 
 using fcstringtest::text;
 

@@ -496,6 +496,9 @@ inline bool demoWaitingIn(int message) {
     return system != nullptr && DemoPlayer::waiting() && system->getLastMessageId() == message;
 }
 
+// The quick-save key's code (F5).
+constexpr int kDemoKeyF5 = 116;
+
 // The key, sent once for the step (a key that switches a mode on must not
 // switch it off again in a later round).
 inline std::function<void(DemoPlayer&)> demoKeyOnce(int code) {

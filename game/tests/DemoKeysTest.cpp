@@ -34,8 +34,7 @@ namespace {
 using namespace demo_game;
 using platform::testing::commandOutput;
 
-// The keys' codes.
-constexpr int kKeyF5 = 116;
+// The quick-load key's code (F9).
 constexpr int kKeyF9 = 120;
 // The chapter's first question's frame.
 constexpr int kQuestionLayer = 155;
@@ -201,7 +200,7 @@ TEST_F(DemoKeys, F5SavesQuicklyAndF9BringsTheSaveBack) {
     } seen;
     const std::string q0 = userData() + "q0";
     std::vector<DemoPlayer::Step> steps = demoToFirstMessage();
-    steps.push_back({"F5", demoKeyOnce(kKeyF5), [q0] { return std::filesystem::exists(q0); }});
+    steps.push_back({"F5", demoKeyOnce(kDemoKeyF5), [q0] { return std::filesystem::exists(q0); }});
     steps.push_back({"answer 2", demoKeyAndClicks('2'), [&seen] {
                          if (demoBlock() != kDemoNoBlockId || !demoWaitingIn(kDemoNoMessage)) return false;
                          seen.answerBefore = demoRegister(kDemoAnswerRegister);
@@ -248,7 +247,7 @@ TEST_F(DemoKeys, ASaveMadeAtTheTitleLoadsBackToTheTitle) {
     const std::string q0 = userData() + "q0";
     std::vector<DemoPlayer::Step> steps = {
         {"the title's question", [](DemoPlayer&) {}, atTheTitle},
-        {"F5", demoKeyOnce(kKeyF5), [q0] { return std::filesystem::exists(q0); }},
+        {"F5", demoKeyOnce(kDemoKeyF5), [q0] { return std::filesystem::exists(q0); }},
         {"F9", demoKeyOnce(kKeyF9),
          [atTheTitle, &restored] {
              if (!atTheTitle() || demoRegister(kRestoredBlockRegister) != demoBlock()) return false;
@@ -275,7 +274,7 @@ TEST_F(DemoKeys, KSkipsToTheQuestionAndAPlaysOnByItself) {
     std::atomic<bool> autoOn{false};
     const std::string q0 = userData() + "q0";
     std::vector<DemoPlayer::Step> steps = demoToFirstMessage();
-    steps.push_back({"F5", demoKeyOnce(kKeyF5), [q0] { return std::filesystem::exists(q0); }});
+    steps.push_back({"F5", demoKeyOnce(kDemoKeyF5), [q0] { return std::filesystem::exists(q0); }});
     steps.push_back({"her lines read", [](DemoPlayer& p) { p.click(kDemoMessageX, kDemoMessageY); },
                      [] { return demoLayerShown(kQuestionLayer) && DemoPlayer::waiting(); }});
     steps.push_back({"F9", demoKeyOnce(kKeyF9), [] { return demoWaitingIn(kDemoFirstMessage); }});

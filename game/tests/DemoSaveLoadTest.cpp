@@ -137,7 +137,6 @@ TEST_F(DemoSaveLoad, TheScreensSaveIsTheDirectSaveOfTheSameState) {
 // again, beside slot 2 as the screen opens. "at" is the mark's place, or
 // (-1, -1) while it is not shown.
 constexpr int kSaveMarkLayer = 189;
-constexpr int kKeyF5 = 116;
 std::pair<int, int> saveMarkAt() {
     FCUlvex* owner = FCUlvex::instance();
     FCLayerViewport* view = owner != nullptr ? owner->getHostBlock().mainViewport.load() : nullptr;
@@ -183,7 +182,7 @@ TEST_F(DemoSaveLoad, TheMarkStandsBesideTheSlotSavedLastAlsoAfterARestart) {
     steps = demoToFirstMessage();
     steps.push_back({"S", demoKeyOnce('S'), saveMarkStands(2, seen)});
     steps.push_back({"Esc", [](DemoPlayer& p) { p.key(kDemoKeyEscape); }, demoClosed(kDemoSaveLayer)});
-    steps.push_back({"F5", demoKeyOnce(kKeyF5), [folder] { return std::filesystem::exists(folder + "q0"); }});
+    steps.push_back({"F5", demoKeyOnce(kDemoKeyF5), [folder] { return std::filesystem::exists(folder + "q0"); }});
     steps.push_back({"S again", demoKeyOnce('S'), [&markAfterQuickSave] {
                          if (!demoSaveScreenShown() || !DemoPlayer::waiting()) return false;
                          markAfterQuickSave = saveMarkAt() != std::make_pair(-1, -1);

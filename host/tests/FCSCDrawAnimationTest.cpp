@@ -28,8 +28,8 @@ using pf::testing::TestWindow;
 using pf::testing::WindowFrame;
 
 constexpr int kFrames = 4;
-constexpr int kWidth = 20;
-constexpr int kHeight = 24;
+constexpr int kScAnimationWidth = 20;
+constexpr int kScAnimationHeight = 24;
 constexpr int kLeft = 8;
 constexpr int kTop = 6;
 
@@ -51,8 +51,8 @@ void readBack(FCDrawAnimation* animation, int value) {
     WindowFrame frame(shown->top);
     frame.read();
     std::vector<pf::DWORD> block;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) block.push_back(frame.at(kLeft + x, kTop + y));
+    for (int y = 0; y < kScAnimationHeight; ++y)
+        for (int x = 0; x < kScAnimationWidth; ++x) block.push_back(frame.at(kLeft + x, kTop + y));
     shown->frames.push_back(animation->getFrame());
     shown->values.push_back(value);
     shown->pictures.push_back(block);
@@ -63,7 +63,8 @@ protected:
     void SetUp() override {
         pf::installFakeClock(1000);
         // Frame 0 a gradient, each other one it rolled down by 5 rows more.
-        ASSERT_TRUE(run("convert -size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+        ASSERT_TRUE(run("convert -size " + std::to_string(kScAnimationWidth) + "x" +
+                        std::to_string(kScAnimationHeight) +
                         " gradient:'#ff0000'-'#0000ff' -type palette 'BMP3:" + hostFile(0) + "'"));
         for (int i = 1; i < kFrames; ++i)
             ASSERT_TRUE(run("convert '" + hostFile(0) + "' -roll +0+" + std::to_string(5 * i) +
@@ -105,8 +106,8 @@ TEST_F(DrawAnimationObject, PlaysEveryFrameIntoTheViewportAsItsFileShowsIt) {
     FCSCDrawAnimation animation("walk");
     animation.load("K:\\walk", ".bmp");
     ASSERT_EQ(animation.frameCount(), kFrames);
-    EXPECT_EQ(animation.width(), kWidth);
-    EXPECT_EQ(animation.height(), kHeight);
+    EXPECT_EQ(animation.width(), kScAnimationWidth);
+    EXPECT_EQ(animation.height(), kScAnimationHeight);
     EXPECT_FALSE(animation.stop()) << "nothing plays yet";
 
     Shown record;

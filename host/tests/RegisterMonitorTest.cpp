@@ -23,7 +23,6 @@
 
 namespace {
 
-using platform::testing::serveUntil;
 using platform::testing::TestWindow;
 
 struct Record {
@@ -148,12 +147,12 @@ TEST_F(RegisterMonitor, AWaitingScenarioThreadServesTheMonitor) {
     attach();
     std::atomic<int> result{-2};
     std::thread scenario([&] { result = manager_->wait(-1, 0, false); });
-    ASSERT_TRUE(serveUntil([&] { return manager_->isInputArmed(); }));
+    ASSERT_TRUE(platform::testing::serveUntil([&] { return manager_->isInputArmed(); }));
     toGame(FCUlvex::kMonitorSendString, 1);
-    EXPECT_TRUE(serveUntil([&] { return records_.size() == 1; }));
+    EXPECT_TRUE(platform::testing::serveUntil([&] { return records_.size() == 1; }));
     EXPECT_EQ(result.load(), -2);  // still waiting
     manager_->cancelInput();
-    EXPECT_TRUE(serveUntil([&] { return result.load() != -2; }));
+    EXPECT_TRUE(platform::testing::serveUntil([&] { return result.load() != -2; }));
     scenario.join();
 }
 
@@ -200,7 +199,7 @@ TEST(RegisterMonitorBridge, AMonitorProgramReachesTheGameThroughTheSocket) {
                                       std::string("\x02\0\0\x01\x08\0\0\0\x04\x03\x02\x01\xFF\xFF\xFF\xFF", 16));
 
     ASSERT_TRUE(monitor.send({FCUlvex::kMonitorSetRegister, 1, static_cast<std::uint32_t>(-42), {}}));
-    ASSERT_TRUE(serveUntil([&] { return *scenario.getReg().item(1) == -42; }));
+    ASSERT_TRUE(platform::testing::serveUntil([&] { return *scenario.getReg().item(1) == -42; }));
 
     // The game's end reaches the monitor.
     manager->setMonitoredScenario(nullptr);

@@ -13,17 +13,14 @@
 #include "platform/kernel/MessageQueue.h"
 #include "platform/kernel/Thread.h"
 #include "platform/testing/ThreadSleep.h"
+#include "platform/tests/ThreadTestBody.h"
 
 namespace {
 
-// Generous bound for waits that must succeed; a short one for waits that
-// must time out (a fault can only make those pass late, never fail).
-constexpr pf::DWORD kLong = 10000;
-constexpr pf::DWORD kShort = 50;
-
-using Body = std::function<pf::DWORD()>;
-
-pf::DWORD runBody(void* body) { return (*static_cast<Body*>(body))(); }
+using threadtest::Body;
+using threadtest::kLong;
+using threadtest::kShort;
+using threadtest::runBody;
 
 pf::HANDLE startThread(Body& body) { return pf::CreateThread(nullptr, 0, runBody, &body, 0, nullptr); }
 

@@ -10,17 +10,16 @@
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/Thread.h"
 #include "platform/kernel/internal/MessageQueueHooks.h"
+#include "platform/tests/ThreadTestBody.h"
 
 namespace {
 
-constexpr pf::DWORD kLong = 10000;
-constexpr pf::DWORD kShort = 50;
+using threadtest::Body;
+using threadtest::kLong;
+using threadtest::kShort;
+using threadtest::runBody;
 constexpr pf::UINT kFirst = pf::WM_USER + 1;
 constexpr pf::UINT kSecond = pf::WM_USER + 2;
-
-using Body = std::function<pf::DWORD()>;
-
-pf::DWORD runBody(void* body) { return (*static_cast<Body*>(body))(); }
 
 // The tests below use the test thread's own queue; it starts and ends empty
 // and on the real clock.

@@ -10,15 +10,14 @@
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/MessageQueue.h"
 #include "platform/kernel/internal/MessageQueueHooks.h"
+#include "platform/tests/ThreadTestBody.h"
 
 namespace {
 
-constexpr pf::DWORD kLong = 10000;
-constexpr pf::DWORD kShort = 50;
-
-using Body = std::function<pf::DWORD()>;
-
-pf::DWORD runBody(void* body) { return (*static_cast<Body*>(body))(); }
+using threadtest::Body;
+using threadtest::kLong;
+using threadtest::kShort;
+using threadtest::runBody;
 
 pf::HANDLE startThread(Body& body, pf::DWORD flags = 0, pf::DWORD* id = nullptr,
                        pf::DWORD stackSize = 0) {

@@ -12,6 +12,7 @@
 #include "platform/windows/Painting.h"
 #include "platform/kernel/Thread.h"
 #include "platform/testing/TestWindow.h"
+#include "platform/tests/ThreadTestBody.h"
 
 namespace {
 
@@ -21,14 +22,14 @@ constexpr pf::DWORD kMessagesPopup = pf::WS_POPUP | pf::WS_VISIBLE;
 // Every wait below is bounded: a broken send shows as a failure, not a hang.
 constexpr pf::DWORD kBound = 10000;
 
-using Body = std::function<pf::DWORD()>;
-pf::DWORD runMessageBody(void* body) { return (*static_cast<Body*>(body))(); }
+using threadtest::Body;
+using threadtest::runBody;
 
 // A thread that runs a body; the handle is waited for (bounded) and closed.
 class Worker {
 public:
     explicit Worker(Body body) : body_(std::make_unique<Body>(std::move(body))) {
-        handle_ = pf::CreateThread(nullptr, 0, runMessageBody, body_.get(), 0, &id_);
+        handle_ = pf::CreateThread(nullptr, 0, runBody, body_.get(), 0, &id_);
     }
     ~Worker() {
         finish();

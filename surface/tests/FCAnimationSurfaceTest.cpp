@@ -21,19 +21,6 @@ using namespace surface::test;
 using platform::testing::TempDrive;
 using Bytes = std::vector<pf::BYTE>;
 
-Bytes contents(FCFile& file) {
-    Bytes bytes(static_cast<std::size_t>(file.getSize64()));
-    file.seek(pf::FILE_BEGIN, 0);
-    file.read(bytes.data(), static_cast<pf::DWORD>(bytes.size()));
-    return bytes;
-}
-
-void load(FCFile& file, const Bytes& bytes) {
-    file.openMemory(64, nullptr);
-    file.write(bytes.data(), static_cast<pf::DWORD>(bytes.size()));
-    file.seek(pf::FILE_BEGIN, 0);
-}
-
 // The FCString record of a tag.
 Bytes tag(const std::string& name) {
     Bytes out;

@@ -11,25 +11,12 @@
 #include "platform/testing/TempDrive.h"
 #include "surface/FCVSurface24.h"
 #include "surface/tests/Surface24TestSupport.h"
+#include "surface/tests/SurfaceTestSupport.h"
 
 namespace {
 
 using namespace surface::test;
 using platform::testing::TempDrive;
-
-std::vector<pf::BYTE> contents(FCFile& file) {
-    std::vector<pf::BYTE> bytes(static_cast<std::size_t>(file.getSize64()));
-    file.seek(pf::FILE_BEGIN, 0);
-    file.read(bytes.data(), static_cast<pf::DWORD>(bytes.size()));
-    return bytes;
-}
-
-// A memory file holding the bytes, positioned at its start.
-void load(FCFile& file, const std::vector<pf::BYTE>& bytes) {
-    file.openMemory(64, nullptr);
-    file.write(bytes.data(), static_cast<pf::DWORD>(bytes.size()));
-    file.seek(pf::FILE_BEGIN, 0);
-}
 
 constexpr std::size_t kTagSize = 12 + 13;  // the FCString record of "FCVSurface24"
 

@@ -28,13 +28,6 @@ void paintSample(FCVSurface& surface) {
     surface.applyColorTable(true);
 }
 
-std::vector<pf::BYTE> contents(FCFile& file) {
-    std::vector<pf::BYTE> bytes(static_cast<std::size_t>(file.getSize64()));
-    file.seek(pf::FILE_BEGIN, 0);
-    file.read(bytes.data(), static_cast<pf::DWORD>(bytes.size()));
-    return bytes;
-}
-
 TEST(FCVSurfaceOutput, StreamFormRoundTrip) {
     FCVSurface surface(5, 3, 0);
     paintSample(surface);

@@ -1,9 +1,12 @@
 // Shared pieces of the surface tests: a 32-bit target picture behind a
-// device-context holder, and quick ways to fill and read 8-bit surfaces.
+// device-context holder, quick ways to fill and read 8-bit surfaces, and
+// the memory files the stream tests write and read.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
+#include "foundation/FCFile.h"
 #include "platform/gdi/Gdi.h"
 #include "surface/FCDeviceContext.h"
 #include "surface/FCVSurface.h"
@@ -48,5 +51,20 @@ std::vector<int> indices(const FCVSurface& surface);
 pf::DWORD colorOf(const pf::RGBQUAD& entry);
 // The colour table that the DIB section (what GDI draws with) holds.
 std::vector<pf::RGBQUAD> sectionTable(FCVSurface& surface);
+
+// Every byte of the file, read from its start.
+inline std::vector<pf::BYTE> contents(FCFile& file) {
+    std::vector<pf::BYTE> bytes(static_cast<std::size_t>(file.getSize64()));
+    file.seek(pf::FILE_BEGIN, 0);
+    file.read(bytes.data(), static_cast<pf::DWORD>(bytes.size()));
+    return bytes;
+}
+
+// A memory file holding the bytes, positioned at its start.
+inline void load(FCFile& file, const std::vector<pf::BYTE>& bytes) {
+    file.openMemory(64, nullptr);
+    file.write(bytes.data(), static_cast<pf::DWORD>(bytes.size()));
+    file.seek(pf::FILE_BEGIN, 0);
+}
 
 }  // namespace surface::test

@@ -20,8 +20,8 @@ constexpr pf::DWORD kPadded = UxCgSurface::kPadded;
 
 // Pixel memory of a format with a descriptor over it; bytes outside the
 // pixels (row padding and a guard behind) hold 0xEE.
-struct Picture {
-    Picture(int width, int height, pf::DWORD format, int paletteCount = 0, pf::RGBQUAD* palette = nullptr) {
+struct CgPicture {
+    CgPicture(int width, int height, pf::DWORD format, int paletteCount = 0, pf::RGBQUAD* palette = nullptr) {
         UxCgSurface probe;
         probe.attach(nullptr, width, height, format);
         bytes.assign(probe.imageSize() + 8, 0xEE);
@@ -68,7 +68,7 @@ TEST(UxCgSurface, AddressingByFormat) {
 }
 
 TEST(UxCgSurface, FillLeavesRowPaddingAlone) {
-    Picture padded(5, 2, kBgr | kPadded);
+    CgPicture padded(5, 2, kBgr | kPadded);
     padded.surface.fill(255);
     for (int row = 0; row < 2; ++row) {
         const auto start = padded.bytes.begin() + row * 16;
@@ -77,12 +77,12 @@ TEST(UxCgSurface, FillLeavesRowPaddingAlone) {
     }
     EXPECT_EQ(padded.bytes[32], 0xEE);
 
-    Picture whole(4, 2, kIndexed | kPadded);
+    CgPicture whole(4, 2, kIndexed | kPadded);
     whole.surface.fill(7);
     EXPECT_EQ(Bytes(whole.bytes.begin(), whole.bytes.begin() + 8), Bytes(8, 7));
     EXPECT_EQ(whole.bytes[8], 0xEE);
 
-    Picture tight(3, 3, kRgb);
+    CgPicture tight(3, 3, kRgb);
     tight.surface.fill(1);
     EXPECT_EQ(Bytes(tight.bytes.begin(), tight.bytes.begin() + 27), Bytes(27, 1));
     EXPECT_EQ(tight.bytes[27], 0xEE);
@@ -144,11 +144,11 @@ TEST(UxCgSurface, PngColourTypesAndGrey) {
 
 TEST(UxCgSurface, ConvertColourOrdersAndAlpha) {
     // 0x8002 into 0xC002: every fourth byte and the plane opaque.
-    Picture source(3, 2, kBgr | kPadded);
+    CgPicture source(3, 2, kBgr | kPadded);
     source.set(0, 0, {1, 2, 3});
     source.set(2, 1, {4, 5, 6});
-    Picture color(3, 2, kBgr | kAlpha | kPadded);
-    Picture alpha(3, 2, kIndexed | kPadded);
+    CgPicture color(3, 2, kBgr | kAlpha | kPadded);
+    CgPicture alpha(3, 2, kIndexed | kPadded);
     UxCgSurface::convert(color.surface, alpha.surface, source.surface);
     EXPECT_EQ(color.at(0, 0), (Bytes{1, 2, 3, 255}));
     EXPECT_EQ(color.at(2, 1), (Bytes{4, 5, 6, 255}));
@@ -157,11 +157,11 @@ TEST(UxCgSurface, ConvertColourOrdersAndAlpha) {
 
     // 0xC001 into 0xA002: red and blue exchanged, 0 as fourth byte, the
     // source's alpha into the plane.
-    Picture rgba(3, 2, kRgb | kAlpha | kPadded);
+    CgPicture rgba(3, 2, kRgb | kAlpha | kPadded);
     rgba.set(0, 0, {10, 20, 30, 40});
     rgba.set(1, 1, {50, 60, 70, 80});
-    Picture bgr0(3, 2, kBgr | kFiller | kPadded);
-    Picture plane(3, 2, kIndexed | kPadded);
+    CgPicture bgr0(3, 2, kBgr | kFiller | kPadded);
+    CgPicture plane(3, 2, kIndexed | kPadded);
     UxCgSurface::convert(bgr0.surface, plane.surface, rgba.surface);
     EXPECT_EQ(bgr0.at(0, 0), (Bytes{30, 20, 10, 0}));
     EXPECT_EQ(bgr0.at(1, 1), (Bytes{70, 60, 50, 0}));
@@ -169,9 +169,9 @@ TEST(UxCgSurface, ConvertColourOrdersAndAlpha) {
     EXPECT_EQ(plane.at(1, 1), Bytes{80});
 
     // Between unpadded and padded rows of an odd width.
-    Picture tight(3, 2, kRgb);
+    CgPicture tight(3, 2, kRgb);
     tight.set(2, 0, {7, 8, 9});
-    Picture wide(3, 2, kBgr | kPadded);
+    CgPicture wide(3, 2, kBgr | kPadded);
     UxCgSurface none;
     UxCgSurface::convert(wide.surface, none, tight.surface);
     EXPECT_EQ(wide.at(2, 0), (Bytes{9, 8, 7}));
@@ -180,38 +180,38 @@ TEST(UxCgSurface, ConvertColourOrdersAndAlpha) {
 
 TEST(UxCgSurface, ConvertIndexedPixels) {
     pf::RGBQUAD table[2] = {{1, 2, 3, 9}, {40, 50, 60, 7}};
-    Picture indexed(2, 1, kIndexed | kPadded, 2, table);
+    CgPicture indexed(2, 1, kIndexed | kPadded, 2, table);
     indexed.set(0, 0, {1});
     indexed.set(1, 0, {0});
 
     // Into blue-green-red with a filler byte the whole entry is copied.
-    Picture bgr0(2, 1, kBgr | kFiller | kPadded);
+    CgPicture bgr0(2, 1, kBgr | kFiller | kPadded);
     UxCgSurface none;
     UxCgSurface::convert(bgr0.surface, none, indexed.surface);
     EXPECT_EQ(bgr0.at(0, 0), (Bytes{40, 50, 60, 7}));
     // Into red-green-blue with a filler byte, the fourth byte is 0.
-    Picture rgb0(2, 1, kRgb | kFiller);
+    CgPicture rgb0(2, 1, kRgb | kFiller);
     UxCgSurface::convert(rgb0.surface, none, indexed.surface);
     EXPECT_EQ(rgb0.at(0, 0), (Bytes{60, 50, 40, 0}));
     EXPECT_EQ(rgb0.at(1, 0), (Bytes{3, 2, 1, 0}));
 
     // Indexes into indexes, with the table copied along.
-    Picture copy(2, 1, kIndexed);
+    CgPicture copy(2, 1, kIndexed);
     UxCgSurface::convert(copy.surface, none, indexed.surface);
     EXPECT_EQ(copy.at(0, 0), Bytes{1});
     EXPECT_EQ(copy.surface.paletteEntry(1), 0x073C3228u);
     EXPECT_EQ(copy.surface.paletteColor(2), 0x00020202u) << "entries beyond the source's stay";
 
     // Colour into indexes: grey.
-    Picture colour(1, 1, kBgr);
+    CgPicture colour(1, 1, kBgr);
     colour.set(0, 0, {30, 20, 10});
-    Picture grey(1, 1, kIndexed);
+    CgPicture grey(1, 1, kIndexed);
     UxCgSurface::convert(grey.surface, none, colour.surface);
     EXPECT_EQ(grey.at(0, 0), Bytes{UxCgSurface::grey(10, 20, 30)});
 }
 
 TEST(UxCgSurface, ConvertLeavesTheDestinationAloneWhenItCannot) {
-    Picture source(2, 2, kBgr);
+    CgPicture source(2, 2, kBgr);
     source.surface.fill(9);
     UxCgSurface none;
     struct Case {
@@ -228,15 +228,15 @@ TEST(UxCgSurface, ConvertLeavesTheDestinationAloneWhenItCannot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Picture from(2, 2, c.from);
+        CgPicture from(2, 2, c.from);
         from.surface.fill(9);
-        Picture to(c.width, 2, c.to);
+        CgPicture to(c.width, 2, c.to);
         const Bytes before = to.bytes;
         UxCgSurface::convert(to.surface, none, from.surface);
         EXPECT_EQ(to.bytes, before);
     }
     // No source pixels, and a destination that is the source.
-    Picture to(2, 2, kBgr);
+    CgPicture to(2, 2, kBgr);
     const Bytes before = to.bytes;
     UxCgSurface::convert(to.surface, none, none);
     EXPECT_EQ(to.bytes, before);
@@ -247,8 +247,8 @@ TEST(UxCgSurface, ConvertLeavesTheDestinationAloneWhenItCannot) {
     EXPECT_EQ(source.at(0, 0), (Bytes{1, 2, 3}));
 
     // Without colour memory only the plane is set, to 255.
-    Picture plane(2, 2, kIndexed | kPadded);
-    Picture alphaSource(2, 2, kRgb | kAlpha);
+    CgPicture plane(2, 2, kIndexed | kPadded);
+    CgPicture alphaSource(2, 2, kRgb | kAlpha);
     alphaSource.surface.fill(3);
     UxCgSurface::convert(none, plane.surface, alphaSource.surface);
     EXPECT_EQ(plane.at(1, 1), Bytes{255});

@@ -5,7 +5,6 @@
 
 #include <array>
 
-#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "platform/kernel/Clock.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Keyboard.h"
+#include "platform/testing/CommandOutput.h"
 #include "platform/testing/TestWindow.h"
 #include "viewport/FCLayerViewport.h"
 #include "viewport/FCProxyLayerViewport.h"
@@ -21,6 +21,8 @@
 #include "viewport/ViewportServices.h"
 
 namespace {
+
+using platform::testing::commandOutput;
 
 using pf::testing::TestWindow;
 
@@ -31,16 +33,6 @@ struct FakeClock {
     ~FakeClock() { pf::removeFakeClock(); }
     void advance(pf::DWORD ms) { pf::advanceFakeClock(ms); }
 };
-
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    pclose(pipe);
-    return out;
-}
 
 TEST(FCLayerViewportInline, PressAndDragPhases) {
     FakeClock clock(5000);

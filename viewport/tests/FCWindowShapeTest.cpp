@@ -2,8 +2,6 @@
 // even-odd rule, the block's limit, and clicks outside a shaped popup.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,12 +11,15 @@
 #include "platform/gdi/GdiRegion.h"
 #include "platform/windows/InputRouter.h"
 #include "platform/windows/Painting.h"
+#include "platform/testing/CommandOutput.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestWindow.h"
 #include "surface/FCVSurface.h"
 #include "viewport/FCWindow.h"
 
 namespace {
+
+using platform::testing::commandOutput;
 
 class ShapedPopup : public FCWindow {
 public:
@@ -149,16 +150,6 @@ TEST(FCWindowShape, PicturesComeFromFiles) {
     ASSERT_EQ(popup.create(), 1);
     EXPECT_NE(popup.setRegionFromFile("T:\\shape.bmp", -1), nullptr);
     EXPECT_EQ(shapeRects(popup.getHwnd()), std::vector<FCRect>{FCRect(1, 0, 3, 1)});
-}
-
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        std::array<char, 4096> buffer;
-        while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-        pclose(pipe);
-    }
-    return out;
 }
 
 TEST(FCWindowShape, PolygonsFollowTheEvenOddRule) {
