@@ -69,8 +69,13 @@ TEST_F(FCWaveDeviceCapture, OneChannelAtUnityGivesItsSamplesBitForBit) {
     ASSERT_TRUE(device->isOpen());
     EXPECT_EQ(device->getDeviceId(), -1) << "the default device, no dialog";
     playStream(*device, 0, "ramp");
-    device->start(0, false);
-    EXPECT_TRUE(device->isPlaying());
+    {
+        // Held, the list keeps the channel from its start to the look: fast
+        // capture can play all of it before a starved thread looks.
+        FCLock hold(device->getPlayListLock());
+        device->start(0, false);
+        EXPECT_TRUE(device->isPlaying());
+    }
     waitForEnd(*device, 0);
     EXPECT_TRUE(waitUntil([&] { return !device->isPlaying(); })) << "a channel that ran out leaves the list";
     device.reset();
