@@ -487,9 +487,8 @@ TEST_F(CharacterStage, EnterConsultsTheCorrector) {
 // Kind 251 with i6 = (-40 << 16) and the time code 20503: the character
 // stands 40 pixels left of its place at level 0, then fades in over 500 ms
 // while it slides back in 500 ms on curve 3 (the scheduler's calcInt); the
-// time code 20500 slides on curve 0. The render thread's clock runs on
-// while the scenario thread works, so the times are taken from the fade
-// and the move themselves.
+// time code 20500 slides on curve 0. The times are taken from the fade and
+// the move themselves, the script run on the stepped clock.
 TEST_F(CharacterStage, EnterSlidingBack) {
     const int offset = static_cast<int>(static_cast<unsigned>(-40) << 16);
     const int accels[] = {3, 0};
@@ -503,7 +502,7 @@ TEST_F(CharacterStage, EnterSlidingBack) {
     for (const int accel : accels) {
         SCOPED_TRACE(accel);
         record();
-        runScript(n++);
+        runScriptPaced(n++);
         const auto samples = stopRecording();
         const int layer = layerOf(4);
         const int home = rectOf(layer).getLeft();
